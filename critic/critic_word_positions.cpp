@@ -13,9 +13,30 @@
 static_assert(std::is_trivially_copyable_v<CCriticWordPosition>);
 static_assert(alignof(CCriticWordPosition) <= 8 && sizeof(qint32) == 4);
 
+static_assert(sizeof(quintptr) == 8);
+
 CCriticWordPositions::~CCriticWordPositions()
 {
-    std::free(m_block);
+    if (!InPointer())
+        std::free(m_block);
+}
+
+void CCriticWordPositions::Spill() const
+{
+    if (!InPointer())
+        return;
+    const quint64 held = Held();
+    const qint32 size = Count();
+    Header* const made = static_cast<Header*>(std::malloc(sizeof(Header) + size_t(Room(size)) * sizeof(ShortPosition)));
+    if (!made)
+        throw std::bad_alloc();
+    const Form form = (held & HeldPointsBit) ? Form::Points : Form::Short;
+    *made = {size, (quint32(form) << FormShift) | ((held & HeldAddressBit) ? AddressBit : 0) |
+                       ((held & HeldPlacedBit) ? PlacedBit : 0) | quint32((held >> HeldWordsShift) & HeldWordsMask)};
+    ShortPosition* const positions = reinterpret_cast<ShortPosition*>(made + 1);
+    for (qint32 i = 0; i < size; ++i)
+        positions[i] = {PlaceCharacter(i), qint32((held >> (HeldShift(i) + HeldCharacterBits)) & HeldWordMask)};
+    m_block = made;
 }
 
 qint64 CCriticWordPositions::Room(qint64 size)
@@ -33,6 +54,7 @@ void CCriticWordPositions::Reserve(qint64 count, Form form) const
 {
     if (count > std::numeric_limits<qint32>::max())
         throw std::bad_alloc();
+    Spill();
     const qint64 size = m_block ? m_block->size : 0;
     size_t bytes = 0;
     if (Packed()) {
@@ -55,6 +77,8 @@ void CCriticWordPositions::Reserve(qint64 count, Form form) const
 
 CCriticWordPositions::ShortPosition CCriticWordPositions::ShortAt(qint32 index) const
 {
+    if (InPointer())
+        return {PlaceCharacter(index), qint32((Held() >> (HeldShift(index) + HeldCharacterBits)) & HeldWordMask)};
     if (!Packed())
         return Short()[index];
     const PackedGroup& group = Groups()[index / GroupSize];
@@ -142,11 +166,14 @@ qint32 CCriticWordPositions::PointsOf(const ShortPosition& position) const
 {
     if (FormOf() != Form::Points || position.word <= 0)
         return 0;
+    if (InPointer())
+        return (Held() & HeldAddressBit) ? 1 : qint32((Held() >> HeldWordsShift) & HeldWordsMask) - position.word;
     return (m_block->bits & AddressBit) ? 1 : qint32(m_block->bits & WordsMask) - position.word;
 }
 
 void CCriticWordPositions::MakeWhole() const
 {
+    Spill();
     const Form was = FormOf();
     if (was == Form::Whole)
         return;
@@ -293,6 +320,11 @@ void CCriticWordPositions::Sort()
     const qint32 size = Count();
     if (size < 2)
         return;
+    if (InPointer()) {
+        if (PlaceCharacter(0) <= PlaceCharacter(1))
+            return;
+        Spill();
+    }
     if (FormOf() == Form::Whole) {
         SortByCharacter(Whole(), Whole() + size, [](const CCriticWordPosition& p) { return p.FirstCharPosition(); });
         return;
@@ -321,6 +353,13 @@ void CCriticWordPositions::AddCharacter(qint32 character)
         return;
     }
     const qint32 size = Count();
+    // One or two positions of small characters stand in the pointer.
+    if ((m_block == nullptr || (InPointer() && size == 1)) && quint64(character) <= HeldCharacterMask) {
+        const quint64 held = m_block == nullptr ? 1 : Held();
+        Hold(((held & ~quint64(6)) | (quint64(size + 1) << 1)) | (quint64(character) << HeldShift(size)));
+        return;
+    }
+    Spill();
     if (Packed()) {
         const quint32 slot = quint32(size) % GroupSize;
         if (slot != 0) {
@@ -356,6 +395,14 @@ void CCriticWordPositions::GivePoints(bool inAddress, qint32 words)
 {
     if (!m_block)
         return;
+    if (InPointer()) {
+        if (quint32(words) <= HeldWordsMask) {
+            const quint64 kept = Held() & ~(HeldWordsMask << HeldWordsShift) & ~(HeldPointsBit | HeldAddressBit);
+            Hold(kept | HeldPointsBit | (inAddress ? HeldAddressBit : 0) | (quint64(words) << HeldWordsShift));
+            return;
+        }
+        Spill();
+    }
     // Words the head cannot hold are given to whole positions.
     if (words < 0 || quint32(words) > WordsMask)
         MakeWhole();
@@ -382,7 +429,7 @@ float CCriticWordPositions::WeightedPoints(float weight) const
     }
     if (!Packed()) {
         for (qint32 i = 0; i < size; ++i)
-            sum += weight * float(PointsOf(Short()[i]));
+            sum += weight * float(PointsOf(ShortAt(i)));
         return sum;
     }
     for (qint32 first = 0; first < size; first += GroupSize) {

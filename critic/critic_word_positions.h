@@ -18,7 +18,9 @@
 // fit turns the list short again. A list turns into whole positions (the
 // form the rest of this interface hands out) the first time a position
 // object is asked for. The list itself is one pointer (most runs hold a few
-// positions or none): its count and form stand at the head of the block.
+// positions or none): its count and form stand at the head of the block,
+// and a list of one or two positions with small characters and words (a
+// link's text) stands in the pointer itself, without a block.
 class CCriticWordPositions {
 public:
     CCriticWordPositions() = default;
@@ -37,7 +39,7 @@ public:
     CCriticWordPosition* NextUnusedItem();
     // The last position; a new one when the list is empty.
     CCriticWordPosition* LastItem();
-    qint32 Count() const { return m_block ? m_block->size : 0; }
+    qint32 Count() const { return InPointer() ? qint32((Held() >> 1) & 3) : m_block ? m_block->size : 0; }
     // Removes the position at index counted from 0 (none outside the list).
     void Remove(qint32 index);
     // Orders the positions by FirstCharPosition; equal ones keep their order.
@@ -54,6 +56,8 @@ public:
     //   and Place(i, word) sets its WordPosition;
     qint32 PlaceCharacter(qint32 index) const
     {
+        if (InPointer())
+            return qint32((Held() >> HeldShift(index)) & HeldCharacterMask);
         if (Packed()) {
             const PackedGroup& group = Groups()[quint32(index) / GroupSize];
             return group.character + group.characters[quint32(index) % GroupSize];
@@ -62,6 +66,14 @@ public:
     }
     void Place(qint32 index, qint32 word)
     {
+        if (InPointer()) {
+            if (quint32(word) <= HeldWordMask) {
+                const int shift = HeldShift(index) + HeldCharacterBits;
+                Hold((Held() & ~(quint64(HeldWordMask) << shift)) | (quint64(word) << shift) | HeldPlacedBit);
+                return;
+            }
+            Spill();
+        }
         if (Packed()) {
             // The word past the group's first placed word, when it fits.
             PackedGroup& group = Groups()[quint32(index) / GroupSize];
@@ -123,8 +135,32 @@ private:
     // The groups of a packed block holding size positions: 1, then the next power of two.
     static qint64 GroupRoom(qint64 size);
 
-    Form FormOf() const { return m_block ? Form((m_block->bits >> FormShift) & 3) : Form::Short; }
-    bool Packed() const { return m_block && (m_block->bits & PackedBit); }
+    // A list held in the pointer: bit 0 set; bits 1-2 the count (1 or 2);
+    // bit 3 the points form; bit 4 the address mark; bit 5 the placed mark;
+    // bits 6-17 GivePoints's words; then each position's character (13
+    // bits) and word (10 bits).
+    static constexpr int HeldCharacterBits = 13;
+    static constexpr quint64 HeldCharacterMask = (1u << HeldCharacterBits) - 1;
+    static constexpr quint64 HeldWordMask = (1u << 10) - 1;
+    static constexpr quint64 HeldPointsBit = 1u << 3;
+    static constexpr quint64 HeldAddressBit = 1u << 4;
+    static constexpr quint64 HeldPlacedBit = 1u << 5;
+    static constexpr int HeldWordsShift = 6;
+    static constexpr quint64 HeldWordsMask = (1u << 12) - 1;
+    static constexpr int HeldShift(qint32 index) { return 18 + 23 * index; }
+    bool InPointer() const { return Held() & 1; }
+    quint64 Held() const { return quint64(reinterpret_cast<quintptr>(m_block)); }
+    void Hold(quint64 held) const { m_block = reinterpret_cast<Header*>(quintptr(held)); }
+    // A list held in the pointer moves into a block of its own.
+    void Spill() const;
+
+    Form FormOf() const
+    {
+        if (InPointer())
+            return (Held() & HeldPointsBit) ? Form::Points : Form::Short;
+        return m_block ? Form((m_block->bits >> FormShift) & 3) : Form::Short;
+    }
+    bool Packed() const { return m_block && !InPointer() && (m_block->bits & PackedBit); }
     ShortPosition* Short() const { return reinterpret_cast<ShortPosition*>(m_block + 1); }
     PackedGroup* Groups() const { return reinterpret_cast<PackedGroup*>(m_block + 1); }
     // The position at index of a short or packed list.
@@ -147,6 +183,7 @@ private:
     // A new position at the end.
     CCriticWordPosition* Append(const CCriticWordPosition& value);
 
-    // Changed by const readers when they turn the list whole.
+    // Changed by const readers when they turn the list whole; a list held in
+    // the pointer is no address (see Held).
     mutable Header* m_block = nullptr;
 };

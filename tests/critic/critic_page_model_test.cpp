@@ -257,12 +257,14 @@ TEST(CriticPageModelTest, RunsOutliveTheirListAndLongPositionListsKeepTheirOrder
     }
 }
 
-// The word stage's steps on lists long enough to be packed: whatever the
-// characters and words placed (in order, far apart, going back, placed after
-// sorting), every position reads back as it was placed, in character order,
-// with its points, before and after the list turns whole, and placing or
-// adding goes on after a position that could not stay packed.
-TEST(CriticPageModelTest, LongPositionListsReadAsPlacedAtEveryStep)
+// The word stage's steps on lists of one or two positions (held without a
+// block while they are small) and on lists long enough to be packed:
+// whatever the characters and words placed (in order, far apart, going back,
+// placed after sorting), every position reads back as it was placed, in
+// character order, with its points, before and after the list turns whole,
+// and placing or adding goes on after a position that could not stay held or
+// packed.
+TEST(CriticPageModelTest, PositionListsReadAsPlacedAtEveryStep)
 {
     struct Step {
         qint32 character;
@@ -274,6 +276,7 @@ TEST(CriticPageModelTest, LongPositionListsReadAsPlacedAtEveryStep)
         bool placeAfterSorting = false; // added unplaced, sorted, then placed in order
         bool address = false;
         qint32 morePositions = 0; // added unplaced after the points are given
+        qint32 words = 400000;    // the run's words the points are given from
     };
     // count positions, 3 characters apart from character 1, word i + 1 for
     // every even i; change(i, step) may alter one.
@@ -288,6 +291,16 @@ TEST(CriticPageModelTest, LongPositionListsReadAsPlacedAtEveryStep)
         return list;
     };
     const QList<Case> cases = {
+        {"one position", {{5, 1}}, false, false, 0, 3},
+        {"two positions", {{3, 1}, {9, 2}}, false, false, 0, 3},
+        {"two positions unplaced", {{3, 0}, {9, 0}}, false, false, 0, 3},
+        {"two positions as large as they can be held", {{8191, 1023}, {8191, 0}}, false, false, 0, 4095},
+        {"two out of order", {{9, 0}, {3, 0}}, true, false, 0, 3},
+        {"a character too far to hold", {{3, 1}, {8192, 2}}, false, false, 0, 3},
+        {"a word too far to hold", {{3, 1}, {9, 1024}}, false, false, 0, 2000},
+        {"words too many to hold", {{3, 1}, {9, 2}}, false, false, 0, 4096},
+        {"a third position", {{3, 1}, {9, 2}, {12, 3}}, false, false, 0, 3},
+        {"two in an address, one more after", {{3, 1}, {9, 2}}, false, true, 1, 3},
         {"one group", steps(64)},
         {"a group and one more", steps(65)},
         {"many groups", steps(300)},
@@ -338,7 +351,7 @@ TEST(CriticPageModelTest, LongPositionListsReadAsPlacedAtEveryStep)
                 expected[i].word = i + 1;
             }
         }
-        const qint32 words = 400000;
+        const qint32 words = c.words;
         positions.GivePoints(c.address, words);
         for (qint32 k = 0; k < c.morePositions; ++k) {
             positions.AddCharacter(1000000 + k);
