@@ -119,8 +119,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     d->ForgetFlights();
     d->groupsInFlight.clear();
     d->runningJobs = 0;
-    d->completed.clear();
-    d->completedIds.clear();
+    d->ForgetCompleted();
     d->abandoned = 0;
     d->sent.clear();
     d->pacer.Reset();

@@ -375,14 +375,30 @@ public:
     QHash<QString, qint32> groupsInFlight;
     qint32 runningJobs = 0;
     QList<std::shared_ptr<EngineClass>> completed;
-    // The IDStrings of the completed jobs.
-    QSet<QString> completedIds;
+    // The IDStrings of the completed jobs, in the same order. The set of them
+    // is made when asked for, from those not in it yet: a run asked nothing
+    // hashes none.
+    QStringList completedIdList;
+    mutable QSet<QString> completedIds;
+    mutable qsizetype completedIdsMade = 0;
     void NoteCompleted(const std::shared_ptr<EngineClass>& job, const QString& id)
     {
         completed.append(job);
-        completedIds.insert(id);
+        completedIdList.append(id);
     }
-    bool IsCompleted(const QString& id) const { return completedIds.contains(id); }
+    bool IsCompleted(const QString& id) const
+    {
+        for (; completedIdsMade < completedIdList.size(); ++completedIdsMade)
+            completedIds.insert(completedIdList.at(completedIdsMade));
+        return completedIds.contains(id);
+    }
+    void ForgetCompleted()
+    {
+        completed.clear();
+        completedIdList.clear();
+        completedIds.clear();
+        completedIdsMade = 0;
+    }
     qint32 abandoned = 0;
     // The requests sent, by method and address (SentRequests joins them).
     QList<std::pair<QByteArray, QString>> sent;

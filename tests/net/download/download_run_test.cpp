@@ -275,6 +275,36 @@ TEST_F(DownloadRunTest, MarkSearchAsCompleteFromInsideBeginRun)
     EXPECT_TRUE(m_download.SuccessfulSearches().Exists(b->IDString()));
 }
 
+// A search faked as complete after the run counts once: not again when the
+// run completed it or it was faked before, whether it was faked before the
+// ones the run completed were asked about or after.
+TEST_F(DownloadRunTest, ASearchFakedAsCompleteCountsOnce)
+{
+    auto a = Job(QStringLiteral("One"), QStringLiteral("alpha"));
+    auto b = Job(QStringLiteral("Two"), QStringLiteral("beta"));
+    auto outside = Job(QStringLiteral("One"), QStringLiteral("outside"));
+    auto later = Job(QStringLiteral("Two"), QStringLiteral("later"));
+    EngineCollection collection = Collect({a, b});
+    ASSERT_TRUE(RunToEnd(collection));
+    ASSERT_EQ(m_download.SuccessfulCount(), 2);
+    const QString previous = QStringLiteral("Using Data from Previous Run: ");
+    const auto fakedLines = [&](const std::shared_ptr<EngineClass>& job) {
+        return m_download.ProgressListBox().Lines().count(previous + job->Description());
+    };
+    m_download.FakeSearchAsComplete(outside);
+    m_download.FakeSearchAsComplete(a);
+    m_download.FakeSearchAsComplete(outside);
+    m_download.FakeSearchAsComplete(later);
+    m_download.FakeSearchAsComplete(b);
+    m_download.FakeSearchAsComplete(later);
+    EXPECT_EQ(m_download.SuccessfulCount(), 4);
+    EXPECT_EQ(fakedLines(a), 0);
+    EXPECT_EQ(fakedLines(b), 0);
+    EXPECT_EQ(fakedLines(outside), 1);
+    EXPECT_EQ(fakedLines(later), 1);
+    EXPECT_TRUE(m_download.SuccessfulSearches().Exists(later->IDString()));
+}
+
 TEST_F(DownloadRunTest, MarkingSearchesAtOnceTakesWhatMarkingThemOneByOneTakes)
 {
     // Two queued jobs bear "One (dup)": a description given three times takes both.
