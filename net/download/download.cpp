@@ -444,7 +444,7 @@ void Download::SetRandomSeed(quint32 seed)
 QStringList Download::SentRequests() const
 {
     QStringList requests;
-    requests.reserve(d->sent.size());
+    requests.reserve(static_cast<qsizetype>(d->sent.size()));
     for (const auto& [method, url] : std::as_const(d->sent))
         requests.append(QString::fromLatin1(method) + QLatin1Char(' ') + url);
     return requests;

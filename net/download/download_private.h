@@ -401,5 +401,7 @@ public:
     }
     qint32 abandoned = 0;
     // The requests sent, by method and address (SentRequests joins them).
-    QList<std::pair<QByteArray, QString>> sent;
+    // Each stays where it was put: the ones before are not moved (copied) as
+    // the run adds more.
+    std::deque<std::pair<QByteArray, QString>> sent;
 };

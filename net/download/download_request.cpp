@@ -395,7 +395,7 @@ void Download::Private::StartPage(Job& s)
     flight.url = target;
     flights.Insert(id, flight);
     NoteFlight(id, flight.startedMs);
-    sent.append({http_request.method, std::move(target)});
+    sent.emplace_back(http_request.method, std::move(target));
     statusPending = true;
 }
 
@@ -428,7 +428,7 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
     flight.scanLinks = scanLinks;
     flights.Insert(id, flight);
     NoteFlight(id, flight.startedMs);
-    sent.append({request.method, url});
+    sent.emplace_back(request.method, url);
 }
 
 void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
