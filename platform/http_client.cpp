@@ -86,6 +86,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     transfer->throughProxy = request.proxy.IsSet();
     transfer->followsRedirects = request.followRedirects;
     transfer->notify = notify;
+    transfer->record = TakeEnding();
     // (The address as sent, response.effectiveUrl, is worked out only when an
     // answer is handed on and libcurl has none.)
 
@@ -244,19 +245,19 @@ void HttpClient::Private::Abort(qint64 id)
             response.statusLine.clear();
         return response;
     };
-    const auto waiting = std::find_if(endings.begin(), endings.end(), [id](const EndingPtr& e) { return e->id == id; });
+    const auto waiting = std::find_if(endings.begin(), endings.end(), [id](const Ending* e) { return e->id == id; });
     if (waiting != endings.end()) {
-        const EndingPtr ending = *waiting;
+        Ending* const ending = *waiting;
         endings.erase(waiting);
         ending->response = cancelled(std::move(ending->response));
         Tell(ending);
         return;
     }
-    for (const EndingPtr& ending : std::as_const(telling)) {
+    // (The record stays while this is told: the call telling it is still on.)
+    for (Ending* const ending : telling) {
         if (ending->id == id && !ending->over) {
-            const EndingPtr held = ending;
-            held->over = true;
-            TellFinished(id, held->notify, cancelled(held->response));
+            ending->over = true;
+            TellFinished(id, ending->notify, cancelled(ending->response));
             return;
         }
     }
@@ -265,11 +266,11 @@ void HttpClient::Private::Abort(qint64 id)
 QList<qint64> HttpClient::Private::Unended() const
 {
     QList<qint64> ids = transfers.keys();
-    for (const EndingPtr& ending : telling) {
+    for (const Ending* ending : telling) {
         if (!ending->over)
             ids.append(ending->id);
     }
-    for (const EndingPtr& ending : endings)
+    for (const Ending* ending : endings)
         ids.append(ending->id);
     return ids;
 }
@@ -526,7 +527,7 @@ void HttpClient::Private::AnnounceProgress()
         Transfer* transfer = transfers.value(dueId);
         if (transfer == nullptr)
             continue;
-        const bool headers = !transfer->headersAnnounced && transfer->response.bytesReceived > 0;
+        const bool headers = !transfer->headersAnnounced && transfer->record->response.bytesReceived > 0;
         if (headers)
             transfer->headersAnnounced = true;
         const bool progress = transfer->progressPending;
@@ -547,9 +548,9 @@ void HttpClient::Private::AnnounceProgress()
         if (headers && (notify != nullptr || headersListened.load(std::memory_order_relaxed))) {
             // A copy only for someone who reads it: it shares the body, which the next
             // block of data would then copy whole.
-            if (transfer->response.effectiveUrl.isEmpty())
-                transfer->response.effectiveUrl = HttpClient::NormalizeUrl(transfer->url);
-            const HttpResponse snapshot = transfer->response;
+            if (transfer->record->response.effectiveUrl.isEmpty())
+                transfer->record->response.effectiveUrl = HttpClient::NormalizeUrl(transfer->url);
+            const HttpResponse snapshot = transfer->record->response;
             if (notify != nullptr)
                 notify->HeadersReceived(id, snapshot);
             if (guard.isNull())
@@ -559,7 +560,7 @@ void HttpClient::Private::AnnounceProgress()
         }
         transfer = transfers.value(id);
         if (progress && transfer != nullptr) {
-            const qint64 received = transfer->response.bytesReceived;
+            const qint64 received = transfer->record->response.bytesReceived;
             const qint64 total = transfer->contentLength;
             if (notify != nullptr)
                 notify->DataReceived(id, received, total);
@@ -571,9 +572,9 @@ void HttpClient::Private::AnnounceProgress()
     }
 }
 
-HttpClient::Private::EndingPtr HttpClient::Private::Conclude(Transfer* transfer, CURLcode code)
+HttpClient::Private::Ending* HttpClient::Private::Conclude(Transfer* transfer, CURLcode code)
 {
-    HttpResponse& response = transfer->response;
+    HttpResponse& response = transfer->record->response;
     CURL* easy = transfer->easy;
 
     long status = 0;
@@ -701,13 +702,13 @@ HttpClient::Private::EndingPtr HttpClient::Private::Conclude(Transfer* transfer,
     if (failure != F::None && failure != F::HttpStatus && response.statusCode == 0)
         response.statusLine.clear();
 
-    auto ending = std::make_shared<Ending>();
+    Ending* const ending = transfer->record;
+    transfer->record = nullptr;
     ending->id = transfer->id;
     ending->notify = transfer->notify;
     ending->headersDue = !transfer->headersAnnounced && !response.statusLine.isEmpty();
     ending->dataDue = transfer->progressPending;
     ending->total = transfer->contentLength;
-    ending->response = std::move(response);
     transfers.remove(transfer->id);
     Release(transfer);
     return ending;
@@ -717,22 +718,24 @@ void HttpClient::Private::TellEndings()
 {
     const QPointer<HttpClient> guard(q);
     while (!guard.isNull() && !endings.empty()) {
-        const EndingPtr ending = std::move(endings.front());
-        endings.pop_front();
+        Ending* const ending = endings.front();
+        endings.erase(endings.begin());
         if (!Tell(ending))
             return;
     }
 }
 
-bool HttpClient::Private::Tell(const EndingPtr& ending)
+bool HttpClient::Private::Tell(Ending* ending)
 {
-    // The record is held here: an Abort from a handler tells the end itself and
-    // marks it over, and the rest of its events are not told.
+    // The record is held here, and stands in "telling" until its end is told:
+    // an Abort from a handler tells the end itself and marks it over, and the
+    // rest of its events are not told.
     const QPointer<HttpClient> guard(q);
     const qint64 id = ending->id;
     IHttpXComNotify* const notify = ending->notify;
     const HttpResponse& response = ending->response;
-    telling.append(ending);
+    telling.push_back(ending);
+    bool alive = true;
     for (int step = 0; step < 4 && !ending->over; ++step) {
         if (step == 0 && ending->headersDue && notify != nullptr)
             notify->HeadersReceived(id, response);
@@ -742,14 +745,63 @@ bool HttpClient::Private::Tell(const EndingPtr& ending)
             notify->DataReceived(id, response.bytesReceived, ending->total);
         else if (step == 3 && ending->dataDue && dataListened.load(std::memory_order_relaxed))
             emit q->DataReceived(id, response.bytesReceived, ending->total);
-        if (guard.isNull())
-            return false;
+        if (guard.isNull()) {
+            alive = false;
+            break;
+        }
     }
-    telling.removeOne(ending);
-    if (ending->over)
-        return true;
-    ending->over = true;
-    return TellFinished(id, notify, response);
+    if (alive && !ending->over) {
+        ending->over = true;
+        alive = TellFinished(id, notify, response);
+    }
+    if (alive)
+        telling.erase(std::find(telling.begin(), telling.end(), ending));
+    PutBack(ending);
+    return alive;
+}
+
+HttpClient::Private::Ending* HttpClient::Private::TakeEnding()
+{
+    if (spareEndings.empty()) {
+        auto* ending = new Ending;
+        ending->owner = this;
+        return ending;
+    }
+    Ending* const ending = spareEndings.back();
+    spareEndings.pop_back();
+    return ending;
+}
+
+void HttpClient::Private::PutBack(Ending* ending)
+{
+    Private* const owner = ending->owner;
+    if (owner == nullptr || owner->spareEndings.size() >= SpareEndings) {
+        delete ending;
+        return;
+    }
+    ending->id = 0;
+    ending->notify = nullptr;
+    // The answer is emptied. Its headers' and body's room, when nobody holds
+    // a copy of them and they are of a common size, stays for a next answer.
+    constexpr qsizetype KeptHeaderUnits = 4 * 1024;
+    constexpr qsizetype KeptBodyBytes = 32 * 1024;
+    HttpResponse& response = ending->response;
+    HttpHeaders headers = std::move(response.headers);
+    QByteArray body = std::move(response.body);
+    response = HttpResponse();
+    if (headers.Capacity() <= KeptHeaderUnits) {
+        headers.Clear();
+        response.headers = std::move(headers);
+    }
+    if (body.isDetached() && body.capacity() <= KeptBodyBytes) {
+        body.resize(0);
+        response.body = std::move(body);
+    }
+    ending->headersDue = false;
+    ending->dataDue = false;
+    ending->total = -1;
+    ending->over = false;
+    owner->spareEndings.push_back(ending);
 }
 
 bool HttpClient::Private::TellFinished(qint64 id, IHttpXComNotify* notify, const HttpResponse& response)
@@ -767,6 +819,8 @@ bool HttpClient::Private::TellFinished(qint64 id, IHttpXComNotify* notify, const
 void HttpClient::Private::Release(Transfer* transfer)
 {
     if (destroying || pool.size() >= PooledHandles) {
+        // (A transfer that never ended still holds its record.)
+        delete transfer->record;
         curl_easy_cleanup(transfer->easy);
         delete transfer;
         return;
@@ -779,7 +833,6 @@ void HttpClient::Private::Release(Transfer* transfer)
     transfer->throughProxy = false;
     transfer->followsRedirects = false;
     transfer->notify = nullptr;
-    transfer->response = HttpResponse();
     transfer->headerList = nullptr;
     transfer->contentLength = -1;
     transfer->headersAnnounced = false;
@@ -799,15 +852,16 @@ void HttpClient::Private::Release(Transfer* transfer)
 size_t HttpClient::Private::WriteCallback(char* data, size_t size, size_t count, void* userp)
 {
     auto* transfer = static_cast<Transfer*>(userp);
+    HttpResponse& response = transfer->record->response;
     // No exception may cross libcurl's C frames: a failure (memory ran out) ends the
     // transfer with a write error instead.
     try {
         const qint64 bytes = qint64(size * count);
         qint64 take = bytes;
         const qint64 limit = transfer->sizeLimit;
-        if (limit > 0 && transfer->response.bytesReceived + bytes > limit) {
-            take = limit - transfer->response.bytesReceived;
-            transfer->response.truncatedForSize = true;
+        if (limit > 0 && response.bytesReceived + bytes > limit) {
+            take = limit - response.bytesReceived;
+            response.truncatedForSize = true;
         }
         if (take > 0) {
             if (transfer->bodySink != nullptr) {
@@ -816,19 +870,19 @@ size_t HttpClient::Private::WriteCallback(char* data, size_t size, size_t count,
                     return 0;
                 }
             } else {
-                transfer->response.body.append(data, take);
+                response.body.append(data, take);
             }
-            transfer->response.bytesReceived += take;
+            response.bytesReceived += take;
             if (!transfer->progressPending) {
                 transfer->owner->progressDue.append(transfer->id);
                 transfer->progressPending = true;
             }
         }
         // Answering fewer bytes than offered stops the transfer.
-        return transfer->response.truncatedForSize ? size_t(take) : size_t(bytes);
+        return response.truncatedForSize ? size_t(take) : size_t(bytes);
     } catch (...) {
         transfer->callbackFailed = true;
-        transfer->response.body = QByteArray();
+        response.body = QByteArray();
         return 0;
     }
 }
@@ -856,7 +910,7 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
     if (size >= 2 && data[size - 2] == '\r' && data[size - 1] == '\n')
         size -= 2;
     const QLatin1StringView line = Trimmed(QLatin1StringView(data, size));
-    HttpResponse& response = transfer->response;
+    HttpResponse& response = transfer->record->response;
     const char* const at = line.data();
     if (bytes > 0 && (data[0] == ' ' || data[0] == '\t') && !response.headers.IsEmpty()) {
         // A line that begins with white space goes on with the header before

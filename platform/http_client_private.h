@@ -56,6 +56,8 @@ public:
     // that ends goes back to the pool with its handle, so that the options that
     // point at it (its callbacks' data, its error buffer, its header lines) are
     // set once for the handle, and its buffers serve the handle's next transfers.
+    struct Ending;
+
     struct Transfer {
         qint64 id = 0;
         // The client the transfer belongs to (its callbacks note progress there).
@@ -82,7 +84,9 @@ public:
         bool throughProxy = false;
         bool followsRedirects = false;
         IHttpXComNotify* notify = nullptr;
-        HttpResponse response;
+        // The record of the transfer's end, which holds its answer as it
+        // arrives (from Start to the end: the record goes to "endings" then).
+        Ending* record = nullptr;
         // The request's header lines, each ended by a 0, and the list libcurl
         // reads them through (libcurl only reads the list: it is ours). Both
         // buffers keep their room for the handle's next transfer, and the
@@ -165,6 +169,13 @@ public:
             Release(transfer);
         }
         transfers.clear();
+        for (Ending* ending : endings)
+            delete ending;
+        for (Ending* ending : spareEndings)
+            delete ending;
+        // (Those being told belong to the calls that tell them.)
+        for (Ending* ending : telling)
+            ending->owner = nullptr;
         for (SocketWatch* watch : std::as_const(sockets))
             DropWatch(watch);
         sockets.clear();
@@ -182,7 +193,13 @@ public:
     // handler does meanwhile (start or abort requests, run an event loop of its own
     // as a modal question does, delete the client) meets a client whose state is
     // whole, and no handler is told anything of a request after its Abort returned.
+    // A record belongs to its transfer while that runs (its answer arrives into
+    // it), to "endings" while it waits, then to the call that tells it, which
+    // hands it back to the client's spare records (or deletes it, once the
+    // client is gone: "owner" is null then). A spare record keeps the room of
+    // its answer's headers and body for the next answer.
     struct Ending {
+        Private* owner = nullptr;
         qint64 id = 0;
         IHttpXComNotify* notify = nullptr;
         HttpResponse response;
@@ -193,7 +210,8 @@ public:
         // Its RequestFinished is told (or was, by an Abort): nothing more is.
         bool over = false;
     };
-    using EndingPtr = std::shared_ptr<Ending>;
+    // Spare records kept for the next ends.
+    static constexpr size_t SpareEndings = 16;
 
     qint64 Start(const HttpRequest& request, IHttpXComNotify* notify);
     void Abort(qint64 id);
@@ -208,12 +226,18 @@ public:
     void CollectFinished();
     void AnnounceProgress();
     // Takes the transfer out of the client (libcurl has let it go) and answers its end.
-    EndingPtr Conclude(Transfer* transfer, CURLcode code);
+    Ending* Conclude(Transfer* transfer, CURLcode code);
+    // A spare record (or a new one), its answer empty.
+    Ending* TakeEnding();
     void Release(Transfer* transfer);
     // Tells the ends waiting, oldest first, as long as the client lives.
     void TellEndings();
-    // Tells one end; false when a handler deleted the client.
-    bool Tell(const EndingPtr& ending);
+    // Tells one end, and hands its record back; false when a handler deleted
+    // the client.
+    bool Tell(Ending* ending);
+    // A record that was told goes back to the spare ones of its client, if
+    // that lives.
+    static void PutBack(Ending* ending);
     bool TellFinished(qint64 id, IHttpXComNotify* notify, const HttpResponse& response);
 
     static int SocketCallback(CURL* easy, curl_socket_t fd, int what, void* userp, void* socketp);
@@ -270,8 +294,9 @@ public:
     QVarLengthArray<qint64, 16> progressDue;
     // Ended transfers whose end is not told yet, oldest first, and those being
     // told (handlers may nest: a handler's event loop tells the next ones).
-    std::deque<EndingPtr> endings;
-    QList<EndingPtr> telling;
+    std::vector<Ending*> endings;
+    std::vector<Ending*> telling;
+    std::vector<Ending*> spareEndings;
     // The status line of the last answer, shared by the next answers that
     // repeat it.
     QString lastStatusLine;

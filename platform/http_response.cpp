@@ -97,7 +97,11 @@ HttpHeaders::Field HttpHeaders::AppendToLastValue(QLatin1StringView more)
 
 void HttpHeaders::Clear()
 {
-    m_text.resize(0);
+    // (A text shared with a copy would be made anew by resizing it.)
+    if (m_text.isDetached())
+        m_text.resize(0);
+    else
+        m_text = QString();
     m_count = 0;
 }
 

@@ -59,8 +59,10 @@ public:
     // when the value is not empty (a header line folded onto the next one);
     // answers the last header as it is then (null views when there is none).
     Field AppendToLastValue(QLatin1StringView more);
-    // Empties the list; it keeps its room for the headers that follow.
+    // Empties the list; it keeps its room for the headers that follow (when
+    // no copy of the list shares it).
     void Clear();
+    qsizetype Capacity() const { return m_text.capacity(); }
     // Room for headers of this many units in all (their names and values, and
     // four more a header).
     void Reserve(qsizetype units);

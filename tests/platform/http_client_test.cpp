@@ -860,6 +860,42 @@ TEST_F(HttpClientTest, AFinishedRequestLeavesNothingToTheNextOnTheSameClient)
     EXPECT_EQ(response.redirectCount, 0);
 }
 
+// Answers that their handler reads and nobody keeps: the next answers on the
+// client, with longer or shorter bodies and other headers, arrive as whole
+// and alone as on a client of their own, where each answer is kept.
+TEST_F(HttpClientTest, AnswersThatNobodyKeepsLeaveNothingToTheNext)
+{
+    QList<HttpRequest> requests;
+    for (const char* path : {"/large?size=5000", "/large?size=7", "/status?code=404", "/cookies/set",
+                             "/large?size=30000", "/landing", "/large?size=70000", "/large?size=1"})
+        requests.append(Get(QString::fromLatin1(path)));
+    HttpRequest head = Get(QStringLiteral("/large?size=900"));
+    head.method = "HEAD";
+    requests.insert(2, head);
+    QList<HttpResponse> kept;
+    {
+        HttpClient own;
+        for (const HttpRequest& request : std::as_const(requests))
+            kept.append(own.Execute(request));
+    }
+    FinishedCall notify;
+    qsizetype told = 0;
+    notify.call = [&](qint64, const HttpResponse& response) {
+        const HttpResponse& expected = kept.at(told);
+        EXPECT_TRUE(response.HasResponse()) << told;
+        EXPECT_EQ(response.statusLine, expected.statusLine) << told;
+        EXPECT_EQ(response.headers, expected.headers) << told;
+        EXPECT_EQ(response.setCookies, expected.setCookies) << told;
+        EXPECT_EQ(response.body, expected.body) << told;
+        EXPECT_EQ(response.bytesReceived, expected.bytesReceived) << told;
+        if (++told < requests.size())
+            m_client.Start(requests.at(told), &notify);
+    };
+    m_client.Start(requests.first(), &notify);
+    while (told < requests.size())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 TEST_F(HttpClientTest, GetsThatFollowEachOtherOnOneHandleCarryOnlyTheirOwnHeadersCookiesAndLimits)
 {
     // Plain GETs one after the other take the handle the last one kept its
