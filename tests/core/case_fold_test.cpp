@@ -12,6 +12,19 @@ TEST(CaseFold, ShortWayAgreesWithTheUnicodeUpperCaseForEveryUnit)
         const char16_t c = char16_t(unit);
         ASSERT_EQ(CaseFold::UpperUnit(c), QChar::toUpper(c)) << int(unit);
     }
+    // Every unit in every lane of the eight taken at once, out of place and in place.
+    for (int shift = 0; shift < 8; ++shift) {
+        QString all(0x10000 + shift, QChar(u'a'));
+        for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
+            all[qsizetype(unit) + shift] = QChar(char16_t(unit));
+        QString upper = CaseFold::ToUpper(QStringView(all));
+        CaseFold::ToUpper(QStringView(all), all);
+        for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+            const char16_t expected = QChar::toUpper(char16_t(unit));
+            ASSERT_EQ(upper[qsizetype(unit) + shift].unicode(), expected) << int(unit) << ' ' << shift;
+            ASSERT_EQ(all[qsizetype(unit) + shift].unicode(), expected) << int(unit) << ' ' << shift << " in place";
+        }
+    }
     EXPECT_EQ(CaseFold::ToUpper(QStringLiteral("abz{`é")), QStringLiteral("ABZ{`É"));
     EXPECT_EQ(CaseFold::Compare(u"straße", u"STRAßE"), 0);
     EXPECT_LT(CaseFold::Compare(u"a", u"B"), 0);
