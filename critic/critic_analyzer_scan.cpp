@@ -92,12 +92,14 @@ constexpr quint32 HEndMark = 1u << 18;     // </H
 // of its "<"; whether an event handler may stand in it (an "=" after "ON"
 // and letters, a blank before them: HasEventHandler decides); whether it
 // holds "BGCOLOR=" or "BACKGROUND-COLOR:" (a background may be set there);
-// and whether it holds "LANGUAGE=" or "LANGUAGE =".
+// whether it holds "LANGUAGE=" or "LANGUAGE ="; and whether it holds "ALT="
+// or "ALT =" (an image text may be named).
 struct TagFacts {
     quint32 marks = 0;
     bool handlerCandidate = false;
     bool background = false;
     bool language = false;
+    bool alt = false;
 };
 
 // A text of at most eight units to look for at the start of others, read as
@@ -209,13 +211,15 @@ bool HandlerShapeBefore(QStringView upper, qsizetype eq)
 }
 
 // What an "=" at eq of the upper-cased text tells: a background colour, a
-// language and the shape of an event handler are read from the names before it.
+// language, an image text and the shape of an event handler are read from
+// the names before it.
 // mayBeHandler: false where no handler can end there, which spares the walk back.
 void ReadEquals(QStringView upper, qsizetype eq, TagFacts& facts, bool mayBeHandler = true)
 {
     facts.background = facts.background || EndsWith(upper, eq, u"BGCOLOR");
     facts.language = facts.language || EndsWith(upper, eq, u"LANGUAGE") ||
                      (eq > 0 && upper[eq - 1] == u' ' && EndsWith(upper, eq - 1, u"LANGUAGE"));
+    facts.alt = facts.alt || EndsWith(upper, eq, u"ALT") || (eq > 0 && upper[eq - 1] == u' ' && EndsWith(upper, eq - 1, u"ALT"));
     facts.handlerCandidate = facts.handlerCandidate || (mayBeHandler && HandlerShapeBefore(upper, eq));
 }
 
@@ -413,12 +417,38 @@ qsizetype SchemeAt(QStringView upper, qsizetype from)
     qsizetype mailto = -1;
     for (qsizetype colon = CaseFold::IndexOfUnit(upper, u':', from); colon >= 0;
          colon = CaseFold::IndexOfUnit(upper, u':', colon + 1)) {
-        if (colon - 4 >= from && upper.sliced(colon - 4).startsWith(u"HTTP://"))
+        if (colon - 4 >= from && colon + 3 <= upper.size() && EndsWith(upper, colon + 3, u"HTTP://"))
             return colon - 4;
-        if (mailto < 0 && colon - 6 >= from && upper.sliced(colon - 6, 6) == u"MAILTO")
+        if (mailto < 0 && colon - 6 >= from && EndsWith(upper, colon, u"MAILTO"))
             mailto = colon - 6;
     }
     return mailto;
+}
+
+// Where the first unit that is one of three stands in the text at or after
+// from, eight units compared at once; the text's size when none does.
+qsizetype IndexOfAnyOfThree(QStringView text, qsizetype from, char16_t first, char16_t second, char16_t third)
+{
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi16(short(first));
+    const __m128i b = _mm_set1_epi16(short(second));
+    const __m128i c = _mm_set1_epi16(short(third));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)), _mm_cmpeq_epi16(v, c)));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (units[i] == first || units[i] == second || units[i] == third)
+            return i;
+    }
+    return size;
 }
 
 // The text without the blanks at its ends.
@@ -950,9 +980,7 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
             start = scheme + 7;
         if (start < u.size() && (u.at(start) == u'"' || u.at(start) == u'\''))
             ++start;
-        qsizetype end = start;
-        while (end < u.size() && u.at(end) != u'"' && u.at(end) != u'\'' && u.at(end) != u'>')
-            ++end;
+        const qsizetype end = IndexOfAnyOfThree(u, start, u'"', u'\'', u'>');
         Scan.m_bInUrl = true;
         ParseString(doc, TrimmedOfBlanks(chunk.text.mid(start, end - start)), 0, false);
         Scan.m_bInUrl = false;
@@ -962,6 +990,9 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
 
 void CCriticAnalyzer::ScanAlt(CCriticDocument& doc, const ScanChunk& chunk)
 {
+    // A tag without "ALT=" or "ALT =" names no image text.
+    if (!chunk.facts.alt)
+        return;
     const QStringView u = chunk.upper;
     const qsizetype at = FirstNamed(u, u"ALT").at;
     if (at < 0)
