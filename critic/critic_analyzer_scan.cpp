@@ -197,30 +197,55 @@ bool EndsWith(QStringView upper, qsizetype end, const char16_t (&before)[N])
 // but might be a blank) beginning with "ON" and more, a blank before those.
 bool HandlerShapeBefore(QStringView upper, qsizetype eq)
 {
+    const char16_t* const units = upper.utf16();
+    const auto blank = [](char16_t unit) { return unit == u' ' || (unit >= u'\t' && unit <= u'\r'); };
     qsizetype end = eq;
-    while (end > 0 && (upper[end - 1].unicode() == u' ' || (upper[end - 1].unicode() >= u'\t' && upper[end - 1].unicode() <= u'\r') ||
-                       upper[end - 1].unicode() >= 0x80))
+    while (end > 0 && (blank(units[end - 1]) || units[end - 1] >= 0x80))
         --end;
     qsizetype begin = end;
-    while (begin > 0 && upper[begin - 1].unicode() >= u'A' && upper[begin - 1].unicode() <= u'Z')
+    bool started = false; // the unit before the letters found
+#if defined(__SSE2__)
+    // The letters are walked back eight units at a time: the last unit
+    // before begin that is no letter A-Z starts them.
+    const auto others = [units](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        const __m128i letters =
+            _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(u'A' - 1))), _mm_cmplt_epi16(v, _mm_set1_epi16(short(u'Z' + 1))));
+        return unsigned(_mm_movemask_epi8(letters)) ^ 0xFFFFu;
+    };
+    while (!started && begin >= 8) {
+        const unsigned found = others(begin - 8);
+        if (found != 0) {
+            begin += (31 - __builtin_clz(found)) / 2 + 1 - 8;
+            started = true;
+        } else {
+            begin -= 8;
+        }
+    }
+    // Fewer than eight units left: the first eight are read, those from begin on left out.
+    if (!started && begin > 0 && upper.size() >= 8) {
+        const unsigned found = others(0) & ((1u << (2 * begin)) - 1);
+        begin = found != 0 ? (31 - __builtin_clz(found)) / 2 + 1 : 0;
+        started = true;
+    }
+#endif
+    while (!started && begin > 0 && units[begin - 1] >= u'A' && units[begin - 1] <= u'Z')
         --begin;
-    if (end - begin < 3 || begin == 0 || upper[begin].unicode() != u'O' || upper[begin + 1].unicode() != u'N')
+    if (end - begin < 3 || begin == 0 || units[begin] != u'O' || units[begin + 1] != u'N')
         return false;
-    const char16_t blank = upper[begin - 1].unicode();
-    return blank == u' ' || (blank >= u'\t' && blank <= u'\r');
+    return blank(units[begin - 1]);
 }
 
 // What an "=" at eq of the upper-cased text tells: a background colour, a
 // language, an image text and the shape of an event handler are read from
 // the names before it.
-// mayBeHandler: false where no handler can end there, which spares the walk back.
-void ReadEquals(QStringView upper, qsizetype eq, TagFacts& facts, bool mayBeHandler = true)
+void ReadEquals(QStringView upper, qsizetype eq, TagFacts& facts)
 {
     facts.background = facts.background || EndsWith(upper, eq, u"BGCOLOR");
     facts.language = facts.language || EndsWith(upper, eq, u"LANGUAGE") ||
                      (eq > 0 && upper[eq - 1] == u' ' && EndsWith(upper, eq - 1, u"LANGUAGE"));
     facts.alt = facts.alt || EndsWith(upper, eq, u"ALT") || (eq > 0 && upper[eq - 1] == u' ' && EndsWith(upper, eq - 1, u"ALT"));
-    facts.handlerCandidate = facts.handlerCandidate || (mayBeHandler && HandlerShapeBefore(upper, eq));
+    facts.handlerCandidate = facts.handlerCandidate || HandlerShapeBefore(upper, eq);
 }
 
 // What a ":" at colon of the upper-cased text tells: a background colour set by a style.
@@ -278,8 +303,6 @@ TagFacts UpperCased(QStringView text, QString& room, QStringView& upper)
 // it, in one pass eight units at a time: each block is upper-cased into room
 // (sized once, as UpperCased sizes it) and its "=" and ":" read where they
 // stand; its "<" are read once the tag is whole.
-// An event handler's "ON" follows a blank: without a blank followed by an "O"
-// before it, no "=" of the tag needs the walk back over its name.
 TagFacts ReadTag(QStringView page, qsizetype from, qsizetype close, QString& room, QStringView& upper)
 {
     const char16_t* const in = page.utf16();
@@ -287,36 +310,12 @@ TagFacts ReadTag(QStringView page, qsizetype from, qsizetype close, QString& roo
     const __m128i open = _mm_set1_epi16(short(u'<'));
     const __m128i equals = _mm_set1_epi16(short(u'='));
     const __m128i colon = _mm_set1_epi16(short(u':'));
-    const __m128i letterO = _mm_set1_epi16(short(u'O'));
-    const __m128i space = _mm_set1_epi16(short(u' '));
-    const __m128i beforeTab = _mm_set1_epi16(short(u'\t' - 1));
-    const __m128i afterReturn = _mm_set1_epi16(short(u'\r' + 1));
     // Whole blocks, and eight units more for the marks' reading.
     if (room.size() < length + 16)
         room.resize(std::max(length + 16, 2 * room.size()));
     char16_t* const units = reinterpret_cast<char16_t*>(room.data());
     TagFacts facts;
-    bool blankThenO = false;
     bool moreOpens = false;
-    // Whether an "O" after a blank stands in the tag before end: each place
-    // is looked at once, from where the last look stopped, eight at a time
-    // (the room holds eight units past any unit written).
-    qsizetype lookedTo = 1;
-    const auto blankThenOBefore = [&](qsizetype end) {
-        for (qsizetype at = lookedTo; at < end; at += 8) {
-            const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at - 1));
-            const __m128i blank =
-                _mm_or_si128(_mm_cmpeq_epi16(b, space), _mm_and_si128(_mm_cmpgt_epi16(b, beforeTab), _mm_cmplt_epi16(b, afterReturn)));
-            unsigned hits = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(o, letterO), blank)));
-            if (end - at < 8)
-                hits &= (1u << (2 * (end - at))) - 1;
-            if (hits != 0)
-                return true;
-        }
-        lookedTo = std::max(lookedTo, end);
-        return false;
-    };
     unsigned lanes = ~3u; // the tag's own "<" is read once the tag is whole
     for (qsizetype k = 0; k < length; k += 8) {
         if (from + k + 8 <= page.size()) {
@@ -342,10 +341,7 @@ TagFacts ReadTag(QStringView page, qsizetype from, qsizetype close, QString& roo
                 const qsizetype at = k + bit / 2;
                 switch (units[at]) {
                 case u':': ReadColon(written, at, facts); break;
-                case u'=':
-                    blankThenO = blankThenO || blankThenOBefore(at);
-                    ReadEquals(written, at, facts, blankThenO);
-                    break;
+                case u'=': ReadEquals(written, at, facts); break;
                 default: moreOpens = true; break;
                 }
                 marks &= ~(3u << bit);
