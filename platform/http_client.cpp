@@ -451,7 +451,7 @@ void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
 {
     int running = 0;
     curl_multi_socket_action(multi, fd, events, &running);
-    const QPointer<HttpClient> guard(q);
+    const Alive guard(this);
     CollectFinished();
     // The handlers of the transfers that ended may have started new ones,
     // which libcurl wants to act on at once: that is done here, the timer
@@ -461,7 +461,7 @@ void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
     // of requests ending at once still lets the event loop run.
     constexpr int MostRounds = 4;
     for (int round = 0; round < MostRounds; ++round) {
-        if (guard.isNull() || !timeoutNow || !nowTimer->isActive())
+        if (guard.Gone() || !timeoutNow || !nowTimer->isActive())
             return;
         timeoutNow = false;
         nowTimer->stop();
@@ -511,9 +511,9 @@ void HttpClient::Private::CollectFinished()
     TakeFinished();
     if (progressDue.isEmpty() && endings.empty())
         return;
-    const QPointer<HttpClient> guard(q);
+    const Alive guard(this);
     AnnounceProgress();
-    if (!guard.isNull())
+    if (!guard.Gone())
         TellEndings();
 }
 
@@ -538,9 +538,9 @@ void HttpClient::Private::AnnounceProgress()
     progressDue.clear();
     if (events.isEmpty())
         return;
-    const QPointer<HttpClient> guard(q);
+    const Alive guard(this);
     for (const auto& [id, notify, headers, progress] : std::as_const(events)) {
-        if (guard.isNull())
+        if (guard.Gone())
             return;
         Transfer* transfer = transfers.value(id);
         if (transfer == nullptr)
@@ -553,7 +553,7 @@ void HttpClient::Private::AnnounceProgress()
             const HttpResponse snapshot = transfer->record->response;
             if (notify != nullptr)
                 notify->HeadersReceived(id, snapshot);
-            if (guard.isNull())
+            if (guard.Gone())
                 return;
             if (headersListened.load(std::memory_order_relaxed))
                 emit q->HeadersReceived(id, snapshot);
@@ -564,7 +564,7 @@ void HttpClient::Private::AnnounceProgress()
             const qint64 total = transfer->contentLength;
             if (notify != nullptr)
                 notify->DataReceived(id, received, total);
-            if (guard.isNull())
+            if (guard.Gone())
                 return;
             if (dataListened.load(std::memory_order_relaxed))
                 emit q->DataReceived(id, received, total);
@@ -716,8 +716,8 @@ HttpClient::Private::Ending* HttpClient::Private::Conclude(Transfer* transfer, C
 
 void HttpClient::Private::TellEndings()
 {
-    const QPointer<HttpClient> guard(q);
-    while (!guard.isNull() && !endings.empty()) {
+    const Alive guard(this);
+    while (!guard.Gone() && !endings.empty()) {
         Ending* const ending = endings.front();
         endings.erase(endings.begin());
         if (!Tell(ending))
@@ -730,7 +730,7 @@ bool HttpClient::Private::Tell(Ending* ending)
     // The record is held here, and stands in "telling" until its end is told:
     // an Abort from a handler tells the end itself and marks it over, and the
     // rest of its events are not told.
-    const QPointer<HttpClient> guard(q);
+    const Alive guard(this);
     const qint64 id = ending->id;
     IHttpXComNotify* const notify = ending->notify;
     const HttpResponse& response = ending->response;
@@ -745,7 +745,7 @@ bool HttpClient::Private::Tell(Ending* ending)
             notify->DataReceived(id, response.bytesReceived, ending->total);
         else if (step == 3 && ending->dataDue && dataListened.load(std::memory_order_relaxed))
             emit q->DataReceived(id, response.bytesReceived, ending->total);
-        if (guard.isNull()) {
+        if (guard.Gone()) {
             alive = false;
             break;
         }
@@ -806,14 +806,14 @@ void HttpClient::Private::PutBack(Ending* ending)
 
 bool HttpClient::Private::TellFinished(qint64 id, IHttpXComNotify* notify, const HttpResponse& response)
 {
-    const QPointer<HttpClient> guard(q);
+    const Alive guard(this);
     if (notify != nullptr)
         notify->RequestFinished(id, response);
-    if (guard.isNull())
+    if (guard.Gone())
         return false;
     if (finishedListened.load(std::memory_order_relaxed))
         emit q->RequestFinished(id, response);
-    return !guard.isNull();
+    return !guard.Gone();
 }
 
 void HttpClient::Private::Release(Transfer* transfer)

@@ -164,6 +164,9 @@ public:
     ~Private()
     {
         destroying = true;
+        life->gone = true;
+        if (life->holds == 0)
+            delete life;
         for (Transfer* transfer : std::as_const(transfers)) {
             curl_multi_remove_handle(multi, transfer->easy);
             Release(transfer);
@@ -212,6 +215,29 @@ public:
     };
     // Spare records kept for the next ends.
     static constexpr size_t SpareEndings = 16;
+
+    // Whether the client still lives after a handler ran (a handler may delete
+    // it): the client's mark of life, made with it, which its end marks gone
+    // and which the last guard holding it then deletes.
+    struct Life {
+        bool gone = false;
+        int holds = 0;
+    };
+    class Alive {
+    public:
+        explicit Alive(const Private* owner) : m_life(owner->life) { ++m_life->holds; }
+        ~Alive()
+        {
+            if (--m_life->holds == 0 && m_life->gone)
+                delete m_life;
+        }
+        Alive(const Alive&) = delete;
+        Alive& operator=(const Alive&) = delete;
+        bool Gone() const { return m_life->gone; }
+
+    private:
+        Life* m_life;
+    };
 
     qint64 Start(const HttpRequest& request, IHttpXComNotify* notify);
     void Abort(qint64 id);
@@ -302,6 +328,7 @@ public:
     QString lastStatusLine;
     qint64 nextId = 1;
     bool destroying = false;
+    Life* life = new Life;
     // Whether anything was ever connected to each signal of the client: a
     // signal nothing was connected to is not emitted. (Connections may be
     // made on any thread.)
