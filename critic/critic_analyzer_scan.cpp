@@ -31,12 +31,6 @@ enum PageSearchSlot : qint32 {
     PageSearchSlots
 };
 
-bool ScanCancelled()
-{
-    // The flags live as long as the program.
-    static const AnalysisFlags& flags = AnalysisFlags::Instance();
-    return flags.g_bCancelAnalysis;
-}
 
 // A heading number as the page wrote it ("2", "02", "+3", "1.5"), in its
 // shortest form; empty when the text is no number.
@@ -202,6 +196,9 @@ bool HandlerShapeBefore(QStringView upper, qsizetype eq)
     qsizetype end = eq;
     while (end > 0 && (blank(units[end - 1]) || units[end - 1] >= 0x80))
         --end;
+    // No letter before the "=" and its blanks: no name, so no handler.
+    if (end == 0 || units[end - 1] < u'A' || units[end - 1] > u'Z')
+        return false;
     qsizetype begin = end;
     bool started = false; // the unit before the letters found
 #if defined(__SSE2__)
@@ -241,10 +238,17 @@ bool HandlerShapeBefore(QStringView upper, qsizetype eq)
 // the names before it.
 void ReadEquals(QStringView upper, qsizetype eq, TagFacts& facts)
 {
-    facts.background = facts.background || EndsWith(upper, eq, u"BGCOLOR");
-    facts.language = facts.language || EndsWith(upper, eq, u"LANGUAGE") ||
-                     (eq > 0 && upper[eq - 1] == u' ' && EndsWith(upper, eq - 1, u"LANGUAGE"));
-    facts.alt = facts.alt || EndsWith(upper, eq, u"ALT") || (eq > 0 && upper[eq - 1] == u' ' && EndsWith(upper, eq - 1, u"ALT"));
+    // Each name is told by the unit just before the "=", its last or a blank.
+    switch (eq > 0 ? upper[eq - 1].unicode() : u'\0') {
+    case u'R': facts.background = facts.background || EndsWith(upper, eq, u"BGCOLOR"); break;
+    case u'E': facts.language = facts.language || EndsWith(upper, eq, u"LANGUAGE"); break;
+    case u'T': facts.alt = facts.alt || EndsWith(upper, eq, u"ALT"); break;
+    case u' ':
+        facts.language = facts.language || EndsWith(upper, eq - 1, u"LANGUAGE");
+        facts.alt = facts.alt || EndsWith(upper, eq - 1, u"ALT");
+        break;
+    default: break;
+    }
     facts.handlerCandidate = facts.handlerCandidate || HandlerShapeBefore(upper, eq);
 }
 
@@ -623,10 +627,12 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 doc.Areas().Item(type | PromTotals);
         }
 
+        // The flags live as long as the program; the cancel is read after each chunk.
+        const AnalysisFlags& flags = AnalysisFlags::Instance();
         bool cancelled = false;
         ScanChunk chunk;
         while (ReadChunk(chunk)) {
-            if (ScanCancelled()) {
+            if (flags.g_bCancelAnalysis) {
                 cancelled = true;
                 break;
             }
@@ -643,7 +649,7 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 } else {
                     CollectRun(doc, chunk.text);
                 }
-                if (ScanCancelled()) {
+                if (flags.g_bCancelAnalysis) {
                     cancelled = true;
                     break;
                 }
@@ -741,7 +747,7 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 if (!endOfPage)
                     checkColours();
             }
-            if (ScanCancelled()) {
+            if (flags.g_bCancelAnalysis) {
                 cancelled = true;
                 break;
             }
