@@ -349,10 +349,10 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     s.page = std::move(bytes);
     s.pageUrl = url;
     s.parsePattern = settings.parsePattern;
-    // The arguments of the page before are written over in place: every
-    // value going in is set here, and the judgement clears every one it
-    // gives back before it starts.
-    MissionModule2::NextPageArgs& args = s.args;
+    // Every value going in is set here, and the judgement clears every one
+    // it gives back before it starts.
+    std::unique_ptr<MissionModule2::NextPageArgs> held = TakePageArgs();
+    MissionModule2::NextPageArgs& args = *held;
     args.domainName = DomainForPaging();
     args.stopAfterFirst = q.StopAfterFirst;
     args.baseAddress = s.parsing ? FormBase(job, url) : url;
@@ -368,13 +368,38 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     args.includeFileIndex = job.IncludeFileIndex();
     args.downloadingIncludeFiles = job.DownloadingIncludeFiles();
     const bool usable = JudgePage(job, s.page, ascii, text, args);
-    ContinueReporterPage(s, usable);
+    ContinueReporterPage(s, usable, std::move(held));
 }
 
-void Download::Private::ContinueReporterPage(Job& s, bool usable)
+std::unique_ptr<MissionModule2::NextPageArgs> Download::Private::TakePageArgs()
+{
+    if (pageArgs.empty())
+        return std::make_unique<MissionModule2::NextPageArgs>();
+    std::unique_ptr<MissionModule2::NextPageArgs> args = std::move(pageArgs.back());
+    pageArgs.pop_back();
+    return args;
+}
+
+void Download::Private::GiveBackPageArgs(std::unique_ptr<MissionModule2::NextPageArgs> args)
+{
+    // (A run judges one page at a time; a few are kept for pages judged
+    // inside the handlers of another's answer.)
+    constexpr size_t MostKept = 8;
+    if (args && pageArgs.size() < MostKept)
+        pageArgs.push_back(std::move(args));
+}
+
+void Download::Private::ContinueReporterPage(Job& s, bool usable, std::unique_ptr<MissionModule2::NextPageArgs> held)
 {
     EngineClass& job = *s.job;
-    MissionModule2::NextPageArgs& args = s.args;
+    MissionModule2::NextPageArgs& args = *held;
+    // The arguments go back once the answer is followed, unless the page
+    // waits for an included file with them.
+    struct GiveBack {
+        Private& d;
+        std::unique_ptr<MissionModule2::NextPageArgs>& args;
+        ~GiveBack() { d.GiveBackPageArgs(std::move(args)); }
+    } giveBack{*this, held};
     if (usable && args.downloadingIncludeFiles) {
         job.SetDownloadingIncludeFiles(true);
         job.SetIncludeFileIndex(args.includeFileIndex);
@@ -384,7 +409,9 @@ void Download::Private::ContinueReporterPage(Job& s, bool usable)
                                  + CHttpClient::UrlForLog(args.nextRequest));
             return;
         }
-        StartSubRequest(s, Kind::Include, args.nextRequest);
+        const QString include = args.nextRequest;
+        s.includeArgs = std::move(held);
+        StartSubRequest(s, Kind::Include, include);
         return;
     }
     job.SetIncludeFileIndex(0);
@@ -456,7 +483,7 @@ void Download::Private::ContinueReporterPage(Job& s, bool usable)
         Complete(s, QStringLiteral("Pattern read"));
         return;
     }
-    ReporterResultPage(s);
+    ReporterResultPage(s, args);
 }
 
 void Download::Private::HandleInclude(Job& s, const HttpResponse& response)
@@ -476,20 +503,23 @@ void Download::Private::HandleInclude(Job& s, const HttpResponse& response)
             return;
         }
     }
-    s.args.nextPage = false;
-    s.args.nextRequest.clear();
-    s.args.resetList = EngineText(job.PackName(), "ResetRecordCountIfFound");
+    // (The page's judgement goes on with its arguments as they were.)
+    std::unique_ptr<MissionModule2::NextPageArgs> held = std::move(s.includeArgs);
+    if (!held)
+        held = TakePageArgs();
+    held->nextPage = false;
+    held->nextRequest.clear();
+    held->resetList = EngineText(job.PackName(), "ResetRecordCountIfFound");
     qint32 codePage = job.CodePage();
     QString text;
     const bool ascii = DecodePage(s.page, codePage, text);
-    const bool usable = JudgePage(job, s.page, ascii, text, s.args);
-    ContinueReporterPage(s, usable);
+    const bool usable = JudgePage(job, s.page, ascii, text, *held);
+    ContinueReporterPage(s, usable, std::move(held));
 }
 
-void Download::Private::ReporterResultPage(Job& s)
+void Download::Private::ReporterResultPage(Job& s, const MissionModule2::NextPageArgs& args)
 {
     EngineClass& job = *s.job;
-    MissionModule2::NextPageArgs& args = s.args;
     if (!AppendResultPage(s)) {
         AttemptFailed(s, QStringLiteral("Cannot write ") + job.LocalFileName(), true);
         return;

@@ -145,7 +145,9 @@ public:
         QString parsePattern;
         bool parsing = false;
         bool patternJob = false;
-        MissionModule2::NextPageArgs args;
+        // The judgement's arguments of the page while its included file is
+        // fetched (the page's judgement goes on with them).
+        std::unique_ptr<MissionModule2::NextPageArgs> includeArgs;
         // Linked files still to fetch, and what follows them.
         QStringList linked;
         QSet<QString> linkedSeen;
@@ -252,8 +254,15 @@ public:
     void HandleInclude(Job& s, const HttpResponse& response);
     void HandleLinked(Job& s, const Flight& flight, const HttpResponse& response);
     void ReporterPage(Job& s, QByteArray bytes, const QString& url);
-    void ContinueReporterPage(Job& s, bool usable);
-    void ReporterResultPage(Job& s);
+    void ContinueReporterPage(Job& s, bool usable, std::unique_ptr<MissionModule2::NextPageArgs> args);
+    void ReporterResultPage(Job& s, const MissionModule2::NextPageArgs& args);
+    // The arguments of a page's judgement: taken for the page, given back
+    // once it is judged and its answer followed. Every value going in is set
+    // for the page and the judgement clears every one it gives back, so the
+    // ones given back last are taken first, memory that was in use a moment
+    // ago, not a run's worth of them, one for each search.
+    std::unique_ptr<MissionModule2::NextPageArgs> TakePageArgs();
+    void GiveBackPageArgs(std::unique_ptr<MissionModule2::NextPageArgs> args);
     void SubmitterAnswer(Job& s, const QByteArray& bytes, const QString& url);
     void FollowRedirect(Job& s, const HttpResponse& response, const QString& from);
     void NextLinked(Job& s);
@@ -310,6 +319,8 @@ public:
         QList<QList<std::pair<QString, QString>>> withReferer;
     };
     QList<IdentityHeaders> identityHeaders;
+    // The arguments given back (TakePageArgs), the last given back at the end.
+    std::vector<std::unique_ptr<MissionModule2::NextPageArgs>> pageArgs;
     // Past this many lists with a Referer for one identity, a search makes its own.
     static constexpr qsizetype MostRefererLists = 64;
     QString ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst);

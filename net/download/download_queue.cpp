@@ -81,6 +81,8 @@ void Download::Private::EndStep(Job& s, bool drawWait)
     // pages its search saved before, up to ResultsFile::MostHeldBytes, which wait
     // for the results file only while the search's next request is in flight).
     PageCharset::LetGo(s.page);
+    if (s.includeArgs)
+        GiveBackPageArgs(std::move(s.includeArgs));
     if (!s.stepOpen)
         return;
     s.stepOpen = false;
