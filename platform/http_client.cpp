@@ -210,7 +210,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
 
     // (The transfer may end, and go back to the pool, before Start returns.)
     const qint64 id = transfer->id;
-    transfers.insert(id, transfer);
+    transfers.push_back({id, transfer});
     ++adding;
     const CURLMcode added = curl_multi_add_handle(multi, easy);
     --adding;
@@ -219,7 +219,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     if (added != CURLM_OK) {
         // Finish from the event loop, never inside Start.
         QTimer::singleShot(0, q, [this, id] {
-            if (Transfer* t = transfers.value(id)) {
+            if (Transfer* t = RunningTransfer(id)) {
                 endings.push_back(Conclude(t, CURLE_FAILED_INIT));
                 TellEndings();
             }
@@ -230,7 +230,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
 
 void HttpClient::Private::Abort(qint64 id)
 {
-    if (Transfer* transfer = transfers.value(id)) {
+    if (Transfer* transfer = RunningTransfer(id)) {
         curl_multi_remove_handle(multi, transfer->easy);
         Tell(Conclude(transfer, CURLE_ABORTED_BY_CALLBACK));
         return;
@@ -265,7 +265,10 @@ void HttpClient::Private::Abort(qint64 id)
 
 QList<qint64> HttpClient::Private::Unended() const
 {
-    QList<qint64> ids = transfers.keys();
+    QList<qint64> ids;
+    ids.reserve(qsizetype(transfers.size() + telling.size() + endings.size()));
+    for (const Running& running : transfers)
+        ids.append(running.id);
     for (const Ending* ending : telling) {
         if (!ending->over)
             ids.append(ending->id);
@@ -273,6 +276,19 @@ QList<qint64> HttpClient::Private::Unended() const
     for (const Ending* ending : endings)
         ids.append(ending->id);
     return ids;
+}
+
+std::vector<HttpClient::Private::Running>::const_iterator HttpClient::Private::RunningAt(qint64 id) const
+{
+    // (Ids rise as transfers start, and the list keeps their order.)
+    return std::lower_bound(transfers.begin(), transfers.end(), id,
+                            [](const Running& running, qint64 wanted) { return running.id < wanted; });
+}
+
+HttpClient::Private::Transfer* HttpClient::Private::RunningTransfer(qint64 id) const
+{
+    const auto at = RunningAt(id);
+    return at != transfers.end() && at->id == id ? at->transfer : nullptr;
 }
 
 std::pair<HttpClient::Private::Transfer*, bool> HttpClient::Private::TakeTransfer(int kind)
@@ -524,7 +540,7 @@ void HttpClient::Private::AnnounceProgress()
         return;
     QVarLengthArray<std::tuple<qint64, IHttpXComNotify*, bool, bool>, 16> events;
     for (qint64 dueId : std::as_const(progressDue)) {
-        Transfer* transfer = transfers.value(dueId);
+        Transfer* transfer = RunningTransfer(dueId);
         if (transfer == nullptr)
             continue;
         const bool headers = !transfer->headersAnnounced && transfer->record->response.bytesReceived > 0;
@@ -542,7 +558,7 @@ void HttpClient::Private::AnnounceProgress()
     for (const auto& [id, notify, headers, progress] : std::as_const(events)) {
         if (guard.Gone())
             return;
-        Transfer* transfer = transfers.value(id);
+        Transfer* transfer = RunningTransfer(id);
         if (transfer == nullptr)
             continue;
         if (headers && (notify != nullptr || headersListened.load(std::memory_order_relaxed))) {
@@ -558,7 +574,7 @@ void HttpClient::Private::AnnounceProgress()
             if (headersListened.load(std::memory_order_relaxed))
                 emit q->HeadersReceived(id, snapshot);
         }
-        transfer = transfers.value(id);
+        transfer = RunningTransfer(id);
         if (progress && transfer != nullptr) {
             const qint64 received = transfer->record->response.bytesReceived;
             const qint64 total = transfer->contentLength;
@@ -709,7 +725,8 @@ HttpClient::Private::Ending* HttpClient::Private::Conclude(Transfer* transfer, C
     ending->headersDue = !transfer->headersAnnounced && !response.statusLine.isEmpty();
     ending->dataDue = transfer->progressPending;
     ending->total = transfer->contentLength;
-    transfers.remove(transfer->id);
+    if (const auto at = RunningAt(transfer->id); at != transfers.end() && at->id == transfer->id)
+        transfers.erase(at);
     Release(transfer);
     return ending;
 }
@@ -993,7 +1010,7 @@ void HttpClient::connectNotify(const QMetaMethod& signal)
 
 bool HttpClient::IsRunning(qint64 requestId) const
 {
-    return d->transfers.contains(requestId) || d->Unended().contains(requestId);
+    return d->RunningTransfer(requestId) != nullptr || d->Unended().contains(requestId);
 }
 
 int HttpClient::RunningCount() const

@@ -107,6 +107,12 @@ public:
         char errorBuffer[CURL_ERROR_SIZE] = {};
     };
 
+    // A running transfer, under its id.
+    struct Running {
+        qint64 id;
+        Transfer* transfer;
+    };
+
     // A socket notifier that hands its socket's activity straight to the
     // client, without the signals a notifier emits for it (its owner is null
     // once the client let it go).
@@ -167,9 +173,9 @@ public:
         life->gone = true;
         if (life->holds == 0)
             delete life;
-        for (Transfer* transfer : std::as_const(transfers)) {
-            curl_multi_remove_handle(multi, transfer->easy);
-            Release(transfer);
+        for (const Running& running : transfers) {
+            curl_multi_remove_handle(multi, running.transfer->easy);
+            Release(running.transfer);
         }
         transfers.clear();
         for (Ending* ending : endings)
@@ -256,6 +262,10 @@ public:
     // A spare record (or a new one), its answer empty.
     Ending* TakeEnding();
     void Release(Transfer* transfer);
+    // The running transfer of the id (null when none), and where it stands
+    // in "transfers" (or would).
+    Transfer* RunningTransfer(qint64 id) const;
+    std::vector<Running>::const_iterator RunningAt(qint64 id) const;
     // Tells the ends waiting, oldest first, as long as the client lives.
     void TellEndings();
     // Tells one end, and hands its record back; false when a handler deleted
@@ -301,7 +311,8 @@ public:
     QTimer* timer = nullptr;
     QTimer* nowTimer = nullptr;
     QTimer* tellTimer = nullptr;
-    QHash<qint64, Transfer*> transfers;
+    // The transfers running, in the order they started: by their ids.
+    std::vector<Running> transfers;
     QHash<curl_socket_t, SocketWatch*> sockets;
     // The connection sockets libcurl opened through OpenSocketCallback and has not
     // closed yet: it closes them through CloseSocketCallback. (Its other descriptors,
