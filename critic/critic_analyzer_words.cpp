@@ -160,8 +160,11 @@ void CCriticAnalyzer::ParseRun(CCriticDocument& doc, QStringView stringin, const
         RemoveNoiseWords(doc, run, true);
     if (run.isEmpty() && !endOfDocument)
         return;
-    if (!m_bCaseSensitive)
-        CaseFold::ToUpper(QStringView(run), run);
+    if (!m_bCaseSensitive && !run.isEmpty()) {
+        // In place: the run's buffer is ours alone.
+        char16_t* const units = reinterpret_cast<char16_t*>(run.data());
+        CaseFold::ToUpperInto(QStringView(units, run.size()), units);
+    }
 
     qint32 type = searchType;
     if (type <= 0) {
@@ -341,6 +344,9 @@ struct CCriticAnalyzer::MatchNeedles {
     qsizetype count = 0;
     quint64 byFirstUnit[64] = {}; // the needles (as bits, in order) by the low six bits of their first unit
     quint64 repeatBit = 0;
+    // Every search word is of plain ASCII units (no blank, no control),
+    // and the repeated phrase begins with one.
+    bool plainWords = true;
 
     // The copies held keep the texts the needles point into.
     static bool Same(const QString& held, const QString& text)
@@ -377,7 +383,13 @@ struct CCriticAnalyzer::MatchNeedles {
         }
         for (qsizetype n = 0; n < count; ++n)
             byFirstUnit[needles[n].units[0] & 63] |= quint64(1) << n;
+        for (qsizetype n = 0; n < count; ++n) {
+            const qsizetype plainTo = n < wordNeedles ? needles[n].size : 1;
+            for (qsizetype k = 0; k < plainTo; ++k)
+                plainWords = plainWords && PlainUnit(needles[n].units[k]);
+        }
     }
+    static bool PlainUnit(char16_t unit) { return unit > u' ' && unit < 0x7F; }
 };
 
 CCriticAnalyzer::RunMatches CCriticAnalyzer::MatchRun(CCriticDocumentAreaDetail& run, const QString& text,
@@ -402,6 +414,15 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::MatchRun(CCriticDocumentAreaDetail&
     const quint64 looked = repeats ? ~quint64(0) : ~repeatBit;
     const bool partial = m_bPartialMatch && !exact;
     const qsizetype phraseSize = m_sSearchPhrase.size();
+    // Where a hit must be a whole word, a word of plain ASCII units can be
+    // hit only by a search word as long as it, at its start: no unit inside
+    // it is a blank of any kind. Such a word is matched whole, and any other
+    // unit by unit. The repeated phrase is looked for at its start only: a
+    // place of it inside a word ends no series, since one comes only when
+    // the last place went on to a blank and the phrase again, and the phrase
+    // cannot stand inside a word within that text (it would hold a blank
+    // more than itself).
+    const bool wholeWords = !exact && !partial && !urlRules && sought.plainWords;
 
     // Positions are placed as the pass goes when the run held none before;
     // else all are placed afresh once they are in order.
@@ -442,6 +463,44 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::MatchRun(CCriticDocumentAreaDetail&
             }
             wordStart = -1;
         } else if (wordStart < 0) {
+            if (wholeWords) {
+                qsizetype end = i + 1;
+                bool plain = MatchNeedles::PlainUnit(unit);
+                for (; plain && end < size && units[end] != u' '; ++end)
+                    plain = MatchNeedles::PlainUnit(units[end]);
+                if (plain) {
+                    ++words;
+                    for (quint64 candidates = byFirstUnit[unit & 63] & looked; candidates;
+                         candidates &= candidates - 1) {
+                        const qsizetype n = std::countr_zero(candidates);
+                        const RunNeedle& needle = needles[n];
+                        const bool repeat = (quint64(1) << n) == repeatBit;
+                        if (needle.units[0] != unit || (repeat ? i + needle.size > size : needle.size != end - i) ||
+                            !SameUnits(units + i + 1, needle.units + 1, needle.size - 1))
+                            continue;
+                        if (flags.g_bCancelAnalysis)
+                            return matches;
+                        if (repeat) {
+                            series = RepeatsAt(text, i, needle) ? series + 1 : 0;
+                            matches.repeats = std::max(matches.repeats, series);
+                            continue;
+                        }
+                        matches.full += 1;
+                        if (!positions)
+                            positions = &run.WordPositions();
+                        positions->AddCharacter(qint32(i + 1));
+                        if (!placeAfter && firstIndex < 0)
+                            firstIndex = positions->Count() - 1;
+                    }
+                    // The word takes the first position at its start.
+                    if (firstIndex >= 0) {
+                        positions->Place(firstIndex, qint32(words));
+                        firstIndex = -1;
+                    }
+                    i = end - 1;
+                    continue;
+                }
+            }
             wordStart = i;
             ++words;
         }
