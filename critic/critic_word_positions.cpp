@@ -18,7 +18,17 @@ static_assert(sizeof(quintptr) == 8);
 CCriticWordPositions::~CCriticWordPositions()
 {
     if (!InPointer())
-        std::free(m_block);
+        FreeBlock(m_block);
+}
+
+void CCriticWordPositions::FreeBlock(Header* block)
+{
+    if (block && (block->bits & PackedBit)) {
+        PackedGroup** const parts = reinterpret_cast<PackedGroup**>(block + 1);
+        for (qint32 part = PartsFor(GroupsOf(block->size)); part-- > 0;)
+            std::free(parts[part]);
+    }
+    std::free(block);
 }
 
 void CCriticWordPositions::Spill() const
@@ -44,10 +54,17 @@ qint64 CCriticWordPositions::Room(qint64 size)
     return size <= 2 ? 2 : qint64(std::bit_ceil(quint64(size)));
 }
 
-qint64 CCriticWordPositions::GroupRoom(qint64 size)
+qint32 CCriticWordPositions::PartsFor(qint64 groups)
 {
-    const qint64 groups = (size + GroupSize - 1) / GroupSize;
-    return groups <= 1 ? 1 : qint64(std::bit_ceil(quint64(groups)));
+    const qint64 small = (qint64(1) << SmallParts) - 1;
+    if (groups <= small)
+        return qint32(std::bit_width(quint64(groups)));
+    return SmallParts + qint32((groups - small + 63) / 64);
+}
+
+qint64 CCriticWordPositions::PartRoom(qint64 parts)
+{
+    return parts <= 1 ? 1 : qint64(std::bit_ceil(quint64(parts)));
 }
 
 void CCriticWordPositions::Reserve(qint64 count, Form form) const
@@ -56,17 +73,33 @@ void CCriticWordPositions::Reserve(qint64 count, Form form) const
         throw std::bad_alloc();
     Spill();
     const qint64 size = m_block ? m_block->size : 0;
-    size_t bytes = 0;
     if (Packed()) {
-        if ((count + GroupSize - 1) / GroupSize <= GroupRoom(size))
-            return;
-        bytes = sizeof(Header) + size_t(GroupRoom(count)) * sizeof(PackedGroup);
-    } else {
-        if (m_block && count <= Room(size))
-            return;
-        const size_t entry = form == Form::Whole ? sizeof(CCriticWordPosition) : sizeof(ShortPosition);
-        bytes = sizeof(Header) + size_t(Room(count)) * entry;
+        // New parts, each in a block of its own; the head's room for their
+        // addresses grows as a short list does.
+        const qint32 had = PartsFor(GroupsOf(size));
+        const qint32 parts = PartsFor(GroupsOf(count));
+        if (parts > PartRoom(had)) {
+            void* block = std::realloc(static_cast<void*>(m_block), sizeof(Header) + size_t(PartRoom(parts)) * sizeof(void*));
+            if (!block)
+                throw std::bad_alloc();
+            m_block = static_cast<Header*>(block);
+        }
+        PackedGroup** const addresses = reinterpret_cast<PackedGroup**>(m_block + 1);
+        for (qint32 part = had; part < parts; ++part) {
+            void* const made = std::malloc(size_t(PartGroups(part)) * sizeof(PackedGroup));
+            if (!made) {
+                while (part-- > had)
+                    std::free(addresses[part]);
+                throw std::bad_alloc();
+            }
+            addresses[part] = static_cast<PackedGroup*>(made);
+        }
+        return;
     }
+    if (m_block && count <= Room(size))
+        return;
+    const size_t entry = form == Form::Whole ? sizeof(CCriticWordPosition) : sizeof(ShortPosition);
+    const size_t bytes = sizeof(Header) + size_t(Room(count)) * entry;
     void* block = std::realloc(static_cast<void*>(m_block), bytes);
     if (!block)
         throw std::bad_alloc();
@@ -81,7 +114,7 @@ CCriticWordPositions::ShortPosition CCriticWordPositions::ShortAt(qint32 index) 
         return {PlaceCharacter(index), qint32((Held() >> (HeldShift(index) + HeldCharacterBits)) & HeldWordMask)};
     if (!Packed())
         return Short()[index];
-    const PackedGroup& group = Groups()[index / GroupSize];
+    const PackedGroup& group = Group(quint32(index) / GroupSize);
     const qint32 slot = index % GroupSize;
     const qint32 word = group.words[slot];
     return {group.character + group.characters[slot], word == 0 ? 0 : group.word + word - 1};
@@ -106,14 +139,25 @@ void CCriticWordPositions::Pack()
             }
         }
     }
+    const qint32 parts = PartsFor(GroupsOf(size));
     Header* const made =
-        static_cast<Header*>(std::malloc(sizeof(Header) + size_t(GroupRoom(size)) * sizeof(PackedGroup)));
+        static_cast<Header*>(std::malloc(sizeof(Header) + size_t(PartRoom(parts)) * sizeof(void*)));
     if (!made)
         throw std::bad_alloc();
-    *made = {size, m_block->bits | PackedBit};
-    PackedGroup* const groups = reinterpret_cast<PackedGroup*>(made + 1);
+    *made = {0, m_block->bits | PackedBit};
+    for (qint32 part = 0; part < parts; ++part) {
+        void* const group = std::malloc(size_t(PartGroups(part)) * sizeof(PackedGroup));
+        if (!group) {
+            while (part-- > 0)
+                std::free(reinterpret_cast<PackedGroup**>(made + 1)[part]);
+            std::free(made);
+            throw std::bad_alloc();
+        }
+        reinterpret_cast<PackedGroup**>(made + 1)[part] = static_cast<PackedGroup*>(group);
+    }
+    made->size = size;
     for (qint32 i = 0; i < size; ++i) {
-        PackedGroup& group = groups[i / GroupSize];
+        PackedGroup& group = GroupIn(made, quint32(i) / GroupSize);
         const qint32 slot = i % GroupSize;
         if (slot == 0)
             group = {positions[i].character, 0, {}, {}};
@@ -136,14 +180,14 @@ void CCriticWordPositions::Unpack()
     ShortPosition* const positions = reinterpret_cast<ShortPosition*>(made + 1);
     for (qint32 i = 0; i < size; ++i)
         positions[i] = ShortAt(i);
-    std::free(m_block);
+    FreeBlock(m_block);
     m_block = made;
 }
 
 void CCriticWordPositions::PlacePacked(qint32 index, qint32 word)
 {
     m_block->bits |= PlacedBit;
-    PackedGroup& group = Groups()[index / GroupSize];
+    PackedGroup& group = Group(quint32(index) / GroupSize);
     const qint32 slot = index % GroupSize;
     if (word == 0) {
         group.words[slot] = 0;
@@ -203,7 +247,7 @@ void CCriticWordPositions::MakeWhole() const
     }
     made->size = size;
     m_block = made;
-    std::free(old);
+    FreeBlock(old);
 }
 
 std::span<const CCriticWordPosition> CCriticWordPositions::All() const
@@ -364,7 +408,7 @@ void CCriticWordPositions::AddCharacter(qint32 character)
         const quint32 slot = quint32(size) % GroupSize;
         if (slot != 0) {
             // In order and near enough the group's first character.
-            PackedGroup& group = Groups()[quint32(size) / GroupSize];
+            PackedGroup& group = Group(quint32(size) / GroupSize);
             const qint64 past = qint64(character) - group.character;
             if (past >= group.characters[slot - 1] && past <= 0xFFFF) {
                 group.characters[slot] = quint16(past);
@@ -374,7 +418,7 @@ void CCriticWordPositions::AddCharacter(qint32 character)
             }
         } else if (character >= PlaceCharacter(size - 1)) {
             Reserve(qint64(size) + 1, Form::Short);
-            PackedGroup& group = Groups()[quint32(size) / GroupSize];
+            PackedGroup& group = Group(quint32(size) / GroupSize);
             group.character = character;
             group.word = 0;
             group.characters[0] = 0;
@@ -433,7 +477,7 @@ float CCriticWordPositions::WeightedPoints(float weight) const
         return sum;
     }
     for (qint32 first = 0; first < size; first += GroupSize) {
-        const PackedGroup& group = Groups()[quint32(first) / GroupSize];
+        const PackedGroup& group = Group(quint32(first) / GroupSize);
         const qint32 end = std::min(size - first, GroupSize);
         for (qint32 slot = 0; slot < end; ++slot) {
             const qint32 word = group.words[slot];

@@ -2,6 +2,7 @@
 
 #include "critic/critic_word_position.h"
 
+#include <bit>
 #include <memory>
 #include <span>
 
@@ -15,7 +16,8 @@
 // every word may be a keyword) is packed further: its positions stand in
 // groups of 64, each holding its first character and first placed word, and
 // each position its distance from them in 16 bits; a position that does not
-// fit turns the list short again. A list turns into whole positions (the
+// fit turns the list short again. The groups stand in parts that never move
+// as the list grows (a growing block moved would leave its old room behind). A list turns into whole positions (the
 // form the rest of this interface hands out) the first time a position
 // object is asked for. The list itself is one pointer (most runs hold a few
 // positions or none): its count and form stand at the head of the block,
@@ -59,7 +61,7 @@ public:
         if (InPointer())
             return qint32((Held() >> HeldShift(index)) & HeldCharacterMask);
         if (Packed()) {
-            const PackedGroup& group = Groups()[quint32(index) / GroupSize];
+            const PackedGroup& group = Group(quint32(index) / GroupSize);
             return group.character + group.characters[quint32(index) % GroupSize];
         }
         return FormOf() == Form::Whole ? Whole()[index].FirstCharPosition() : Short()[index].character;
@@ -76,7 +78,7 @@ public:
         }
         if (Packed()) {
             // The word past the group's first placed word, when it fits.
-            PackedGroup& group = Groups()[quint32(index) / GroupSize];
+            PackedGroup& group = Group(quint32(index) / GroupSize);
             const qint64 past = qint64(word) - group.word + 1;
             if (group.word > 0 && past >= 1 && past <= 0xFFFF) {
                 group.words[quint32(index) % GroupSize] = quint16(past);
@@ -132,8 +134,28 @@ private:
     static constexpr quint32 PlacedBit = 1u << 31;
     // The room of a block holding size positions: 2, then the next power of two.
     static qint64 Room(qint64 size);
-    // The groups of a packed block holding size positions: 1, then the next power of two.
-    static qint64 GroupRoom(qint64 size);
+    // A packed block holds, after its head, the addresses of its parts:
+    // part p holds 2^p groups up to 32 (parts 0 to 5), then 64 groups each.
+    static constexpr qint32 SmallParts = 6;
+    static constexpr qint32 PartGroups(qint32 part) { return part < SmallParts ? 1 << part : 64; }
+    // The parts that hold groups groups.
+    static qint32 PartsFor(qint64 groups);
+    // The room for part addresses in a block of parts parts: 1, then the next power of two.
+    static qint64 PartRoom(qint64 parts);
+    static qint64 GroupsOf(qint64 size) { return (size + GroupSize - 1) / GroupSize; }
+    static PackedGroup& GroupIn(const Header* block, quint32 group)
+    {
+        PackedGroup* const* const parts = reinterpret_cast<PackedGroup* const*>(block + 1);
+        const quint32 n = group + 1;
+        if (n < (1u << SmallParts)) {
+            const int part = std::bit_width(n) - 1;
+            return parts[part][n - (1u << part)];
+        }
+        return parts[SmallParts + (n >> SmallParts) - 1][n & ((1u << SmallParts) - 1)];
+    }
+    PackedGroup& Group(quint32 group) const { return GroupIn(m_block, group); }
+    // Frees a block, with its parts when packed.
+    static void FreeBlock(Header* block);
 
     // A list held in the pointer: bit 0 set; bits 1-2 the count (1 or 2);
     // bit 3 the points form; bit 4 the address mark; bit 5 the placed mark;
@@ -162,7 +184,6 @@ private:
     }
     bool Packed() const { return m_block && !InPointer() && (m_block->bits & PackedBit); }
     ShortPosition* Short() const { return reinterpret_cast<ShortPosition*>(m_block + 1); }
-    PackedGroup* Groups() const { return reinterpret_cast<PackedGroup*>(m_block + 1); }
     // The position at index of a short or packed list.
     ShortPosition ShortAt(qint32 index) const;
     // Sets the word of a packed position, or turns the list short when it does not fit.

@@ -304,6 +304,7 @@ TEST(CriticPageModelTest, PositionListsReadAsPlacedAtEveryStep)
         {"one group", steps(64)},
         {"a group and one more", steps(65)},
         {"many groups", steps(300)},
+        {"groups past 64 and 128 of them", steps(9000)},
         {"a character far past its group's first", steps(150, [](qint32 i, Step& s) {
              if (i >= 100)
                  s.character += 70000;
