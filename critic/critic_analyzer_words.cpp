@@ -220,8 +220,15 @@ void CCriticAnalyzer::ParseRun(CCriticDocument& doc, QStringView stringin, const
     const QString& text = type == CriticArea::BodyText ? doc.AccumBodyText : run;
     if (type != CriticArea::BodyText && !CriticArea::IsTotals(type)) {
         QStringView joint;
-        if (QString* collected = CollectedTextOf(doc, type, joint))
+        if (QString* collected = CollectedTextOf(doc, type, joint)) {
+            // Every link adds to the link texts and the addresses: as for the
+            // body text, room for the page's length, taken up only as it is
+            // written, spares the copies of a growing text (each of which the
+            // heap keeps in use for a while).
+            if (collected->isEmpty() && m_nPageLength > 0 && (type == CriticArea::LinkText || type == CriticArea::Url))
+                collected->reserve(m_nPageLength);
             AppendJoined(*collected, text, joint);
+        }
     }
 
     const bool urlRules = Scan.m_bInUrl || type == (CriticArea::Url | CriticArea::PromTotals);
