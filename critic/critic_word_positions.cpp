@@ -17,7 +17,7 @@ static_assert(sizeof(quintptr) == 8);
 
 CCriticWordPositions::~CCriticWordPositions()
 {
-    if (!InPointer())
+    if (m_block && !InPointer())
         FreeBlock(m_block);
 }
 
@@ -31,10 +31,8 @@ void CCriticWordPositions::FreeBlock(Header* block)
     std::free(block);
 }
 
-void CCriticWordPositions::Spill() const
+void CCriticWordPositions::SpillHeld() const
 {
-    if (!InPointer())
-        return;
     const quint64 held = Held();
     const qint32 size = Count();
     Header* const made = static_cast<Header*>(std::malloc(sizeof(Header) + size_t(Room(size)) * sizeof(ShortPosition)));
@@ -182,6 +180,46 @@ void CCriticWordPositions::Unpack()
         positions[i] = ShortAt(i);
     FreeBlock(m_block);
     m_block = made;
+}
+
+qint32 CCriticWordPositions::OtherPlaceCharacter(qint32 index) const
+{
+    if (InPointer())
+        return qint32((Held() >> HeldShift(index)) & HeldCharacterMask);
+    if (Packed()) {
+        const PackedGroup& group = Group(quint32(index) / GroupSize);
+        return group.character + group.characters[quint32(index) % GroupSize];
+    }
+    return Whole()[index].FirstCharPosition();
+}
+
+void CCriticWordPositions::PlaceOther(qint32 index, qint32 word)
+{
+    if (InPointer()) {
+        if (quint32(word) <= HeldWordMask) {
+            const int shift = HeldShift(index) + HeldCharacterBits;
+            Hold((Held() & ~(quint64(HeldWordMask) << shift)) | (quint64(word) << shift) | HeldPlacedBit);
+            return;
+        }
+        Spill();
+        if (InShortBlock()) {
+            Place(index, word);
+            return;
+        }
+    }
+    if (Packed()) {
+        // The word past the group's first placed word, when it fits.
+        PackedGroup& group = Group(quint32(index) / GroupSize);
+        const qint64 past = qint64(word) - group.word + 1;
+        if (group.word > 0 && past >= 1 && past <= 0xFFFF) {
+            group.words[quint32(index) % GroupSize] = quint16(past);
+            m_block->bits |= PlacedBit;
+        } else {
+            PlacePacked(index, word);
+        }
+        return;
+    }
+    Whole()[index].SetWordPosition(word);
 }
 
 void CCriticWordPositions::PlacePacked(qint32 index, qint32 word)

@@ -58,39 +58,15 @@ public:
     //   and Place(i, word) sets its WordPosition;
     qint32 PlaceCharacter(qint32 index) const
     {
-        if (InPointer())
-            return qint32((Held() >> HeldShift(index)) & HeldCharacterMask);
-        if (Packed()) {
-            const PackedGroup& group = Group(quint32(index) / GroupSize);
-            return group.character + group.characters[quint32(index) % GroupSize];
-        }
-        return FormOf() == Form::Whole ? Whole()[index].FirstCharPosition() : Short()[index].character;
+        return InShortBlock() ? Short()[index].character : OtherPlaceCharacter(index);
     }
     void Place(qint32 index, qint32 word)
     {
-        if (InPointer()) {
-            if (quint32(word) <= HeldWordMask) {
-                const int shift = HeldShift(index) + HeldCharacterBits;
-                Hold((Held() & ~(quint64(HeldWordMask) << shift)) | (quint64(word) << shift) | HeldPlacedBit);
-                return;
-            }
-            Spill();
-        }
-        if (Packed()) {
-            // The word past the group's first placed word, when it fits.
-            PackedGroup& group = Group(quint32(index) / GroupSize);
-            const qint64 past = qint64(word) - group.word + 1;
-            if (group.word > 0 && past >= 1 && past <= 0xFFFF) {
-                group.words[quint32(index) % GroupSize] = quint16(past);
-                m_block->bits |= PlacedBit;
-            } else {
-                PlacePacked(index, word);
-            }
-        } else if (FormOf() == Form::Whole) {
-            Whole()[index].SetWordPosition(word);
-        } else {
+        if (InShortBlock()) {
             Short()[index].word = word;
             m_block->bits |= PlacedBit;
+        } else {
+            PlaceOther(index, word);
         }
     }
     // - every placed position gets its points: 1 each in an address, else
@@ -174,7 +150,12 @@ private:
     quint64 Held() const { return quint64(reinterpret_cast<quintptr>(m_block)); }
     void Hold(quint64 held) const { m_block = reinterpret_cast<Header*>(quintptr(held)); }
     // A list held in the pointer moves into a block of its own.
-    void Spill() const;
+    void Spill() const
+    {
+        if (InPointer())
+            SpillHeld();
+    }
+    void SpillHeld() const;
 
     Form FormOf() const
     {
@@ -184,6 +165,15 @@ private:
     }
     bool Packed() const { return m_block && !InPointer() && (m_block->bits & PackedBit); }
     ShortPosition* Short() const { return reinterpret_cast<ShortPosition*>(m_block + 1); }
+    // A block of short positions (with or without points), neither packed
+    // nor whole: the word stage's steps on it are kept inline.
+    bool InShortBlock() const
+    {
+        return !InPointer() && (m_block->bits & (PackedBit | (quint32(Form::Whole) << FormShift))) == 0;
+    }
+    // PlaceCharacter and Place on a list held in the pointer, packed or whole.
+    qint32 OtherPlaceCharacter(qint32 index) const;
+    void PlaceOther(qint32 index, qint32 word);
     // The position at index of a short or packed list.
     ShortPosition ShortAt(qint32 index) const;
     // Sets the word of a packed position, or turns the list short when it does not fit.
