@@ -84,6 +84,35 @@ qint64 BlanksIn(QStringView text)
     return blanks;
 }
 
+// Where the word of plain ASCII units (QChar::isSpace none of them) that
+// begins at start ends: at the next plain blank or the text's end; -1 when
+// a unit before that is not plain ASCII. Eight units are looked at a time.
+qsizetype PlainWordEnd(const char16_t* units, qsizetype start, qsizetype size)
+{
+    qsizetype i = start;
+#if defined(__SSE2__)
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        // Plain units are those left non-zero once 0x20 is taken off,
+        // saturating, and zero once 0x7E is.
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x20)), _mm_setzero_si128());
+        const __m128i high = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7E)), _mm_setzero_si128());
+        const int stops = _mm_movemask_epi8(_mm_or_si128(low, _mm_xor_si128(high, _mm_set1_epi16(-1))));
+        if (stops != 0) {
+            const qsizetype at = i + __builtin_ctz(unsigned(stops)) / 2;
+            return units[at] == u' ' ? at : -1;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (units[i] == u' ')
+            return i;
+        if (units[i] < u' ' || units[i] > 0x7E)
+            return -1;
+    }
+    return size;
+}
+
 // The text without QChar::isSpace units at either end, as QStringView::trimmed.
 QStringView Trimmed(QStringView text)
 {
@@ -430,6 +459,10 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::MatchRun(CCriticDocumentAreaDetail&
     // cannot stand inside a word within that text (it would hold a blank
     // more than itself).
     const bool wholeWords = !exact && !partial && !urlRules && sought.plainWords;
+    // After such a word its blank is passed over when nothing looked for begins with a blank.
+    bool blankBeginsNothing = true;
+    for (quint64 candidates = byFirstUnit[u' ' & 63] & looked; candidates; candidates &= candidates - 1)
+        blankBeginsNothing = blankBeginsNothing && needles[std::countr_zero(candidates)].units[0] != u' ';
 
     // Positions are placed as the pass goes when the run held none before;
     // else all are placed afresh once they are in order.
@@ -470,43 +503,37 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::MatchRun(CCriticDocumentAreaDetail&
             }
             wordStart = -1;
         } else if (wordStart < 0) {
-            if (wholeWords) {
-                qsizetype end = i + 1;
-                bool plain = MatchNeedles::PlainUnit(unit);
-                for (; plain && end < size && units[end] != u' '; ++end)
-                    plain = MatchNeedles::PlainUnit(units[end]);
-                if (plain) {
-                    ++words;
-                    for (quint64 candidates = byFirstUnit[unit & 63] & looked; candidates;
-                         candidates &= candidates - 1) {
-                        const qsizetype n = std::countr_zero(candidates);
-                        const RunNeedle& needle = needles[n];
-                        const bool repeat = (quint64(1) << n) == repeatBit;
-                        if (needle.units[0] != unit || (repeat ? i + needle.size > size : needle.size != end - i) ||
-                            !SameUnits(units + i + 1, needle.units + 1, needle.size - 1))
-                            continue;
-                        if (flags.g_bCancelAnalysis)
-                            return matches;
-                        if (repeat) {
-                            series = RepeatsAt(text, i, needle) ? series + 1 : 0;
-                            matches.repeats = std::max(matches.repeats, series);
-                            continue;
-                        }
-                        matches.full += 1;
-                        if (!positions)
-                            positions = &run.WordPositions();
-                        positions->AddCharacter(qint32(i + 1));
-                        if (!placeAfter && firstIndex < 0)
-                            firstIndex = positions->Count() - 1;
+            const qsizetype end = wholeWords ? PlainWordEnd(units, i, size) : -1;
+            if (end >= 0) {
+                ++words;
+                for (quint64 candidates = byFirstUnit[unit & 63] & looked; candidates; candidates &= candidates - 1) {
+                    const qsizetype n = std::countr_zero(candidates);
+                    const RunNeedle& needle = needles[n];
+                    const bool repeat = (quint64(1) << n) == repeatBit;
+                    if (needle.units[0] != unit || (repeat ? i + needle.size > size : needle.size != end - i) ||
+                        !SameUnits(units + i + 1, needle.units + 1, needle.size - 1))
+                        continue;
+                    if (flags.g_bCancelAnalysis)
+                        return matches;
+                    if (repeat) {
+                        series = RepeatsAt(text, i, needle) ? series + 1 : 0;
+                        matches.repeats = std::max(matches.repeats, series);
+                        continue;
                     }
-                    // The word takes the first position at its start.
-                    if (firstIndex >= 0) {
-                        positions->Place(firstIndex, qint32(words));
-                        firstIndex = -1;
-                    }
-                    i = end - 1;
-                    continue;
+                    matches.full += 1;
+                    if (!positions)
+                        positions = &run.WordPositions();
+                    positions->AddCharacter(qint32(i + 1));
+                    if (!placeAfter && firstIndex < 0)
+                        firstIndex = positions->Count() - 1;
                 }
+                // The word takes the first position at its start.
+                if (firstIndex >= 0) {
+                    positions->Place(firstIndex, qint32(words));
+                    firstIndex = -1;
+                }
+                i = end < size && blankBeginsNothing ? end : end - 1;
+                continue;
             }
             wordStart = i;
             ++words;
