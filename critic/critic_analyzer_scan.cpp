@@ -451,6 +451,23 @@ qsizetype IndexOfAnyOfThree(QStringView text, qsizetype from, char16_t first, ch
     return size;
 }
 
+// Where needle (not empty) first stands in the text at or after from; -1 when nowhere.
+// Its first unit is looked for, and the rest compared there: the texts
+// looked for in a tag are short, and so are most tags.
+qsizetype IndexOfText(QStringView text, QStringView needle, qsizetype from = 0)
+{
+    const qsizetype n = needle.size();
+    const char16_t* const units = text.utf16();
+    const char16_t* const wanted = needle.utf16();
+    const QChar first(wanted[0]);
+    for (qsizetype at = from < text.size() ? text.indexOf(first, from) : -1; at >= 0 && at + n <= text.size();
+         at = text.indexOf(first, at + 1)) {
+        if (std::equal(wanted + 1, wanted + n, units + at + 1))
+            return at;
+    }
+    return -1;
+}
+
 // The text without the blanks at its ends.
 QStringView TrimmedOfBlanks(QStringView text)
 {
@@ -676,7 +693,7 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 Scan.m_bInHead = false;
                 Scan.m_bInBody = true;
             } else if (m_bInHeading && (marks & HEndMark) && !m_sHeadingEndTag.isEmpty() &&
-                       u.contains(m_sHeadingEndTag)) {
+                       IndexOfText(u, m_sHeadingEndTag) >= 0) {
                 // The end tag "</H" and the number is only looked for in a tag that holds "</H".
                 Scan.m_bHeadingText = true;
                 Flush(doc);
@@ -797,7 +814,7 @@ void CCriticAnalyzer::ScanHeadingStart(CCriticDocument& doc, const ScanChunk& ch
         joined.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
         upper = joined;
     }
-    const qsizetype after = (upper.startsWith(u"<H") ? 0 : upper.indexOf(u"<H")) + 2;
+    const qsizetype after = (upper.startsWith(u"<H") ? 0 : IndexOfText(upper, u"<H")) + 2;
     qsizetype end = upper.indexOf(u' ', after);
     if (end < 0)
         end = upper.indexOf(u'>', after);
@@ -816,12 +833,12 @@ void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chu
 {
     const QStringView u = chunk.upper;
     // Each of the forms below holds "HIDDEN".
-    if (!u.contains(u"HIDDEN"))
+    if (IndexOfText(u, u"HIDDEN") < 0)
         return;
     qsizetype after = -1;
-    for (const char* form : {"TYPE=HIDDEN", "TYPE = HIDDEN", "TYPE=\"HIDDEN\"", "TYPE = \"HIDDEN\""}) {
-        const QLatin1StringView type(form);
-        const qsizetype at = u.indexOf(type);
+    for (const QStringView type : {QStringView(u"TYPE=HIDDEN"), QStringView(u"TYPE = HIDDEN"), QStringView(u"TYPE=\"HIDDEN\""),
+                                   QStringView(u"TYPE = \"HIDDEN\"")}) {
+        const qsizetype at = IndexOfText(u, type);
         if (at >= 0) {
             after = at + type.size();
             break;
@@ -830,9 +847,9 @@ void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chu
     if (after < 0)
         return;
     doc.HasHiddenInputFields = 1;
-    qsizetype value = u.indexOf(QLatin1StringView("VALUE="), after);
+    qsizetype value = IndexOfText(u, u"VALUE=", after);
     if (value < 0)
-        value = u.indexOf(QLatin1StringView("VALUE ="), after);
+        value = IndexOfText(u, u"VALUE =", after);
     if (value < 0)
         return;
     const qsizetype open = u.indexOf(u'"', value + 6);
@@ -847,11 +864,11 @@ void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chu
 void CCriticAnalyzer::ScanOption(CCriticDocument& doc, const ScanChunk& chunk)
 {
     const QStringView u = chunk.upper;
-    qsizetype start = u.indexOf(QLatin1StringView("VALUE="), 7);
+    qsizetype start = IndexOfText(u, u"VALUE=", 7);
     if (start >= 0) {
         start += 6;
     } else {
-        start = u.indexOf(QLatin1StringView("VALUE ="), 7);
+        start = IndexOfText(u, u"VALUE =", 7);
         if (start < 0)
             return;
         start += 7;
@@ -869,7 +886,7 @@ void CCriticAnalyzer::ScanMeta(CCriticDocument& doc, const ScanChunk& chunk)
     // The name in double or single quotes, or after "NAME=": each place of
     // the name is read once for all three.
     const auto named = [&u](QStringView name) {
-        for (qsizetype at = u.indexOf(name); at >= 0; at = u.indexOf(name, at + 1)) {
+        for (qsizetype at = IndexOfText(u, name); at >= 0; at = IndexOfText(u, name, at + 1)) {
             const qsizetype after = at + name.size();
             const char16_t before = at > 0 ? u[at - 1].unicode() : u'\0';
             if ((before == u'"' || before == u'\'') && after < u.size() && u[after] == before)
@@ -884,14 +901,14 @@ void CCriticAnalyzer::ScanMeta(CCriticDocument& doc, const ScanChunk& chunk)
     } else if (named(u"KEYWORDS")) {
         Scan.m_bInMetaKeywords = true;
     } else {
-        if (u.contains(u"REFRESH"))
+        if (IndexOfText(u, u"REFRESH") >= 0)
             ++doc.HasMetaRefreshTag;
         return;
     }
-    qsizetype start = u.indexOf(QLatin1StringView("CONTENT="));
+    qsizetype start = IndexOfText(u, u"CONTENT=");
     if (start >= 0) {
         start += 8;
-    } else if ((start = u.indexOf(QLatin1StringView("CONTENT ="))) >= 0) {
+    } else if ((start = IndexOfText(u, u"CONTENT =")) >= 0) {
         start += 9;
     }
     if (start >= 0) {
@@ -953,7 +970,7 @@ void CCriticAnalyzer::ScanScript(CCriticDocument& doc, const ScanChunk& chunk)
     // A script without a language of its own, or one loaded from a file, is
     // JavaScript, the language of scripts in pages; only VBScript is named
     // ("VBSCRIPT" or "VBS", which the first holds).
-    if (chunk.upper.contains(u"VBS"))
+    if (IndexOfText(chunk.upper, u"VBS") >= 0)
         ++doc.HasVBScript;
     else
         ++doc.HasJScript;
@@ -964,7 +981,7 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
     const QStringView u = chunk.upper;
     if (m_bInHeading)
         Scan.m_bHeadingText = true;
-    const qsizetype tag = u.startsWith(u"<A") ? 0 : u.indexOf(u"<A");
+    const qsizetype tag = u.startsWith(u"<A") ? 0 : IndexOfText(u, u"<A");
     if (tag >= 0 && tag + 2 < u.size()) {
         const QChar next = u.at(tag + 2);
         if (next == u' ' || next == u'>' || next == u'\t' || next == u'\r' || next == u'\n')
