@@ -170,8 +170,10 @@ TEST(PageCharset, TheOpeningHeadTagIsLookedForInThePagesFirst4KiB)
 }
 
 // The bytes of a marked page stay as they were while it is held, here or on
-// another thread, however many pages are marked after it and let go, of
-// sizes small and large; each page marked is the page with its mark.
+// another thread, however many pages are marked after it and let go (dropped,
+// or handed to LetGo to serve the pages marked later), of sizes small and
+// large; each page marked is the page with its mark. A page handed to LetGo
+// is emptied, and bytes it does not own are never written.
 TEST(PageCharset, AMarkedPageStaysAsItWasWhileLaterPagesComeAndGo)
 {
     const QByteArray mark = "<meta charset=\"koi8-r\">";
@@ -181,67 +183,44 @@ TEST(PageCharset, AMarkedPageStaysAsItWasWhileLaterPagesComeAndGo)
     };
     std::vector<Held> held;
     std::vector<std::thread> threads;
-    for (int i = 0; i < 400; ++i) {
+    char outside[] = "<html><head><title>not the page's own bytes</title></head></html>";
+    const QByteArray outsideBefore(outside);
+    enum class LetGoAs { Held, DroppedOnAnotherThread, Dropped, LetGo, LetGoWhileHeld, LetGoOnAnotherThreadWhileHeld,
+                         NotItsOwnBytesLetGo, Count };
+    constexpr int Ways = static_cast<int>(LetGoAs::Count);
+    for (int i = 0; i < 134 * Ways; ++i) {
         const QByteArray title = QByteArray::number(i).repeated(1 + (i * 37) % 1500);
         const QByteArray page = "<html><head><title>" + title + "</title></head><body></body></html>";
         const QByteArray expected = "<html><head>" + mark + "<title>" + title + "</title></head><body></body></html>";
         QByteArray marked = PageCharset::MarkDeclared(page, QStringLiteral("koi8-r"));
         ASSERT_EQ(marked, expected) << i;
-        if (i % 3 == 0) {
+        switch (static_cast<LetGoAs>(i % Ways)) {
+        case LetGoAs::Held:
             held.push_back({marked, expected});
-        } else if (i % 3 == 1) {
-            // Let go on another thread a little later.
+            break;
+        case LetGoAs::DroppedOnAnotherThread:
+            // A little later.
             threads.emplace_back([m = std::move(marked)]() mutable {
                 std::this_thread::yield();
                 m = QByteArray();
             });
-        }
-        if (i % 50 == 49) {
-            for (std::thread& thread : threads)
-                thread.join();
-            threads.clear();
-        }
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    for (const Held& h : held)
-        EXPECT_EQ(h.marked, h.expected);
-}
-
-// A page let go is emptied, and its bytes serve a page marked later only when
-// nothing else held them: a copy held here or let go on another thread, and
-// bytes the page does not own, stay as they were.
-TEST(PageCharset, APageLetGoServesLaterPagesOnlyWhenNothingElseHoldsIt)
-{
-    const QByteArray mark = "<meta charset=\"koi8-r\">";
-    struct Held {
-        QByteArray page;
-        QByteArray expected;
-    };
-    std::vector<Held> held;
-    std::vector<std::thread> threads;
-    char outside[] = "<html><head><title>not the page's own bytes</title></head></html>";
-    const QByteArray outsideBefore(outside);
-    for (int i = 0; i < 400; ++i) {
-        const QByteArray title = QByteArray::number(i).repeated(1 + (i * 37) % 1500);
-        const QByteArray page = "<html><head><title>" + title + "</title></head><body></body></html>";
-        const QByteArray expected = "<html><head>" + mark + "<title>" + title + "</title></head><body></body></html>";
-        QByteArray marked = PageCharset::MarkDeclared(page, QStringLiteral("koi8-r"));
-        ASSERT_EQ(marked, expected) << i;
-        switch (i % 4) {
-        case 0: // its bytes held by a copy
+            break;
+        case LetGoAs::Dropped:
+        case LetGoAs::Count:
+            break;
+        case LetGoAs::LetGo:
+            PageCharset::LetGo(marked);
+            break;
+        case LetGoAs::LetGoWhileHeld:
             held.push_back({marked, expected});
             PageCharset::LetGo(marked);
             EXPECT_TRUE(marked.isEmpty()) << i;
             break;
-        case 1: // held by nothing else: its bytes serve a later page
-            PageCharset::LetGo(marked);
-            break;
-        case 2: // let go on another thread, a copy held here
+        case LetGoAs::LetGoOnAnotherThreadWhileHeld:
             held.push_back({marked, expected});
             threads.emplace_back([m = std::move(marked)]() mutable { PageCharset::LetGo(m); });
             break;
-        default: { // bytes it does not own
+        case LetGoAs::NotItsOwnBytesLetGo: {
             QByteArray raw = QByteArray::fromRawData(outside, qsizetype(sizeof outside) - 1);
             PageCharset::LetGo(raw);
             break;
@@ -256,7 +235,7 @@ TEST(PageCharset, APageLetGoServesLaterPagesOnlyWhenNothingElseHoldsIt)
     for (std::thread& thread : threads)
         thread.join();
     for (const Held& h : held)
-        EXPECT_EQ(h.page, h.expected);
+        EXPECT_EQ(h.marked, h.expected);
     EXPECT_EQ(QByteArray(outside), outsideBefore);
 }
 
