@@ -73,11 +73,16 @@ qint64 BlanksIn(QStringView text)
     qint64 blanks = 0;
     qsizetype i = 0;
 #if defined(__SSE2__)
+    // Each blank leaves a 1 in the low byte of its lane; the bytes are summed
+    // in each half of the register.
     const __m128i blank = _mm_set1_epi16(short(u' '));
+    __m128i sums = _mm_setzero_si128();
     for (; i + 8 <= size; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        blanks += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, blank)))) / 2;
+        const __m128i ones = _mm_and_si128(_mm_cmpeq_epi16(v, blank), _mm_set1_epi16(1));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(ones, _mm_setzero_si128()));
     }
+    blanks = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 #endif
     for (; i < size; ++i)
         blanks += units[i] == u' ' ? 1 : 0;
