@@ -941,10 +941,13 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
     } else if (line.size() >= 5 && (at[0] | 0x20) == 'h' && (at[1] | 0x20) == 't' && (at[2] | 0x20) == 't'
         && (at[3] | 0x20) == 'p' && at[4] == '/') {
         // A new answer: interim, redirect or final. Only the last one's headers stay.
-        QString& last = transfer->owner->lastStatusLine;
-        if (last.isNull() || last.size() != line.size() || line != last)
-            last = QString(line);
-        response.statusLine = last;
+        Private* const owner = transfer->owner;
+        if (owner->lastStatusLine.isNull() || owner->lastStatusBytes.size() != line.size()
+            || std::memcmp(owner->lastStatusBytes.constData(), line.data(), size_t(line.size())) != 0) {
+            owner->lastStatusLine = QString(line);
+            owner->lastStatusBytes = QByteArray(line.data(), line.size());
+        }
+        response.statusLine = owner->lastStatusLine;
         response.statusCode = StatusCode(line);
         // (Room for the headers of most answers.)
         constexpr qsizetype HeaderRoom = 256;

@@ -335,8 +335,9 @@ public:
     std::vector<Ending*> telling;
     std::vector<Ending*> spareEndings;
     // The status line of the last answer, shared by the next answers that
-    // repeat it.
+    // repeat it (and its bytes as they came).
     QString lastStatusLine;
+    QByteArray lastStatusBytes;
     qint64 nextId = 1;
     bool destroying = false;
     Life* life = new Life;

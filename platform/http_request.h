@@ -22,7 +22,8 @@ struct HttpRequest {
     };
 
     // "GET", "POST", "HEAD" or any other method name.
-    QByteArray method = "GET";
+    // (A literal: a request made does not allocate its method.)
+    QByteArray method = QByteArrayLiteral("GET");
     QString url;
     // Request headers sent as given, in order ("Name", "Value"). A header that libcurl
     // would add itself (Accept, Host, User-Agent) is replaced by the one given here.
