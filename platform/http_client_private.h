@@ -132,11 +132,19 @@ public:
         curl_socket_t m_fd;
     };
 
+    // The notifiers of a descriptor, and whether each is on (they are
+    // switched by the client only).
     struct SocketWatch {
         Notifier* read = nullptr;
         Notifier* write = nullptr;
+        bool readOn = false;
+        bool writeOn = false;
         // libcurl does not watch the socket now (its connection waits in the pool).
         bool idle = false;
+        // A connection socket libcurl opened through OpenSocketCallback and has
+        // not closed yet: it closes it through CloseSocketCallback. (Its other
+        // descriptors, such as a resolver's, it closes itself.)
+        bool connection = false;
     };
 
     // Transfers that ended, with their easy handles, kept for the next ones:
@@ -185,8 +193,10 @@ public:
         // (Those being told belong to the calls that tell them.)
         for (Ending* ending : telling)
             ending->owner = nullptr;
-        for (SocketWatch* watch : std::as_const(sockets))
-            DropWatch(watch);
+        for (SocketWatch* watch : sockets) {
+            if (watch != nullptr)
+                DropWatch(watch);
+        }
         sockets.clear();
         for (Transfer* transfer : std::as_const(pool)) {
             curl_easy_cleanup(transfer->easy);
@@ -288,6 +298,10 @@ public:
     void Readable(curl_socket_t fd);
     void Unwatch(curl_socket_t fd);
     void DropWatch(SocketWatch* watch);
+    // The watch of the descriptor (null when none), or a new one.
+    SocketWatch* WatchOf(curl_socket_t fd) const;
+    SocketWatch* MakeWatch(curl_socket_t fd);
+    static void Switch(Notifier* notifier, bool& on, bool wanted);
     void SetTimer(long timeoutMs);
     // A transfer of the pool (or a new one) for a request of the kind, and
     // whether its handle still holds the options of a transfer of that kind
@@ -313,11 +327,9 @@ public:
     QTimer* tellTimer = nullptr;
     // The transfers running, in the order they started: by their ids.
     std::vector<Running> transfers;
-    QHash<curl_socket_t, SocketWatch*> sockets;
-    // The connection sockets libcurl opened through OpenSocketCallback and has not
-    // closed yet: it closes them through CloseSocketCallback. (Its other descriptors,
-    // such as a resolver's, it closes itself.)
-    QSet<curl_socket_t> connectionSockets;
+    // The watch of each descriptor libcurl told of, by its number (null for
+    // the others).
+    std::vector<SocketWatch*> sockets;
     QList<Transfer*> pool;
     // When "timer" is due, on the monotonic scale of timerClock (-1: not set).
     QElapsedTimer timerClock;

@@ -22,7 +22,7 @@ curl_socket_t HttpClient::Private::OpenSocketCallback(void* clientp, curlsocktyp
     if (fd == CURL_SOCKET_BAD)
         return fd;
     try {
-        static_cast<Private*>(clientp)->connectionSockets.insert(fd);
+        static_cast<Private*>(clientp)->MakeWatch(fd)->connection = true;
         return fd;
     } catch (...) {
         ::close(fd);
@@ -36,19 +36,41 @@ int HttpClient::Private::CloseSocketCallback(void* clientp, curl_socket_t fd)
     // switched off before the descriptor goes, so that no closed descriptor stays in
     // the poll set.
     auto* self = static_cast<Private*>(clientp);
-    try {
-        if (!self->destroying) {
-            self->Unwatch(fd);
-            self->connectionSockets.remove(fd);
-        }
-    } catch (...) {
+    if (!self->destroying) {
+        self->Unwatch(fd);
+        if (SocketWatch* watch = self->WatchOf(fd))
+            watch->connection = false;
     }
     return ::close(fd) == 0 ? 0 : 1;
 }
 
+HttpClient::Private::SocketWatch* HttpClient::Private::WatchOf(curl_socket_t fd) const
+{
+    return fd >= 0 && size_t(fd) < sockets.size() ? sockets[size_t(fd)] : nullptr;
+}
+
+HttpClient::Private::SocketWatch* HttpClient::Private::MakeWatch(curl_socket_t fd)
+{
+    if (SocketWatch* watch = WatchOf(fd))
+        return watch;
+    if (size_t(fd) >= sockets.size())
+        sockets.resize(size_t(fd) + 1, nullptr);
+    auto* watch = new SocketWatch;
+    sockets[size_t(fd)] = watch;
+    return watch;
+}
+
+void HttpClient::Private::Switch(Notifier* notifier, bool& on, bool wanted)
+{
+    // (Each switch goes through the event dispatcher: only the ones that change.)
+    if (notifier != nullptr && on != wanted) {
+        notifier->setEnabled(wanted);
+        on = wanted;
+    }
+}
+
 void HttpClient::Private::Watch(curl_socket_t fd, int what)
 {
-    SocketWatch* watch = sockets.value(fd);
     if (what == CURL_POLL_REMOVE) {
         // A connection that goes back to libcurl's pool is watched again by its next
         // transfer. Its write notifier is switched off (an idle socket is writable);
@@ -59,31 +81,31 @@ void HttpClient::Private::Watch(curl_socket_t fd, int what)
         // any other descriptor of libcurl's is switched off here, before libcurl
         // closes it. A number may come back for a new socket, which the same
         // notifiers then serve.
-        if (watch != nullptr) {
+        if (SocketWatch* watch = WatchOf(fd)) {
             watch->idle = true;
-            if (watch->read != nullptr && watch->read->isEnabled() && !connectionSockets.contains(fd))
-                watch->read->setEnabled(false);
-            if (watch->write != nullptr && watch->write->isEnabled())
-                watch->write->setEnabled(false);
+            if (!watch->connection)
+                Switch(watch->read, watch->readOn, false);
+            Switch(watch->write, watch->writeOn, false);
         }
         return;
     }
-    if (watch == nullptr) {
-        watch = new SocketWatch;
-        sockets.insert(fd, watch);
-    }
+    if (fd < 0)
+        return;
+    SocketWatch* const watch = MakeWatch(fd);
     watch->idle = false;
     const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
     const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    if (wantRead && watch->read == nullptr)
+    // (A notifier is on once made.)
+    if (wantRead && watch->read == nullptr) {
         watch->read = new Notifier(this, fd, QSocketNotifier::Read);
-    if (wantWrite && watch->write == nullptr)
+        watch->readOn = true;
+    }
+    if (wantWrite && watch->write == nullptr) {
         watch->write = new Notifier(this, fd, QSocketNotifier::Write);
-    // Each switch goes through the event dispatcher: only the ones that change.
-    if (watch->read != nullptr && watch->read->isEnabled() != wantRead)
-        watch->read->setEnabled(wantRead);
-    if (watch->write != nullptr && watch->write->isEnabled() != wantWrite)
-        watch->write->setEnabled(wantWrite);
+        watch->writeOn = true;
+    }
+    Switch(watch->read, watch->readOn, wantRead);
+    Switch(watch->write, watch->writeOn, wantWrite);
 }
 
 bool HttpClient::Private::Notifier::event(QEvent* event)
@@ -102,11 +124,11 @@ bool HttpClient::Private::Notifier::event(QEvent* event)
 
 void HttpClient::Private::Readable(curl_socket_t fd)
 {
-    SocketWatch* watch = sockets.value(fd);
+    SocketWatch* watch = WatchOf(fd);
     if (watch != nullptr && watch->idle) {
         // Nobody waits for this socket: libcurl finds out what became of its
         // connection when it takes it again.
-        watch->read->setEnabled(false);
+        Switch(watch->read, watch->readOn, false);
         return;
     }
     SocketAction(fd, CURL_CSELECT_IN);
@@ -114,14 +136,12 @@ void HttpClient::Private::Readable(curl_socket_t fd)
 
 void HttpClient::Private::Unwatch(curl_socket_t fd)
 {
-    SocketWatch* watch = sockets.value(fd);
+    SocketWatch* watch = WatchOf(fd);
     if (watch == nullptr)
         return;
     watch->idle = true;
-    for (Notifier* notifier : {watch->read, watch->write}) {
-        if (notifier != nullptr && notifier->isEnabled())
-            notifier->setEnabled(false);
-    }
+    Switch(watch->read, watch->readOn, false);
+    Switch(watch->write, watch->writeOn, false);
 }
 
 void HttpClient::Private::DropWatch(SocketWatch* watch)
