@@ -326,15 +326,25 @@ void SubmitterRun::LogInComplete(EngineClass& search, bool bSuccess)
 
 bool SubmitterRun::SaveSubmissionCounts()
 {
+    // The wait for another instance's lock on the history lets events through:
+    // a success handled meanwhile that asks for a save of its own leaves its
+    // count to the save after this one.
+    if (m_bSavingCounts)
+        return false;
+    m_bSavingCounts = true;
+    const auto done = qScopeGuard([this] { m_bSavingCounts = false; });
     QList<SubmissionCounts::EngineCount> counts;
     for (const EngineCount& entry : m_aEngineCounts)
         counts.append({entry.EngineName, entry.Count});
+    const QList<SubmissionCounts::EngineCount> taken = counts;
     const double day = m_dCountDay != 0.0 ? m_dCountDay : Clock::Instance().NowOleDate();
     const bool saved =
         SubmissionCounts::SaveSubmissionCounts(GlobalModule::SubmissionHistory(), counts, m_form.DomainText(), day);
-    // What the save left to add waits for the next one.
-    for (qsizetype i = 0; i < m_aEngineCounts.size(); ++i)
-        m_aEngineCounts[i].Count = counts[i].Count;
+    // Only what the save took comes off; successes counted meanwhile stay for
+    // the next save.
+    for (qsizetype i = 0; i < taken.size() && i < m_aEngineCounts.size(); ++i)
+        if (m_aEngineCounts[i].EngineName == taken[i].EngineName)
+            m_aEngineCounts[i].Count = qMax(0, m_aEngineCounts[i].Count - (taken[i].Count - counts[i].Count));
     return saved;
 }
 

@@ -7,6 +7,7 @@
 #include "submitter/submitter_shared.h"
 
 #include "core/data_store.h"
+#include "core/file_lock.h"
 #include "core/run_state.h"
 #include "net/connection/client_ip_address.h"
 #include "net/download/download.h"
@@ -940,6 +941,52 @@ TEST_F(SubmitterRunTest, TwoInstancesRunningOneDomainCountEverySubmissionAndKeep
             for (const char* engine : {"Alpha", "Beta"})
                 EXPECT_EQ(history.GetValue(engine, QStringLiteral("http://site.test/%1%2.htm").arg(prefix).arg(i)), today)
                     << prefix << i << engine;
+}
+
+// Another instance holds the history when the run saves its first success:
+// the save waits, answers keep coming in meanwhile, and each success counted
+// then is saved as well.
+TEST_F(SubmitterRunTest, SuccessesCountedWhileASaveWaitsForTheHistoryAreSavedToo)
+{
+    const QString historyFile = AppIdentity::Instance().SubmissionHistoryFile();
+    TwoEngineRows(m_form, "w");
+    m_run->RunOptions().VerifyPageExists = false;
+    FileLock other(historyFile);
+    bool released = false;
+    m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+        if (!released && !other.IsHeld()) {
+            EXPECT_EQ(other.TryLock(FileLock::Mode::Exclusive), FileLock::Outcome::Held);
+        }
+        return Answer(request);
+    });
+    // The first answer whose handling ends lets the history go: the save of the
+    // first success still waits below it, so the file holds no count yet.
+    QString countWhenReleased = "<not released>";
+    QObject::connect(&m_run->Download1(), &Download::DownloadComplete, m_run.get(), [&](const auto&, bool) {
+        if (released || m_run->Download1().SearchType() != Download::SearchKind::Submission)
+            return;
+        other.Release();
+        released = true;
+        CDataStore onDisk;
+        onDisk.SetFileName(historyFile);
+        onDisk.Load(true);
+        countWhenReleased = onDisk.GetValue("Domains:Alpha", "site.test") + onDisk.GetValue("Domains:Beta", "site.test");
+    });
+    TraceLog::Instance().ClearRecent();
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(countWhenReleased, "");
+    EXPECT_EQ(TraceLog::Instance().RecentLines(), QStringList());
+
+    CDataStore history;
+    history.SetFileName(historyFile);
+    ASSERT_TRUE(history.Load(true));
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), today + "{@}5");
+    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), today + "{@}5");
+    for (int i = 1; i <= 5; ++i)
+        for (const char* engine : {"Alpha", "Beta"})
+            EXPECT_EQ(history.GetValue(engine, QStringLiteral("http://site.test/w%1.htm").arg(i)), today) << i << engine;
 }
 
 TEST_F(SubmitterRunTest, ConcurrentChild)
