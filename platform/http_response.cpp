@@ -49,14 +49,22 @@ HttpHeaders::HttpHeaders(const QList<std::pair<QString, QString>>& headers)
 
 QChar* HttpHeaders::Grow(qsizetype nameSize, qsizetype valueSize)
 {
-    const qsizetype at = m_text.size();
-    // (resize grows the room by more than it needs: the next header fits.)
-    m_text.resize(at + 2 * LengthUnits + nameSize + valueSize);
+    const qsizetype at = m_used;
+    m_used = at + 2 * LengthUnits + nameSize + valueSize;
+    Room(m_used);
     QChar* to = m_text.data() + at;
     WriteLength(to, nameSize);
     WriteLength(to + LengthUnits, valueSize);
     ++m_count;
     return to + 2 * LengthUnits;
+}
+
+void HttpHeaders::Room(qsizetype units)
+{
+    // The text is sized to its room once it grew (resizing within the room
+    // costs a call for each header): the units beyond m_used are not read.
+    if (m_text.size() < units)
+        m_text.resize(std::max(units, m_text.capacity()));
 }
 
 void HttpHeaders::Append(QStringView name, QStringView value)
@@ -84,8 +92,9 @@ HttpHeaders::Field HttpHeaders::AppendToLastValue(QLatin1StringView more)
     const qsizetype valueSize = LengthAt(m_text.constData() + at + LengthUnits);
     const qsizetype blank = valueSize > 0 && !more.isEmpty() ? 1 : 0;
     // (The last header's value ends the text.)
-    const qsizetype end = m_text.size();
-    m_text.resize(end + blank + more.size());
+    const qsizetype end = m_used;
+    m_used = end + blank + more.size();
+    Room(m_used);
     QChar* const text = m_text.data();
     if (blank > 0)
         text[end] = QLatin1Char(' ');
@@ -97,18 +106,16 @@ HttpHeaders::Field HttpHeaders::AppendToLastValue(QLatin1StringView more)
 
 void HttpHeaders::Clear()
 {
-    // (A text shared with a copy would be made anew by resizing it.)
-    if (m_text.isDetached())
-        m_text.resize(0);
-    else
+    // (A text shared with a copy is let go: writing into it would copy it.)
+    if (!m_text.isDetached())
         m_text = QString();
+    m_used = 0;
     m_count = 0;
 }
 
 void HttpHeaders::Reserve(qsizetype units)
 {
-    if (m_text.capacity() < units)
-        m_text.reserve(units);
+    Room(units);
 }
 
 QStringView HttpHeaders::Find(QStringView name) const

@@ -51,6 +51,21 @@ public:
     HttpHeaders() = default;
     HttpHeaders(std::initializer_list<std::pair<QString, QString>> headers);
     HttpHeaders(const QList<std::pair<QString, QString>>& headers);
+    HttpHeaders(const HttpHeaders&) = default;
+    HttpHeaders& operator=(const HttpHeaders&) = default;
+    // (A list moved from is empty, or holds what the list moved into held.)
+    HttpHeaders(HttpHeaders&& other) noexcept
+        : m_text(std::move(other.m_text)), m_used(std::exchange(other.m_used, 0)),
+          m_count(std::exchange(other.m_count, 0))
+    {
+    }
+    HttpHeaders& operator=(HttpHeaders&& other) noexcept
+    {
+        m_text.swap(other.m_text);
+        std::swap(m_used, other.m_used);
+        std::swap(m_count, other.m_count);
+        return *this;
+    }
 
     void Append(QStringView name, QStringView value);
     // A header line's name and value as bytes of Latin-1.
@@ -70,7 +85,7 @@ public:
     bool IsEmpty() const { return m_count == 0; }
     qsizetype Size() const { return m_count; }
     const_iterator begin() const { return const_iterator(m_text.constData()); }
-    const_iterator end() const { return const_iterator(m_text.constData() + m_text.size()); }
+    const_iterator end() const { return const_iterator(m_text.constData() + m_used); }
 
     // The value of the first header of that name (letter case ignored); a null
     // view when there is none.
@@ -81,17 +96,22 @@ public:
     // The same headers in the same order, spelled the same.
     friend bool operator==(const HttpHeaders& a, const HttpHeaders& b)
     {
-        return a.m_count == b.m_count && a.m_text == b.m_text;
+        return a.m_count == b.m_count
+               && QStringView(a.m_text.constData(), a.m_used) == QStringView(b.m_text.constData(), b.m_used);
     }
 
 private:
     // Room for a header of the given lengths at the end of the text, its
     // lengths written in front: where its name goes.
     QChar* Grow(qsizetype nameSize, qsizetype valueSize);
+    // A text of at least that many units.
+    void Room(qsizetype units);
 
     // Each header is its name's length and its value's (two units each, high
-    // half first), then the name and the value.
+    // half first), then the name and the value; the headers fill the first
+    // m_used units of the text, whose size is the room written into so far.
     QString m_text;
+    qsizetype m_used = 0;
     qsizetype m_count = 0;
 };
 

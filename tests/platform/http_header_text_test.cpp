@@ -153,6 +153,16 @@ TEST(HttpHeaderTextTest, AnAnswersHeadersReadBackAsTheyWereKept)
     response.headers.Append(QLatin1StringView("Server"), QLatin1StringView("x"));
     const QList<std::pair<QString, QString>> server = {{QStringLiteral("Server"), QStringLiteral("x")}};
     EXPECT_EQ(response.headers.List(), server);
+    // It equals a list that never held more; a copy keeps its headers while
+    // the list goes on, and a list moved from is empty.
+    EXPECT_EQ(response.headers, HttpHeaders(server));
+    const HttpHeaders copy = response.headers;
+    response.headers.Append(QLatin1StringView("Via"), QLatin1StringView("y"));
+    EXPECT_EQ(copy.List(), server);
+    const HttpHeaders moved = std::move(response.headers);
+    EXPECT_TRUE(response.headers.IsEmpty());
+    EXPECT_TRUE(response.headers.begin() == response.headers.end());
+    EXPECT_EQ(moved.Size(), 2);
 }
 
 } // namespace
