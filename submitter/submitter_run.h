@@ -200,9 +200,13 @@ private:
     qint64 m_lastSafePointMs = 0;
     // The day the unsaved counts belong to (0: none yet).
     double m_dCountDay = 0.0;
+    // One save of the counts: what it took comes off the run's counts.
+    bool SaveCountsOnce();
     // A save of the counts is under way: while it waits for another instance
     // to release the history, events go on and further successes are counted.
     bool m_bSavingCounts = false;
+    // A save of the counts was asked for while one was under way.
+    bool m_bSaveCountsAgain = false;
     qint32 m_nResumeCount = 0;
     qint32 m_nPreviousRunCount = 0;
     QList<EngineCount> m_aEngineCounts;

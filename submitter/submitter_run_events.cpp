@@ -327,12 +327,24 @@ void SubmitterRun::LogInComplete(EngineClass& search, bool bSuccess)
 bool SubmitterRun::SaveSubmissionCounts()
 {
     // The wait for another instance's lock on the history lets events through:
-    // a success handled meanwhile that asks for a save of its own leaves its
-    // count to the save after this one.
-    if (m_bSavingCounts)
+    // a success handled meanwhile, or the end of the run, that asks for a save
+    // of its own has it done by this save once it has saved.
+    if (m_bSavingCounts) {
+        m_bSaveCountsAgain = true;
         return false;
+    }
     m_bSavingCounts = true;
     const auto done = qScopeGuard([this] { m_bSavingCounts = false; });
+    bool saved = false;
+    do {
+        m_bSaveCountsAgain = false;
+        saved = SaveCountsOnce();
+    } while (saved && m_bSaveCountsAgain);
+    return saved;
+}
+
+bool SubmitterRun::SaveCountsOnce()
+{
     QList<SubmissionCounts::EngineCount> counts;
     for (const EngineCount& entry : m_aEngineCounts)
         counts.append({entry.EngineName, entry.Count});
