@@ -731,6 +731,25 @@ namespace {
 
 const char* const KilledChildVariable = "RW_SUBMITTER_KILLED_CHILD";
 
+// The history file as the runs left it: today's count of each of the two
+// engines of TwoEngineRows for the site, and today's date on each of their
+// five pages of every prefix.
+void ExpectEveryPageCountedToday(const QString& historyFile, const QStringList& prefixes)
+{
+    CDataStore history;
+    history.SetFileName(historyFile);
+    ASSERT_TRUE(history.Load(true));
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    const QString count = today + QStringLiteral("{@}") + QString::number(5 * prefixes.size());
+    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), count);
+    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), count);
+    for (const QString& prefix : prefixes)
+        for (int i = 1; i <= 5; ++i)
+            for (const char* engine : {"Alpha", "Beta"})
+                EXPECT_EQ(history.GetValue(engine, QStringLiteral("http://site.test/%1%2.htm").arg(prefix).arg(i)), today)
+                    << prefix.toStdString() << i << engine;
+}
+
 } // namespace
 
 // kill -9 in the middle of a run: the mission file still ticks every page (it
@@ -771,15 +790,7 @@ TEST_F(SubmitterRunTest, AMissionKilledMidRunResumesWithoutLossAndSubmitsNothing
     for (const auto& row : m_form.rows)
         EXPECT_FALSE(row.ticked) << row.page.toStdString() << " " << row.engine.toStdString();
 
-    CDataStore history;
-    history.SetFileName(historyFile);
-    ASSERT_TRUE(history.Load(true));
-    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
-    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), today + "{@}5");
-    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), today + "{@}5");
-    for (int i = 1; i <= 5; ++i)
-        for (const char* engine : {"Alpha", "Beta"})
-            EXPECT_EQ(history.GetValue(engine, QStringLiteral("http://site.test/k%1.htm").arg(i)), today) << i << engine;
+    ExpectEveryPageCountedToday(historyFile, {QStringLiteral("k")});
 }
 
 // The same kill with an engine that is sent only the site's home page: the
@@ -930,17 +941,7 @@ TEST_F(SubmitterRunTest, TwoInstancesRunningOneDomainCountEverySubmissionAndKeep
     ASSERT_TRUE(child.WaitFor("done\n")) << child.Output().toStdString();
     ASSERT_TRUE(child.Finish());
 
-    CDataStore history;
-    history.SetFileName(historyFile);
-    ASSERT_TRUE(history.Load(true));
-    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
-    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), today + "{@}10");
-    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), today + "{@}10");
-    for (const char* prefix : {"p", "q"})
-        for (int i = 1; i <= 5; ++i)
-            for (const char* engine : {"Alpha", "Beta"})
-                EXPECT_EQ(history.GetValue(engine, QStringLiteral("http://site.test/%1%2.htm").arg(prefix).arg(i)), today)
-                    << prefix << i << engine;
+    ExpectEveryPageCountedToday(historyFile, {QStringLiteral("p"), QStringLiteral("q")});
 }
 
 // Another instance holds the history when the run saves its first success:
@@ -978,15 +979,7 @@ TEST_F(SubmitterRunTest, SuccessesCountedWhileASaveWaitsForTheHistoryAreSavedToo
     EXPECT_EQ(countWhenReleased, "");
     EXPECT_EQ(TraceLog::Instance().RecentLines(), QStringList());
 
-    CDataStore history;
-    history.SetFileName(historyFile);
-    ASSERT_TRUE(history.Load(true));
-    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
-    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), today + "{@}5");
-    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), today + "{@}5");
-    for (int i = 1; i <= 5; ++i)
-        for (const char* engine : {"Alpha", "Beta"})
-            EXPECT_EQ(history.GetValue(engine, QStringLiteral("http://site.test/w%1.htm").arg(i)), today) << i << engine;
+    ExpectEveryPageCountedToday(historyFile, {QStringLiteral("w")});
 }
 
 TEST_F(SubmitterRunTest, ConcurrentChild)
