@@ -11,8 +11,9 @@
 
 #include "tests/support/config_error_reports.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace MissionModule;
 
@@ -258,6 +259,16 @@ QByteArray HostileFormPage(qsizetype size)
     return page;
 }
 
+// The processor time this thread has used, in milliseconds: what a reading
+// costs, whatever else the machine runs meanwhile (other test programs share
+// its cores, and wall time counts their turns too).
+qint64 FormThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 } // namespace
 
 TEST_F(FormsTest, AOneMegabyteFormPageIsReadWellUnderASecond)
@@ -270,18 +281,16 @@ TEST_F(FormsTest, AOneMegabyteFormPageIsReadWellUnderASecond)
         QString setting;
         QString method;
         QString copy = file;
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start = FormThreadCpuMs();
         const QString pattern = logIn ? ParseSubmitterLoginPattern(file, search, setting, method)
                                       : ParseSubmitterPattern(copy, search, setting);
-        const qint64 ms = clock.elapsed();
+        const qint64 ms = FormThreadCpuMs() - start;
         EXPECT_LT(ms, 1000) << (logIn ? "log-in form" : "submission form");
         EXPECT_TRUE(pattern.startsWith(QStringLiteral("http://host/add?f0=a%26b&f1=a%26b&"))) << pattern.left(80).toStdString();
     }
     QString page = QString::fromLatin1(HostileFormPage(1 << 20));
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = FormThreadCpuMs();
     const QString pattern = ParseSearchPattern(page, QStringLiteral("http://host/"), QString());
-    EXPECT_LT(clock.elapsed(), 1000) << "search form";
+    EXPECT_LT(FormThreadCpuMs() - start, 1000) << "search form";
     EXPECT_TRUE(pattern.startsWith(QStringLiteral("http://host/add?f0=a%26b&")));
 }
