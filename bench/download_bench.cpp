@@ -208,16 +208,31 @@ struct RoundTimes {
     bool whole = true;
 };
 
+// The kernel's part of that CPU, in microseconds.
+double ProcessKernelUs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_stime.tv_sec * 1e6 + usage.ru_stime.tv_usec;
+}
+
+// DOWNLOAD_BENCH_KERNEL set prints each round's CPU per request and the
+// kernel's part of it (getrusage's, in steps of the scheduler's tick).
 class RoundClock {
 public:
-    RoundClock() : m_cpu(ProcessCpuUs()) { m_wall.start(); }
+    RoundClock() : m_cpu(ProcessCpuUs()), m_kernel(ProcessKernelUs()) { m_wall.start(); }
     RoundTimes Stop(bool whole) const
     {
-        return {m_wall.nsecsElapsed() / 1000.0 / Requests, (ProcessCpuUs() - m_cpu) / Requests, whole};
+        const double cpu = (ProcessCpuUs() - m_cpu) / Requests;
+        if (qEnvironmentVariableIsSet("DOWNLOAD_BENCH_KERNEL"))
+            std::printf("round: %.1f us CPU per request, %.1f us of it in the kernel\n", cpu,
+                        (ProcessKernelUs() - m_kernel) / Requests);
+        return {m_wall.nsecsElapsed() / 1000.0 / Requests, cpu, whole};
     }
 
 private:
     double m_cpu;
+    double m_kernel;
     QElapsedTimer m_wall;
 };
 
