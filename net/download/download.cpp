@@ -10,6 +10,8 @@
 #include "platform/trace_log.h"
 #include "platform/transfer_limits.h"
 
+#include <QMetaMethod>
+
 namespace {
 
 const QString Module = QStringLiteral("Download");
@@ -36,6 +38,28 @@ Download::~Download()
     d->wake.stop();
     d->ForgetFlights();
     d->http.AbortAll();
+}
+
+void Download::connectNotify(const QMetaMethod& signal)
+{
+    if (d)
+        d->NoteListener(signal);
+}
+
+void Download::Private::NoteListener(const QMetaMethod& signal)
+{
+    // (Qt may hold its lock on the control's connections here: nothing of
+    // them is asked.)
+    if (signal == QMetaMethod::fromSignal(&Download::BeforeDownload))
+        beforeListened.store(true, std::memory_order_relaxed);
+    else if (signal == QMetaMethod::fromSignal(&Download::DownloadComplete))
+        completeListened.store(true, std::memory_order_relaxed);
+    else if (signal == QMetaMethod::fromSignal(&Download::DownloadError))
+        errorListened.store(true, std::memory_order_relaxed);
+    else if (signal == QMetaMethod::fromSignal(&Download::StatusChanged))
+        statusListened.store(true, std::memory_order_relaxed);
+    else if (signal == QMetaMethod::fromSignal(&Download::OverrideDescription))
+        descriptionListened.store(true, std::memory_order_relaxed);
 }
 
 void Download::SetProgressCaption(const QString& value)

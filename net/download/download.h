@@ -246,6 +246,9 @@ signals:
     void CaptionsChanged();
 
 protected:
+    // Notes the signals anyone was connected to: the control does not emit,
+    // for every request, a signal nothing was ever connected to.
+    void connectNotify(const QMetaMethod& signal) override;
     // The base address against which a page's search form is resolved: the
     // engine's PageforPrepend, else the page's address (else the engine's
     // main page); "http://" in front when missing, "/" at the end.

@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <vector>
 #include <functional>
@@ -361,8 +362,18 @@ public:
     void EmitStatus()
     {
         statusPending = false;
-        emit q.StatusChanged();
+        if (statusListened.load(std::memory_order_relaxed))
+            emit q.StatusChanged();
     }
+    // Whether anything was ever connected to each signal the control emits
+    // for a request or a search: one nothing was connected to is not emitted.
+    // (Connections may be made on any thread.)
+    void NoteListener(const QMetaMethod& signal);
+    std::atomic<bool> beforeListened{false};
+    std::atomic<bool> completeListened{false};
+    std::atomic<bool> errorListened{false};
+    std::atomic<bool> statusListened{false};
+    std::atomic<bool> descriptionListened{false};
     qint64 lastActivityMs = 0;
     HttpRequest::Proxy proxy;
     // The size limit of a result page, read from the settings at the start of a run.

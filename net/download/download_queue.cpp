@@ -45,7 +45,8 @@ Download::Private::Private(Download& owner) : q(owner)
 QString Download::Private::ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst)
 {
     QString description = job->Description();
-    emit q.OverrideDescription(job, description);
+    if (descriptionListened.load(std::memory_order_relaxed))
+        emit q.OverrideDescription(job, description);
     // Made in one buffer of its full size.
     const QString& first = statusFirst ? status : description;
     const QString& second = statusFirst ? description : status;
@@ -312,9 +313,11 @@ void Download::Private::Complete(Job& s, const QString& status)
     if (!Alive(serial))
         return;
     progress.AddItem(line, job->ID());
-    emit q.DownloadComplete(job, true);
-    if (!Alive(serial))
-        return;
+    if (completeListened.load(std::memory_order_relaxed)) {
+        emit q.DownloadComplete(job, true);
+        if (!Alive(serial))
+            return;
+    }
     statusPending = true;
 }
 
@@ -361,10 +364,12 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
     if (!Alive(serial))
         return;
     failed.AddItem(line, job->ID());
-    emit q.DownloadError(job, description);
-    if (!Alive(serial))
-        return;
-    if (!retry) {
+    if (errorListened.load(std::memory_order_relaxed)) {
+        emit q.DownloadError(job, description);
+        if (!Alive(serial))
+            return;
+    }
+    if (!retry && completeListened.load(std::memory_order_relaxed)) {
         emit q.DownloadComplete(job, false);
         if (!Alive(serial))
             return;
@@ -453,7 +458,8 @@ void Download::Private::EndRunNow(bool success)
         Job& s = *job;
         if (!s.ended) {
             s.ended = true;
-            emit q.DownloadComplete(s.job, false);
+            if (completeListened.load(std::memory_order_relaxed))
+                emit q.DownloadComplete(s.job, false);
         }
     }
     pageCounts.Save();

@@ -275,9 +275,11 @@ void Download::Private::StartPage(Job& s)
     const std::shared_ptr<EngineClass> job = s.job;
     OpenStep(s);
     qint16 bNextPage = s.bNextPage;
-    emit q.BeforeDownload(job, bNextPage);
-    if (!Alive(serial))
-        return;
+    if (beforeListened.load(std::memory_order_relaxed)) {
+        emit q.BeforeDownload(job, bNextPage);
+        if (!Alive(serial))
+            return;
+    }
     if (state != State::Running) {
         // Paused by the handler: the request waits for the resume.
         EndStep(s, false);
