@@ -292,7 +292,8 @@ public:
         if (s.results && !s.stepOpen)
             s.results->WriteHeld();
     }
-    QList<std::pair<QString, QString>> HeadersFor(Job& s, const QString& referer);
+    // The headers of the job's next request (held here until the next call).
+    const QList<std::pair<QString, QString>>& HeadersFor(Job& s, const QString& referer);
     // An answer's status code as text; the answers of a run mostly have the
     // code of the answer before, whose text is kept.
     const QString& StatusCodeText(int code)

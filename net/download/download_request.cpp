@@ -191,7 +191,7 @@ const QList<std::pair<QString, QString>>& Download::Private::ParsedHeaderBlock(c
     return lastHeaderBlock.second;
 }
 
-QList<std::pair<QString, QString>> Download::Private::HeadersFor(Job& s, const QString& referer)
+const QList<std::pair<QString, QString>>& Download::Private::HeadersFor(Job& s, const QString& referer)
 {
     EngineClass& job = *s.job;
     if (s.headers.isEmpty()) {
@@ -252,8 +252,8 @@ QList<std::pair<QString, QString>> Download::Private::HeadersFor(Job& s, const Q
             list.reserve(s.headers.size() + 1);
             list.append(s.headers);
             list.append({QStringLiteral("Referer"), referer});
-            lists.append(list);
-            return list;
+            lists.append(std::move(list));
+            return lists.constLast();
         }
     }
     // The headers with a Referer behind them are kept as well, and only the
@@ -375,8 +375,12 @@ void Download::Private::StartPage(Job& s)
     http_request.url = target;
     if (job->HonorCookie())
         http_request.cookies = job->Cookies()->CookiesFor(target);
-    http_request.proxy = proxy;
-    http_request.caFile = q.m_CaFile;
+    // (A request starts with no proxy, and the client reads a proxy's
+    // fields only when it is set; nor with a file of certificates.)
+    if (proxy.IsSet())
+        http_request.proxy = proxy;
+    if (!q.m_CaFile.isEmpty())
+        http_request.caFile = q.m_CaFile;
     http_request.followRedirects = false;
     const qint64 timeoutMs = static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000;
     // The control decides time-outs by the program's clock; this only ends a
@@ -485,7 +489,14 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
 {
     const quint64 serial = runSerial;
     EngineClass& job = *s.job;
-    job.SetResponseCode(response.statusCode > 0 ? StatusCodeText(response.statusCode) : QString());
+    if (response.statusCode > 0) {
+        // (The job mostly holds this very text already, from its page before.)
+        const QString& code = StatusCodeText(response.statusCode);
+        if (job.ResponseCode().constData() != code.constData() || job.ResponseCode().size() != code.size())
+            job.SetResponseCode(code);
+    } else {
+        job.SetResponseCode(QString());
+    }
     job.SetBytesReceived(static_cast<qint32>(qMin<qint64>(response.bytesReceived, 0x7fffffff)));
     job.SetTotalBytes(static_cast<qint32>(qMin<qint64>(job.TotalBytes() + response.bytesReceived, 0x7fffffff)));
     job.SetLastURLUsed(flight.url);
@@ -542,7 +553,9 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     }
     if (q.m_SearchType != SearchKind::PageCheck) {
         job.SetIURLRedirect(0);
-        job.SetRedirectionURL(QString());
+        // (Mostly there was none.)
+        if (!job.RedirectionURL().isNull())
+            job.SetRedirectionURL(QString());
     }
     // (Only the hops of a redirect fill the history, each counted.)
     if (s.redirects > 0)
