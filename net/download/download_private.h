@@ -15,6 +15,7 @@
 #include "net/download/linked_file_cache.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
+#include "platform/ihttp_xcom_notify.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -115,7 +116,7 @@ private:
     qint64 m_written = 0;
 };
 
-class Download::Private : public QObject {
+class Download::Private : public QObject, public IHttpXComNotify {
 public:
     enum class Kind { Page, Include, Linked };
 
@@ -251,6 +252,9 @@ public:
     void StartPage(Job& s);
     void StartSubRequest(Job& s, Kind kind, const QString& url, bool scanLinks = false);
     void OnFinished(qint64 id, const HttpResponse& response);
+    // The client tells the end of each request the control started here, by
+    // a call of its own, not through its signal.
+    void RequestFinished(qint64 requestId, const HttpResponse& response) override { OnFinished(requestId, response); }
     void HandlePage(Job& s, const Flight& flight, const HttpResponse& response);
     void HandleInclude(Job& s, const HttpResponse& response);
     void HandleLinked(Job& s, const Flight& flight, const HttpResponse& response);

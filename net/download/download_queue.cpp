@@ -36,8 +36,6 @@ Download::Private::Private(Download& owner) : q(owner)
     connect(&poll, &QTimer::timeout, this, [this] { q.Poll(); });
     wake.setSingleShot(true);
     connect(&wake, &QTimer::timeout, this, [this] { q.Poll(); });
-    connect(&http, &HttpClient::RequestFinished, this,
-            [this](qint64 id, const HttpResponse& response) { OnFinished(id, response); });
     rng.seed(QRandomGenerator::global()->generate());
     pacer.SetRandomSource([this](quint32 bound) { return Random(bound); });
 }

@@ -393,7 +393,7 @@ void Download::Private::StartPage(Job& s)
         CountPage(s, target, redirect);
     job->SetSearchTimeout(Clock::Instance().NowOleDate());
     job->SetBytesReceived(0);
-    const qint64 id = http.Start(http_request);
+    const qint64 id = http.Start(http_request, this);
     Flight flight;
     flight.job = &s;
     flight.kind = Kind::Page;
@@ -425,7 +425,7 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
         if (!entry.lastModified.isEmpty())
             request.headers.append({QStringLiteral("If-Modified-Since"), entry.lastModified});
     }
-    const qint64 id = http.Start(request);
+    const qint64 id = http.Start(request, this);
     Flight flight;
     flight.job = &s;
     flight.kind = kind;
