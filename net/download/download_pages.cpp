@@ -622,7 +622,9 @@ bool ResultsFile::Open()
     const QByteArray name = QFile::encodeName(m_path);
     if (m_mode == Mode::WriteOver) {
         // Never through a link, nor into a file with other names; a pipe does not hold the control up.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        // A missing file is made by the same call (the path is looked up once), and then stands as an
+        // earlier run's file of no bytes would: deleted at the end should the attempt write nothing.
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd >= 0) {
             struct stat st {};
             if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {

@@ -1,5 +1,5 @@
 // The small parts of the download engine: the cookie jar, the pacer, the
-// linked-file scan, the paths a results file is made for, the list model and
+// linked-file scan, the paths a results file is made for and what it holds, the list model and
 // the view over it.
 
 #include "engines/cookies.h"
@@ -18,10 +18,12 @@
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -239,6 +241,55 @@ TEST(ResultsFileTest, ANewAttemptsFileIsMadeOnlyForAnAbsolutePath)
         const QString path = QString::fromLatin1(c.path);
         ASSERT_EQ(QFileInfo(path).isAbsolute(), c.made) << c.path;
         EXPECT_EQ(ResultsFile::Reuse(path) != nullptr, c.made) << c.path;
+    }
+}
+
+// A new attempt's file holds its pages and nothing else once closed, whatever
+// stood at its path before: nothing (and maybe no folder), or an earlier run's
+// file longer than the pages, shorter or empty. An attempt that wrote no page
+// leaves no file there.
+TEST(ResultsFileTest, AnAttemptsFileHoldsExactlyItsPagesWhateverStoodAtItsPath)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+        int earlierBytes; // -1: no file
+    };
+    const Case cases[] = {
+        {"nothing", true, -1}, {"no folder", false, -1}, {"longer", true, 5000},
+        {"shorter", true, 10}, {"empty", true, 0},
+    };
+    const QByteArray marker = "<!-- mark -->";
+    const QByteArray first = "<html>first page</html>\n";
+    const QByteArray second = QByteArray(700, 's');
+    for (const Case& c : cases) {
+        for (const bool writes : {true, false}) {
+            const QTemporaryDir home;
+            ASSERT_TRUE(home.isValid());
+            const QString folder = home.filePath(QStringLiteral("Results"));
+            const QString path = folder + QStringLiteral("/search.htm");
+            if (c.folder) {
+                ASSERT_TRUE(QDir().mkpath(folder));
+            }
+            if (c.earlierBytes >= 0) {
+                QFile earlier(path);
+                ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+                ASSERT_EQ(earlier.write(QByteArray(c.earlierBytes, 'e')), c.earlierBytes);
+            }
+            const std::shared_ptr<ResultsFile> file = ResultsFile::Reuse(path);
+            ASSERT_NE(file, nullptr);
+            if (writes) {
+                EXPECT_TRUE(file->Append(marker, first));
+                EXPECT_TRUE(file->Append(marker, second));
+            }
+            EXPECT_TRUE(file->Close()) << c.name;
+            QFile after(path);
+            EXPECT_EQ(after.exists(), writes) << c.name;
+            if (writes) {
+                ASSERT_TRUE(after.open(QIODevice::ReadOnly)) << c.name;
+                EXPECT_EQ(after.readAll(), marker + first + marker + second) << c.name;
+            }
+        }
     }
 }
 
