@@ -57,6 +57,18 @@ namespace {
 
 const QByteArray UnparsedPageMarker = QByteArrayLiteral("<!-- BM_UNPARSED_PAGE_START_MARKER -->");
 
+// The bytes of a results file's path as QFile::encodeName gives them, which
+// here are its UTF-8. A path of Latin-1 letters holds no surrogate, the one
+// place where the library's quick conversion and QFile's differ, and takes
+// the quick one: QFile's went through a converter set up for every search.
+QByteArray NativeResultsPath(const QString& path)
+{
+    static const bool utf8 = QFile::encodeName(QStringLiteral("\u00e9")) == QByteArrayLiteral("\xc3\xa9");
+    if (utf8 && QtPrivate::isLatin1(QStringView(path)))
+        return path.toUtf8();
+    return QFile::encodeName(path);
+}
+
 // Writes the whole file through a temporary file in the same folder.
 bool SaveWhole(const QString& path, const QByteArray& bytes)
 {
@@ -619,7 +631,7 @@ bool ResultsFile::Close()
 bool ResultsFile::Open()
 {
     m_opened = true;
-    const QByteArray name = QFile::encodeName(m_path);
+    const QByteArray name = NativeResultsPath(m_path);
     if (m_mode == Mode::WriteOver) {
         // Never through a link, nor into a file with other names; a pipe does not hold the control up.
         // A missing file is made by the same call (the path is looked up once), and then stands as an
@@ -707,7 +719,7 @@ void ResultsFile::Finish()
     if (m_fd < 0) {
         // An attempt that saved nothing leaves no file, whatever an earlier run left.
         if (!m_opened && m_mode == Mode::WriteOver)
-            ::unlink(QFile::encodeName(m_path).constData());
+            ::unlink(NativeResultsPath(m_path).constData());
         return;
     }
     if (m_reusedSize > m_written && m_written > 0) {
@@ -717,7 +729,7 @@ void ResultsFile::Finish()
     ::close(m_fd);
     m_fd = -1;
     if (m_reusedSize >= 0 && m_written == 0)
-        ::unlink(QFile::encodeName(m_path).constData());
+        ::unlink(NativeResultsPath(m_path).constData());
 }
 
 std::shared_ptr<ResultsFile> ResultsFile::Reuse(const QString& path)

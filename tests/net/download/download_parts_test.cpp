@@ -293,6 +293,38 @@ TEST(ResultsFileTest, AnAttemptsFileHoldsExactlyItsPagesWhateverStoodAtItsPath)
     }
 }
 
+// A results file stands at the name QFile gives its path, whatever letters
+// the path holds: plain, Latin-1, beyond it, a surrogate pair and a surrogate
+// standing alone; the file a later attempt writes over and cuts is that one.
+TEST(ResultsFileTest, AResultsFileStandsWhereQFileFindsItsPath)
+{
+    const QString names[] = {
+        QStringLiteral("plain"),
+        QStringLiteral("caf\u00e9 \u00fcber"),
+        QStringLiteral("\u043f\u043e\u0438\u0441\u043a \u691c\u7d22"),
+        QStringLiteral("rank \U0001F50D"),
+        QStringLiteral("lone ") + QChar(0xD83D) + QStringLiteral(" half"),
+    };
+    const QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (const QString& name : names) {
+        const QString path = home.filePath(name + QStringLiteral("/") + name + QStringLiteral(".htm"));
+        for (const QByteArray& page : {QByteArray(3000, 'a'), QByteArray("short")}) {
+            const std::shared_ptr<ResultsFile> file = ResultsFile::Reuse(path);
+            ASSERT_NE(file, nullptr);
+            EXPECT_TRUE(file->Append("<!-- mark -->", page));
+            EXPECT_TRUE(file->Close());
+            QFile written(path);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_EQ(written.readAll(), "<!-- mark -->" + page) << name.toStdString();
+        }
+        ASSERT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1) << name.toStdString();
+        const std::shared_ptr<ResultsFile> none = ResultsFile::Reuse(path);
+        EXPECT_TRUE(none->Close());
+        EXPECT_FALSE(QFile::exists(path)) << name.toStdString();
+    }
+}
+
 TEST(LinkedFilesTest, TheLinksOfAPageAreFoundOnceOutsideScriptsAndFrames)
 {
     CFileLinks links = LinkedFiles::ParseTags(QStringLiteral("<img src=\r\n<link href=\r\n<img src="));
