@@ -73,6 +73,18 @@ inline Lines ListLines(const QString& list, bool endAtEmpty)
     return SplitLines(list, endAtEmpty);
 }
 
+// Whether a list holds a macro ("{"): read inline, as most lists are empty
+// or a short line.
+inline bool HasMacro(const QString& list)
+{
+    const QChar* units = list.constData();
+    for (qsizetype i = 0, size = list.size(); i < size; ++i) {
+        if (units[i] == u'{')
+            return true;
+    }
+    return false;
+}
+
 // A marker of a list, upper-cased with its character codes written out, and
 // whether it says "<TRUE>".
 struct Marker {
@@ -149,14 +161,15 @@ LastPageMarkers MakeLastPageMarkers(const QString& noMatches, const QString& rec
 // An engine's markers, read through the engine cache and kept while the
 // cache holds the values they were made from. The user's own engine has them
 // from its own definition (Custom.cfg), as its reader gives them; a mission
-// window loads that file anew, so they are read each time.
-LastPageMarkers LastPageMarkersOf(const QString& pack)
+// window loads that file anew, so they are read each time (into read).
+const LastPageMarkers& LastPageMarkersOf(const QString& pack, LastPageMarkers& read)
 {
     if (CustomEngine::IsKey(pack)) {
         CEngineConfig config;
         config.Initialize(pack);
-        return MakeLastPageMarkers(config.GetText(QStringLiteral("NoMatchesFound")),
+        read = MakeLastPageMarkers(config.GetText(QStringLiteral("NoMatchesFound")),
                                    config.GetText(QStringLiteral("RecordBegin")));
+        return read;
     }
     return URLModule::KeptWhileCached(pack, [&pack] {
         return MakeLastPageMarkers(URLModule::CachedEngineText(pack, pack + QStringLiteral("NoMatchesFound")),
@@ -312,17 +325,27 @@ qsizetype LookBehind(const PageJudgement& judge, qint32 position)
 }
 
 // ---- the steps of a judgement, in the order Judge takes them
+//
+// (Judge asks each step only when the settings it reads hold something: the
+// steps are calls of their own, so that a page judged by a few settings reads
+// little code.)
 
 // Included files are fetched first: true when the page names one still to
 // fetch (it becomes the next request).
 bool TakesIncludedFile(PageJudgement& judge)
 {
     auto& a = judge.args;
-    // (An empty list reads no page: the page's text is not made for it.)
     const QString& list = judge.search.IncludeFiles();
+    if (list.isEmpty()) {
+        // A list that names no file: none is fetched, and the count of lines
+        // used starts again (as FindIncludeURL answers it, without the call).
+        a.includeFileIndex = 0;
+        a.downloadingIncludeFiles = false;
+        return false;
+    }
     const QString include = MissionModule::FindIncludeURL(MissionModule::SearchKind, list, a.includeFileIndex,
                                                           a.downloadingIncludeFiles, judge.search.EngineName(),
-                                                          QString(), list.isEmpty() ? QString() : judge.Page());
+                                                          QString(), judge.Page());
     if (a.downloadingIncludeFiles) {
         a.nextRequest = include;
         a.nextPage = true;
@@ -333,7 +356,7 @@ bool TakesIncludedFile(PageJudgement& judge)
 }
 
 // A page that asks for the request to be tried again later.
-bool AsksToBeAskedAgain(PageJudgement& judge)
+[[gnu::noinline]] bool AsksToBeAskedAgain(PageJudgement& judge)
 {
     auto& a = judge.args;
     for (const QString& line : ListLines(a.retryList, true)) {
@@ -348,7 +371,7 @@ bool AsksToBeAskedAgain(PageJudgement& judge)
 
 // A failure page: its message is the text after "{@}" of the line that
 // matched. A SOAP engine's failure is not tried again.
-bool IsFailurePage(PageJudgement& judge)
+[[gnu::noinline]] bool IsFailurePage(PageJudgement& judge)
 {
     auto& a = judge.args;
     for (const QString& line : ListLines(judge.search.FailString(), false)) {
@@ -369,7 +392,7 @@ bool IsFailurePage(PageJudgement& judge)
 // The page whose search form is to be read: either the form lives on another
 // page (GetDifferentMainPage names it, "please do"), or the form becomes the
 // query pattern ("yes"). False when no pattern could be read.
-bool ReadSearchForm(PageJudgement& judge)
+[[gnu::noinline]] bool ReadSearchForm(PageJudgement& judge)
 {
     auto& a = judge.args;
     for (const QString& rawLine : ListLines(EngineValue(judge.search, QStringLiteral("GetDifferentMainPage")), true)) {
@@ -419,6 +442,32 @@ bool ReadSearchForm(PageJudgement& judge)
     return true;
 }
 
+// The position a {GETDIFFERENTPAGE} step's marker stands at (1-based; 0
+// when the page has none), or -1 when the steps, expanded, are not one.
+[[gnu::noinline]] qint32 DifferentPageMarkerPosition(const PageJudgement& judge, const QString& steps)
+{
+    const QString expandedSteps = GlobalModule::ExpandMacros(steps, judge.Page(), judge.engineKey,
+                                                             judge.args.searchType, nullptr, judge.context);
+    if (!Upper(expandedSteps).startsWith(DifferentPage))
+        return -1;
+    const QString rest = expandedSteps.mid(expandedSteps.indexOf(QLatin1Char('}')) + 1);
+    const QString marker = rest.section(LineBreak, 0, 0);
+    return static_cast<qint32>(judge.Find(Upper(marker)) + 1);
+}
+
+// The next-page markers of a list with a macro in it, expanded for this page.
+[[gnu::noinline]] Markers ExpandedNextPageMarkers(const PageJudgement& judge, const QString& list)
+{
+    Markers expanded;
+    const QString markers = Upper(GlobalModule::ExpandMacros(list, judge.Page(), judge.engineKey,
+                                                             judge.args.searchType, nullptr, judge.context));
+    for (const QString& rawLine : ListLines(markers, true)) {
+        const QString line = MissionModule::ExpandCharCodes(rawLine);
+        expanded.append({line, line.trimmed() == TrueText});
+    }
+    return expanded;
+}
+
 // Where the next-page marker stands (1-based; 0 when the page has none).
 qint32 NextPageMarkerPosition(const PageJudgement& judge)
 {
@@ -426,26 +475,15 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
     qint32 position = 0;
     // (Steps without a macro never start with one.)
     const QString& steps = judge.search.NextPageExtractCode();
-    if (steps.contains(QLatin1Char('{'))) {
-        const QString expandedSteps =
-            GlobalModule::ExpandMacros(steps, judge.Page(), judge.engineKey, a.searchType, nullptr, judge.context);
-        if (Upper(expandedSteps).startsWith(DifferentPage)) {
-            const QString rest = expandedSteps.mid(expandedSteps.indexOf(QLatin1Char('}')) + 1);
-            const QString marker = rest.section(LineBreak, 0, 0);
-            return static_cast<qint32>(judge.Find(Upper(marker)) + 1);
-        }
+    if (HasMacro(steps)) {
+        if (const qint32 at = DifferentPageMarkerPosition(judge, steps); at >= 0)
+            return at;
     }
     const QString& list = judge.search.NextPage();
-    const bool macros = list.contains(QLatin1Char('{'));
+    const bool macros = HasMacro(list);
     Markers expanded;
-    if (macros) {
-        const QString markers =
-            Upper(GlobalModule::ExpandMacros(list, judge.Page(), judge.engineKey, a.searchType, nullptr, judge.context));
-        for (const QString& rawLine : ListLines(markers, true)) {
-            const QString line = MissionModule::ExpandCharCodes(rawLine);
-            expanded.append({line, line.trimmed() == TrueText});
-        }
-    }
+    if (macros)
+        expanded = ExpandedNextPageMarkers(judge, list);
     const Markers& markers = macros ? expanded : Kept().nextPageMarkers.Of(list, NextPageMarkersOf);
     for (const Marker& marker : markers) {
         qint32 at = 0;
@@ -463,7 +501,7 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
 }
 
 // Records the page analysis leaves out (overlapping occurrences count).
-void CountExcludedRecords(PageJudgement& judge)
+[[gnu::noinline]] void CountExcludedRecords(PageJudgement& judge)
 {
     for (const QString& rawLine : ListLines(judge.search.CriticExcludeRecord(), true)) {
         const QString line = Upper(MissionModule::ExpandCharCodes(rawLine));
@@ -473,7 +511,7 @@ void CountExcludedRecords(PageJudgement& judge)
 }
 
 // Servers busy: the request is tried again later.
-bool ServersBusy(PageJudgement& judge)
+[[gnu::noinline]] bool ServersBusy(PageJudgement& judge)
 {
     for (const QString& rawLine : ListLines(judge.search.ServersBusy(), false)) {
         if (judge.MacroLineMatches(MissionModule::ExpandCharCodes(rawLine), judge.context, true)) {
@@ -486,9 +524,12 @@ bool ServersBusy(PageJudgement& judge)
 
 // The next request from the extraction steps; without one, a page whose
 // engine has extraction steps has no further page.
-void TakeNextRequest(PageJudgement& judge, qint32 position)
+[[gnu::noinline]] void TakeNextRequest(PageJudgement& judge, qint32 position)
 {
     auto& a = judge.args;
+    // (No steps: the request stays as it is, none.)
+    if (judge.search.NextPageExtractCode().isEmpty())
+        return;
     for (const QString& rawLine : ListLines(judge.search.NextPageExtractCode(), false)) {
         const QString line = MissionModule::ExpandCharCodes(rawLine);
         const QString upperLine = Upper(line);
@@ -535,7 +576,8 @@ void TakeNextRequest(PageJudgement& judge, qint32 position)
 // whose listings the definition gives no way to count counts as the last.
 bool IsLastResultPage(const PageJudgement& judge)
 {
-    const LastPageMarkers markers = LastPageMarkersOf(judge.engineKey);
+    LastPageMarkers read;
+    const LastPageMarkers& markers = LastPageMarkersOf(judge.engineKey, read);
     for (const QString& line : markers.noMatches) {
         if (judge.Contains(line))
             return true;
@@ -553,7 +595,7 @@ bool IsLastResultPage(const PageJudgement& judge)
 
 // A page that ends the paging before the last page of the results names the
 // key that ended it.
-void NoteStoppedPaging(PageJudgement& judge, qint32 position)
+[[gnu::noinline]] void NoteStoppedPaging(PageJudgement& judge, qint32 position)
 {
     auto& a = judge.args;
     if (a.nextPage || judge.search.NextPage().isEmpty())
@@ -565,7 +607,7 @@ void NoteStoppedPaging(PageJudgement& judge, qint32 position)
 }
 
 // The record count starts again on a page that shows a reset marker.
-void TakeResetMarker(PageJudgement& judge, const QString& resetIn)
+[[gnu::noinline]] void TakeResetMarker(PageJudgement& judge, const QString& resetIn)
 {
     if (resetIn.isEmpty())
         return;
@@ -579,7 +621,7 @@ void TakeResetMarker(PageJudgement& judge, const QString& resetIn)
 }
 
 // The user's domain is listed: no further pages.
-void StopWhenDomainListed(PageJudgement& judge)
+[[gnu::noinline]] void StopWhenDomainListed(PageJudgement& judge)
 {
     auto& a = judge.args;
     if (!a.stopAfterFirst)
@@ -604,7 +646,7 @@ bool IsComplete(const PageJudgement& judge)
 
 // The page analysis' markers: records count from a CriticIncludeFromHereOn
 // text on, and a CriticExcludeEntirePage text leaves the page out.
-void MarkCriticRecords(PageJudgement& judge)
+[[gnu::noinline]] void MarkCriticRecords(PageJudgement& judge)
 {
     auto& a = judge.args;
     const Lines includeFrom = ListLines(judge.search.CriticIncludeFromHereOn(), true);
@@ -651,7 +693,8 @@ bool Judge(EngineClass& search, PageSource page, MissionModule2::NextPageArgs& a
 
     if (TakesIncludedFile(judge))
         return true;
-    if (AsksToBeAskedAgain(judge) || IsFailurePage(judge))
+    if ((!args.retryList.isEmpty() && AsksToBeAskedAgain(judge))
+        || (!search.FailString().isEmpty() && IsFailurePage(judge)))
         return false;
     if (!search.SoapRequestEnvelope().isEmpty()) {
         args.nextPage = true;
@@ -663,23 +706,33 @@ bool Judge(EngineClass& search, PageSource page, MissionModule2::NextPageArgs& a
     const qint32 position = NextPageMarkerPosition(judge);
     if (position > 0)
         args.nextPage = true;
-    CountExcludedRecords(judge);
-    if (ServersBusy(judge))
+    if (!search.CriticExcludeRecord().isEmpty())
+        CountExcludedRecords(judge);
+    if (!search.ServersBusy().isEmpty() && ServersBusy(judge))
         return false;
-    TakeNextRequest(judge, position);
-    NoteStoppedPaging(judge, position);
-    TakeResetMarker(judge, resetIn);
-    StopWhenDomainListed(judge);
+    if (!search.NextPageExtractCode().isEmpty())
+        TakeNextRequest(judge, position);
+    if (!args.nextPage && !search.NextPage().isEmpty())
+        NoteStoppedPaging(judge, position);
+    if (!resetIn.isEmpty())
+        TakeResetMarker(judge, resetIn);
+    if (args.stopAfterFirst)
+        StopWhenDomainListed(judge);
     if (!IsComplete(judge))
         return false;
-    MarkCriticRecords(judge);
+    if (!search.CriticIncludeFromHereOn().isEmpty() || !search.CriticExcludeEntirePage().isEmpty())
+        MarkCriticRecords(judge);
     return true;
 }
 
 bool Run(EngineClass& search, const PageSource* given, NextPageArgs& args)
 {
+    // (The engine's name is gathered as the argument only for a trace that
+    // writes it: a page is judged with the trace off, most often.)
+    const bool traced = TraceLog::Instance().CurrentSettings().writeToDisk >= 2;
     TraceScope trace(QStringLiteral("MissionModule2"), QStringLiteral("Function CompleteFile_NextPage"),
-                     {{QStringLiteral("sEngine"), search.EngineName()}});
+                     traced ? std::initializer_list<TraceArg>{{QStringLiteral("sEngine"), search.EngineName()}}
+                            : std::initializer_list<TraceArg>{});
     const QString resetIn = args.resetList;
     args.resetList.clear();
     args.nextRequest.clear();

@@ -4,6 +4,7 @@
 #include "engines/engine_class.h"
 #include "engines/next_page.h"
 #include "platform/config_store.h"
+#include "platform/trace_log.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/temp_home.h"
 
@@ -375,6 +376,79 @@ TEST_F(NextPageTest, FixtureEnginesPageByPage)
     args = Args();
     EXPECT_FALSE(Judge(beta, FixtureText(QStringLiteral("beta/busy.html"), false), args));
     EXPECT_TRUE(args.retry);
+}
+
+// The included files a page names are fetched before it is judged, one line
+// of the list at a time; a list that names none, or none left, starts the
+// count of lines again and the page is judged as it is.
+TEST_F(NextPageTest, IncludedFilesAreTakenLineByLineAndTheirCountStartsAgain)
+{
+    const QString page = QStringLiteral("<p>results</p><a href=\"/s?p=2\">Next</a></html>");
+    const struct {
+        const char* situation;
+        const char* includes;
+        qint16 indexIn;
+        bool fetchingIn;
+        qint16 index;
+        bool fetching;
+        const char* request;
+    } cases[] = {
+        {"no list, a count left from another engine", "", 2, true, 0, false, ""},
+        {"no list, nothing fetched before", "", 0, false, 0, false, ""},
+        {"a list of one file, not fetched yet", "http://t.test/frame.html", 0, false, 1, true,
+         "http://t.test/frame.html"},
+        {"a list of one file, fetched", "http://t.test/frame.html", 1, true, 0, false, ""},
+        {"a list of two files, the first fetched", "http://t.test/a.html\r\nhttp://t.test/b.html", 1, true, 2, true,
+         "http://t.test/b.html"},
+        {"a list whose only file may not be fetched", "file:///etc/passwd", 0, false, 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        EngineClass search = Search();
+        search.SetNextPage(QStringLiteral("Next"));
+        search.SetIncludeFiles(QString::fromLatin1(c.includes));
+        NextPageArgs args = Args();
+        args.includeFileIndex = c.indexIn;
+        args.downloadingIncludeFiles = c.fetchingIn;
+        EXPECT_TRUE(Judge(search, page, args));
+        EXPECT_EQ(args.includeFileIndex, c.index);
+        EXPECT_EQ(args.downloadingIncludeFiles, c.fetching);
+        EXPECT_EQ(args.nextRequest, QString::fromLatin1(c.request));
+        // The page itself is judged once no file is to be fetched: its marker
+        // says there is a next page, and no steps name its address.
+        EXPECT_TRUE(args.nextPage);
+    }
+}
+
+// A judgement enters the trace with the engine's name when the trace writes
+// every entry, and leaves no line when it writes only errors.
+TEST_F(NextPageTest, TheTraceNamesTheEngineOnlyWhenItWritesEntries)
+{
+    for (const int writeToDisk : {2, 1}) {
+        SCOPED_TRACE(writeToDisk);
+        TraceLog::Settings settings;
+        settings.writeToDisk = writeToDisk;
+        TraceLog::Instance().Configure(settings);
+        TraceLog::Instance().ClearRecent();
+        EngineClass search = Search();
+        search.SetNextPage(QStringLiteral("Next"));
+        NextPageArgs args = Args();
+        EXPECT_TRUE(CompleteFile_NextPageAscii(search, QLatin1StringView("<a href=x>Next</a></html>"), args));
+        EXPECT_TRUE(args.nextPage);
+        const QStringList lines = TraceLog::Instance().RecentLines();
+        const QStringList entries =
+            lines.filter(QStringLiteral("enter MissionModule2.Function CompleteFile_NextPage(sEngine"));
+        const QStringList exits = lines.filter(QStringLiteral("exit MissionModule2.Function CompleteFile_NextPage"));
+        if (writeToDisk == 2) {
+            ASSERT_EQ(entries.size(), 1) << lines.join(u'\n').toStdString();
+            EXPECT_TRUE(entries.at(0).endsWith(QStringLiteral("CompleteFile_NextPage(sEngine=Test)")))
+                << entries.at(0).toStdString();
+            EXPECT_EQ(exits.size(), 1);
+        } else {
+            EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
+        }
+    }
+    TraceLog::Instance().Configure(TraceLog::Settings());
 }
 
 TEST_F(NextPageTest, ThePageIsReadFromTheSearchsTemporaryFile)
