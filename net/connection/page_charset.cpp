@@ -34,6 +34,41 @@ bool IsNameNoCase(QStringView text, QLatin1StringView lowerAscii)
     return true;
 }
 
+// Whether a name of twelve units is "content-type" in any letter case, read
+// four units at a time: each unit of a letter with the bit of its small
+// letter set reads that small letter only if it is one of the two cases
+// (the "-" is compared as it stands). A name beyond plain ASCII is compared
+// as IsNameNoCase does.
+bool IsContentTypeName(QStringView name)
+{
+    struct Folded {
+        quint64 words[3] = {};
+        quint64 caseBits[3] = {};
+    };
+    static constexpr Folded Name = [] {
+        Folded folded;
+        constexpr char Lower[] = "content-type";
+        for (int i = 0; i < 12; ++i) {
+            const quint64 shift = quint64(16 * (i % 4));
+            folded.words[i / 4] |= quint64(uchar(Lower[i])) << shift;
+            if (Lower[i] >= 'a' && Lower[i] <= 'z')
+                folded.caseBits[i / 4] |= quint64(0x20) << shift;
+        }
+        return folded;
+    }();
+    if (name.size() != 12)
+        return false;
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return IsNameNoCase(name, QLatin1StringView("content-type"));
+    quint64 words[3];
+    std::memcpy(words, name.utf16(), sizeof(words));
+    constexpr quint64 BeyondAscii = 0xff80ff80ff80ff80ULL;
+    if (((words[0] | words[1] | words[2]) & BeyondAscii) != 0)
+        return IsNameNoCase(name, QLatin1StringView("content-type"));
+    return ((words[0] | Name.caseBits[0]) == Name.words[0]) & ((words[1] | Name.caseBits[1]) == Name.words[1])
+           & ((words[2] | Name.caseBits[2]) == Name.words[2]);
+}
+
 bool IsHtmlType(QStringView contentType)
 {
     // The media type before any parameter, read in place.
@@ -193,7 +228,7 @@ QString OfHeader(const HttpResponse& response)
         constexpr qsizetype Length = 12;
         if (name.size() < Length)
             continue;
-        const bool named = name.size() == Length && IsNameNoCase(name, QLatin1StringView("content-type"));
+        const bool named = name.size() == Length && IsContentTypeName(name);
         if (named && type.isNull())
             type = value;
         // (A longer name is trimmed only when it begins or ends with what

@@ -136,6 +136,34 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
     }
 }
 
+// A header of twelve units names the Content-Type in any letter case of its
+// letters, and only then: a unit beside a letter's two cases, a "-" that is
+// another mark, or one beyond plain ASCII (a look-alike letter) names another.
+TEST(PageCharset, AContentTypeHeaderIsToldByItsNameInAnyLetterCase)
+{
+    const struct {
+        const char16_t* name;
+        bool named;
+    } cases[] = {
+        {u"Content-Type", true},  {u"content-type", true},  {u"CONTENT-TYPE", true},  {u"cOnTeNt-TyPe", true},
+        {u"Content_Type", false}, {u"Content\rType", false}, {u"Content Type", false}, {u"Content-Typf", false},
+        {u"Kontent-Type", false}, {u"#ontent-Type", false}, {u"Content-TypE", true},  {u"C\u00f6ntent-Type", false},
+        // (U+0435, a Cyrillic letter that looks like "e"; U+0163, whose low
+        // byte is a "c" with its small letter's bit.)
+        {u"Cont\u0435nt-Type", false}, {u"\u0163ontent-type", false}, {u"Content-Typ\u0065", true},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(name.size(), 12);
+        HttpResponse response;
+        response.statusLine = QStringLiteral("HTTP/1.1 200 OK");
+        response.headers = {{QStringLiteral("Content-Length"), QStringLiteral("12")},
+                            {name, QStringLiteral("text/html; charset=koi8-r")}};
+        EXPECT_EQ(PageCharset::OfHeader(response), c.named ? QStringLiteral("koi8-r") : QString());
+    }
+}
+
 // The opening head tag is looked for in the page's first 4 KiB: one that
 // ends there, one whose '>' lies beyond, and one that begins too late, after
 // a "<header>" and in front of "</head" or behind it.
