@@ -727,12 +727,17 @@ bool Judge(EngineClass& search, PageSource page, MissionModule2::NextPageArgs& a
 
 bool Run(EngineClass& search, const PageSource* given, NextPageArgs& args)
 {
-    // (The engine's name is gathered as the argument only for a trace that
-    // writes it: a page is judged with the trace off, most often.)
-    const bool traced = TraceLog::Instance().CurrentSettings().writeToDisk >= 2;
-    TraceScope trace(QStringLiteral("MissionModule2"), QStringLiteral("Function CompleteFile_NextPage"),
-                     traced ? std::initializer_list<TraceArg>{{QStringLiteral("sEngine"), search.EngineName()}}
-                            : std::initializer_list<TraceArg>{});
+    // The judgement's entry and exit are traced, with the engine's name, only
+    // by a trace that writes every entry: a page is judged with it off, most
+    // often, and then no scope is made unless an error is to be reported.
+    std::optional<TraceScope> trace;
+    const auto enter = [&trace, &search](bool withName) {
+        trace.emplace(QStringLiteral("MissionModule2"), QStringLiteral("Function CompleteFile_NextPage"),
+                      withName ? std::initializer_list<TraceArg>{{QStringLiteral("sEngine"), search.EngineName()}}
+                               : std::initializer_list<TraceArg>{});
+    };
+    if (TraceLog::Instance().CurrentSettings().writeToDisk >= 2)
+        enter(true);
     const QString resetIn = args.resetList;
     args.resetList.clear();
     args.nextRequest.clear();
@@ -761,7 +766,9 @@ bool Run(EngineClass& search, const PageSource* given, NextPageArgs& args)
         const QString page = TextCodec::Decode(bytes, search.CodePage());
         return Judge(search, PageSource{&page, {}}, args, resetIn);
     } catch (const std::exception& error) {
-        trace.Error(error);
+        if (!trace)
+            enter(false);
+        trace->Error(error);
     }
     return false;
 }
