@@ -364,14 +364,20 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
         if (next == nullptr)
             break;
         at = static_cast<const char*>(next) - head.data();
-        if (MarkupAt(head, at, QLatin1StringView("</head"))) {
-            headEnd = at;
-            break;
+        // (Each of the three begins with its own unit after the '<'.)
+        const char after = at + 1 < head.size() ? head.data()[at + 1] : '\0';
+        if (after == '/') {
+            if (MarkupAt(head, at, QLatin1StringView("</head"))) {
+                headEnd = at;
+                break;
+            }
+        } else if ((after | 0x20) == 'm') {
+            if (firstMeta < 0 && MarkupAt(head, at, QLatin1StringView("<meta")))
+                firstMeta = at;
+        } else if ((after | 0x20) == 'h') {
+            if (headTag < 0 && isHeadTag(at))
+                headTag = at;
         }
-        if (firstMeta < 0 && MarkupAt(head, at, QLatin1StringView("<meta")))
-            firstMeta = at;
-        if (headTag < 0 && isHeadTag(at))
-            headTag = at;
     }
     const QLatin1StringView headText = headEnd < 0 ? head : head.first(headEnd);
     // (A head with no META declares nothing.)
