@@ -95,7 +95,7 @@ using Markers = QVarLengthArray<Marker, 4>;
 
 // The next-page markers of a list with no macro in it (its expansion does not
 // depend on the page), in the form the page is searched for them.
-Markers NextPageMarkersOf(const QString& list)
+[[gnu::noinline]] Markers NextPageMarkersOf(const QString& list)
 {
     Markers markers;
     const QString expanded = Upper(GlobalModule::ExpandMacros(list, QString(), QString(), MissionModule::SearchKind));
@@ -108,7 +108,7 @@ Markers NextPageMarkersOf(const QString& list)
 
 // The end-of-page markers, upper-cased: the text itself when it is one line,
 // else each of its lines (an empty one among them too).
-Lines EndMarkersOf(const QString& markers)
+[[gnu::noinline]] Lines EndMarkersOf(const QString& markers)
 {
     Lines lines;
     if (!markers.contains(LineBreak)) {
@@ -332,17 +332,9 @@ qsizetype LookBehind(const PageJudgement& judge, qint32 position)
 
 // Included files are fetched first: true when the page names one still to
 // fetch (it becomes the next request).
-bool TakesIncludedFile(PageJudgement& judge)
+[[gnu::noinline]] bool TakesListedIncludedFile(PageJudgement& judge, const QString& list)
 {
     auto& a = judge.args;
-    const QString& list = judge.search.IncludeFiles();
-    if (list.isEmpty()) {
-        // A list that names no file: none is fetched, and the count of lines
-        // used starts again (as FindIncludeURL answers it, without the call).
-        a.includeFileIndex = 0;
-        a.downloadingIncludeFiles = false;
-        return false;
-    }
     const QString include = MissionModule::FindIncludeURL(MissionModule::SearchKind, list, a.includeFileIndex,
                                                           a.downloadingIncludeFiles, judge.search.EngineName(),
                                                           QString(), judge.Page());
@@ -352,6 +344,18 @@ bool TakesIncludedFile(PageJudgement& judge)
         return true;
     }
     a.downloadingIncludeFiles = false;
+    return false;
+}
+
+inline bool TakesIncludedFile(PageJudgement& judge)
+{
+    const QString& list = judge.search.IncludeFiles();
+    if (!list.isEmpty())
+        return TakesListedIncludedFile(judge, list);
+    // A list that names no file: none is fetched, and the count of lines used
+    // starts again (as FindIncludeURL answers it, without the call).
+    judge.args.includeFileIndex = 0;
+    judge.args.downloadingIncludeFiles = false;
     return false;
 }
 
@@ -672,6 +676,18 @@ bool IsComplete(const PageJudgement& judge)
 
 // ---- the judgement
 
+// The key of an engine's definition, and the context a judgement's macros
+// are expanded in, as they are kept from page to page.
+[[gnu::noinline]] QString EngineKeyOf(const QString& name)
+{
+    return CommonProcs::EngineKey(name);
+}
+
+[[gnu::noinline]] QString ContextOf(const QString& endMarkers)
+{
+    return QStringLiteral("CF_NP::KW: ") + endMarkers;
+}
+
 bool Judge(EngineClass& search, PageSource page, MissionModule2::NextPageArgs& args, const QString& resetIn)
 {
     if (page.IsEmpty()) {
@@ -685,10 +701,8 @@ bool Judge(EngineClass& search, PageSource page, MissionModule2::NextPageArgs& a
     const QString& engineKey =
         !customKey.isEmpty()
             ? customKey
-            : kept.engineKey.Of(search.EngineName(), [](const QString& name) { return CommonProcs::EngineKey(name); });
-    const QString& context = kept.context.Of(search.EndOfPageString(), [](const QString& markers) {
-        return QStringLiteral("CF_NP::KW: ") + markers;
-    });
+            : kept.engineKey.Of(search.EngineName(), EngineKeyOf);
+    const QString& context = kept.context.Of(search.EndOfPageString(), ContextOf);
     PageJudgement judge{search, page, args, engineKey, context, std::nullopt, std::nullopt};
 
     if (TakesIncludedFile(judge))
