@@ -182,6 +182,10 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     // times in a row.
     QSet<QString> keys;
     const auto sharedKey = [&keys](const QString& key) { return key.isEmpty() ? key : *keys.insert(key); };
+    // The engines are counted for a run that paces them (the scheduler's turn
+    // stops looking once every engine waits); -1: not counted.
+    QSet<QString> engines;
+    const bool countEngines = d->pacer.Pacing();
     for (const std::shared_ptr<EngineClass>& job : std::as_const(items)) {
         if (!job)
             continue;
@@ -203,8 +207,11 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         s.id = std::move(id);
         s.engine = pack.isEmpty() ? sharedKey(EngineKeyOf(*job)) : pack;
         s.group = sharedKey(job->NoSimulSearches().trimmed());
+        if (countEngines)
+            engines.insert(s.engine);
         d->queue.append(&s);
     }
+    d->runEngines = countEngines ? engines.size() : -1;
     d->state = State::Running;
     d->lastActivityMs = d->NowMs();
     d->poll.start();

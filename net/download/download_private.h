@@ -248,7 +248,8 @@ public:
     // Notes a flight just put in flights; forgets every flight.
     void NoteFlight(qint64 id, qint64 startedMs);
     void ForgetFlights();
-    bool IsReady(Job& s, qint64 nowMs);
+    // Whether a job its engine's pacer lets go may go: its group and its page limit.
+    bool IsReadyBesidesPacing(Job& s, qint64 nowMs);
     void StartPage(Job& s);
     void StartSubRequest(Job& s, Kind kind, const QString& url, bool scanLinks = false);
     void OnFinished(qint64 id, const HttpResponse& response);
@@ -400,6 +401,8 @@ public:
     std::deque<std::pair<qint64, qint64>> flightStarts;
     bool flightStartsInOrder = true;
     QHash<QString, qint32> groupsInFlight;
+    // How many engines (pacing keys) the run's jobs have, when counted (else -1).
+    qsizetype runEngines = -1;
     qint32 runningJobs = 0;
     QList<std::shared_ptr<EngineClass>> completed;
     // The IDStrings of the completed jobs, in the same order. The set of them

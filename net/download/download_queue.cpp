@@ -20,6 +20,38 @@ namespace {
 
 constexpr int PollIntervalMs = 2000;
 
+// The engines a look through the queue found waiting (or has asked already),
+// by their keys: a run's jobs of one engine share one text of its key, so the
+// engine of a further job is mostly told by where its text is, without
+// asking the pacer again. Past its room, a key is simply not kept. (The keys
+// are the queued jobs' own, which stay where they are while the queue is
+// looked through; the room is not cleared for a look that finds a job at once.)
+class SeenEngines {
+public:
+    bool Contains(const QString& key) const
+    {
+        for (int i = 0; i < m_count; ++i) {
+            const QString& kept = *m_keys[i];
+            if ((kept.constData() == key.constData() && kept.size() == key.size()) || kept == key)
+                return true;
+        }
+        return false;
+    }
+    // Adds a key not contained yet.
+    void Add(const QString& key)
+    {
+        if (m_count < Room)
+            m_keys[m_count++] = &key;
+    }
+    // The engines kept, each once.
+    qsizetype Count() const { return m_count; }
+
+private:
+    static constexpr int Room = 16;
+    const QString* m_keys[Room];
+    int m_count = 0;
+};
+
 // The engine's page limit as Val reads its text (an empty text, the usual
 // case, is 0 without reading it).
 double MaxPagesOf(const EngineClass& job)
@@ -102,10 +134,8 @@ void Download::Private::Abort(qint64 id)
     http.Abort(id);
 }
 
-bool Download::Private::IsReady(Job& s, qint64 nowMs)
+bool Download::Private::IsReadyBesidesPacing(Job& s, qint64 nowMs)
 {
-    if (!pacer.IsReady(s.engine, nowMs))
-        return false;
     if (!s.group.isEmpty() && groupsInFlight.value(s.group) > 0)
         return false;
     const EngineClass& job = *s.job;
@@ -176,9 +206,22 @@ void Download::Private::Schedule()
         }
         const qint32 limit = qMax(q.m_MaxSimulDownloads, 1);
         while (runningJobs < limit && state == State::Running && Alive(serial)) {
+            // (The jobs of an engine its pacer holds back all wait: the
+            // pacer is asked once for each engine, not for each job.)
             qsizetype pick = -1;
+            SeenEngines waiting;
             for (qsizetype i = 0; i < queue.size(); ++i) {
-                if (IsReady(*queue.at(i), now)) {
+                Job& queued = *queue.at(i);
+                if (waiting.Contains(queued.engine))
+                    continue;
+                if (!pacer.IsReady(queued.engine, now)) {
+                    waiting.Add(queued.engine);
+                    // Every engine of the run waits: so does every job.
+                    if (waiting.Count() == runEngines)
+                        break;
+                    continue;
+                }
+                if (IsReadyBesidesPacing(queued, now)) {
                     pick = i;
                     break;
                 }
@@ -223,8 +266,16 @@ void Download::Private::ArmWake()
             due = at;
     };
     if (runningJobs < qMax(q.m_MaxSimulDownloads, 1)) {
-        for (const Job* queued : std::as_const(queue))
+        // (Each engine's time once, not once for each of its jobs.)
+        SeenEngines seen;
+        for (const Job* queued : std::as_const(queue)) {
+            if (seen.Contains(queued->engine))
+                continue;
+            seen.Add(queued->engine);
             consider(pacer.ReadyAtMs(queued->engine));
+            if (seen.Count() == runEngines)
+                break;
+        }
     }
     for (const Job* failedJob : std::as_const(failedJobs))
         consider(failedJob->failedAtMs + static_cast<qint64>(qMax(q.m_RetryWait, 0)) * 1000);

@@ -108,6 +108,28 @@ TEST_F(DownloadRunTest, PacingHoldsPerEngineWhileEnginesRunSideBySide)
               m_engine.HitsTo(QStringLiteral("http://one.gen.test/")).at(3).atMs);
 }
 
+// More engines than a turn of the scheduler keeps in mind as waiting (it
+// asks the pacer once for each engine it keeps): each engine is still asked
+// no faster than its delay, and every search completes.
+TEST_F(DownloadRunTest, PacingHoldsForEachOfManyEnginesWhoseSearchesAreMixed)
+{
+    m_download.SetDelayRange(5, 5);
+    constexpr int Engines = 20;
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (int round = 0; round < 2; ++round) {
+        for (int e = 0; e < Engines; ++e)
+            jobs << Job(QStringLiteral("Many%1").arg(e), QStringLiteral("many-%1-%2").arg(e).arg(round));
+    }
+    EngineCollection collection = Collect(jobs);
+    ASSERT_TRUE(RunToEnd(collection, 60000));
+    EXPECT_EQ(m_download.SuccessfulCount(), 2 * Engines);
+    for (int e = 0; e < Engines; ++e) {
+        const QList<LocalSearchEngine::Hit> hits = m_engine.HitsTo(QStringLiteral("http://many%1.gen.test/").arg(e));
+        ASSERT_EQ(hits.size(), 2) << e;
+        EXPECT_GE(hits.at(1).atMs - hits.at(0).atMs, 5000) << e;
+    }
+}
+
 TEST_F(DownloadRunTest, TheSearchesOfAGroupTakeTurnsWhileOthersRunBesideThem)
 {
     // Two engines share a group, written with a blank on either side as a
