@@ -118,8 +118,9 @@ void Download::Private::EndStep(Job& s, bool drawWait)
         return;
     s.stepOpen = false;
     --runningJobs;
-    // (The time counts only for the wait drawn under pacing.)
-    pacer.RequestEnded(s.engine, NowMs(), drawWait);
+    // (The time counts only for the wait drawn under pacing: the clock is
+    // read only then.)
+    pacer.RequestEnded(s.engine, drawWait && pacer.Pacing() ? NowMs() : 0, drawWait);
     if (!s.group.isEmpty()) {
         auto found = groupsInFlight.find(s.group);
         if (found != groupsInFlight.end() && --found.value() <= 0)
