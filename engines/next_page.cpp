@@ -739,6 +739,20 @@ bool Judge(EngineClass& search, PageSource page, MissionModule2::NextPageArgs& a
     return true;
 }
 
+// The judgement of the page saved beside the search's results file.
+[[gnu::noinline]] bool JudgeSavedPage(EngineClass& search, NextPageArgs& args, const QString& resetIn)
+{
+    const QString file = modSerpcompass::ChangeFileExtension(search.LocalFileName(), QStringLiteral("TMP"));
+    CFile input;
+    if (!input.OpenFile(file, CFile::ModeBinaryReadShared, false, true))
+        return false;
+    const qint64 length = input.Length();
+    const QByteArray bytes = length > 0 ? input.ReadBytes(length) : QByteArray();
+    input.CloseFile();
+    const QString page = TextCodec::Decode(bytes, search.CodePage());
+    return Judge(search, PageSource{&page, {}}, args, resetIn);
+}
+
 bool Run(EngineClass& search, const PageSource* given, NextPageArgs& args)
 {
     // The judgement's entry and exit are traced, with the engine's name, only
@@ -770,15 +784,7 @@ bool Run(EngineClass& search, const PageSource* given, NextPageArgs& args)
         }
         if (given != nullptr)
             return Judge(search, *given, args, resetIn);
-        const QString file = modSerpcompass::ChangeFileExtension(search.LocalFileName(), QStringLiteral("TMP"));
-        CFile input;
-        if (!input.OpenFile(file, CFile::ModeBinaryReadShared, false, true))
-            return false;
-        const qint64 length = input.Length();
-        const QByteArray bytes = length > 0 ? input.ReadBytes(length) : QByteArray();
-        input.CloseFile();
-        const QString page = TextCodec::Decode(bytes, search.CodePage());
-        return Judge(search, PageSource{&page, {}}, args, resetIn);
+        return JudgeSavedPage(search, args, resetIn);
     } catch (const std::exception& error) {
         if (!trace)
             enter(false);
