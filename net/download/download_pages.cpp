@@ -608,10 +608,6 @@ bool ResultsFile::Append(const QByteArray& marker, const QByteArray& page)
 {
     if (m_failed)
         return false;
-    // (The pages held go in together: room for as many as are held at most
-    // is taken once, not again and again as they come.)
-    if (m_held.isEmpty() && m_held.capacity() < MostHeldPages)
-        m_held.reserve(MostHeldPages);
     m_held.append({marker, page});
     m_heldBytes += marker.size() + page.size();
     if (m_held.size() >= MostHeldPages || m_heldBytes >= MostHeldBytes)
@@ -662,7 +658,8 @@ void ResultsFile::WriteHeld()
     if (m_held.isEmpty() || m_finished)
         return;
     // The pages go whatever becomes of them: a failed write fails the attempt.
-    QList<std::pair<QByteArray, QByteArray>> pages = std::exchange(m_held, {});
+    HeldPages pages = std::move(m_held);
+    m_held.clear();
     m_heldBytes = 0;
     if (m_failed)
         return;

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <deque>
@@ -105,8 +106,10 @@ private:
 
     QString m_path;
     Mode m_mode;
-    // Pages not yet written, each behind its marker.
-    QList<std::pair<QByteArray, QByteArray>> m_held;
+    // Pages not yet written, each behind its marker (room for as many as are
+    // held at most stands in the file's own block, made once for the search).
+    using HeldPages = QVarLengthArray<std::pair<QByteArray, QByteArray>, MostHeldPages>;
+    HeldPages m_held;
     qint64 m_heldBytes = 0;
     bool m_failed = false;
     int m_fd = -1;
