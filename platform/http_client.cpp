@@ -4,7 +4,6 @@
 #include "platform/http_header_text.h"
 #include "platform/transfer_limits.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
 #include <QMetaMethod>
@@ -343,7 +342,9 @@ const char* HttpClient::Private::UrlBytes(Transfer* transfer)
     // goes as UTF-8.
     const QString& url = transfer->url;
     QByteArray& bytes = transfer->urlBytes;
-    bytes.resize(url.size());
+    // (Only the handle holds these bytes; most addresses are as long as the last.)
+    if (bytes.size() != url.size())
+        bytes.resize(url.size());
     transfer->urlAscii = HttpHeaderText::NarrowAscii(QStringView(url), bytes.data());
     if (!transfer->urlAscii)
         bytes = url.toUtf8();
@@ -377,7 +378,8 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer, const HttpRequest& r
     qsizetype most = end;
     for (qsizetype i = kept; i < count; ++i)
         most += headers[i].first.size() + headers[i].second.size() + 3;
-    lines.resize(most);
+    if (lines.size() != most)
+        lines.resize(most);
     bool ascii = true;
     for (qsizetype i = kept; i < count; ++i) {
         const auto& [nameText, value] = headers[i];
@@ -413,7 +415,8 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer, const HttpRequest& r
         }
         written.push_back({nameText, value, end, expect});
     }
-    lines.resize(end);
+    if (lines.size() != end)
+        lines.resize(end);
     bool hasExpect = false;
     qsizetype nodes = 0;
     qsizetype start = 0;
@@ -477,10 +480,11 @@ void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
     // of requests ending at once still lets the event loop run.
     constexpr int MostRounds = 4;
     for (int round = 0; round < MostRounds; ++round) {
-        if (guard.Gone() || !timeoutNow || !nowTimer->isActive())
+        if (guard.Gone() || !timeoutNow || !nowTimerOn)
             return;
         timeoutNow = false;
         nowTimer->stop();
+        nowTimerOn = false;
         curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
         CollectFinished();
     }
@@ -498,8 +502,10 @@ void HttpClient::Private::RunNow()
     int running = 0;
     curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
     TakeFinished();
-    if ((endings.size() > ended || progressDue.size() > progressed) && !tellTimer->isActive())
+    if ((endings.size() > ended || progressDue.size() > progressed) && !tellTimerOn) {
         tellTimer->start(0);
+        tellTimerOn = true;
+    }
 }
 
 void HttpClient::Private::TakeFinished()

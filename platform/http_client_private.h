@@ -11,7 +11,6 @@
 #include "platform/http_header_text.h"
 #include "platform/transfer_limits.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
 #include <QMetaMethod>
@@ -35,6 +34,7 @@
 #include <vector>
 
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 // ---------------------------------------------------------------------------
@@ -162,13 +162,22 @@ public:
         multi = curl_multi_init();
         timer = new QTimer(q);
         timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, q, [this] { SocketAction(CURL_SOCKET_TIMEOUT, 0); });
+        QObject::connect(timer, &QTimer::timeout, q, [this] {
+            timerOn = false;
+            SocketAction(CURL_SOCKET_TIMEOUT, 0);
+        });
         nowTimer = new QTimer(q);
         nowTimer->setSingleShot(true);
-        QObject::connect(nowTimer, &QTimer::timeout, q, [this] { SocketAction(CURL_SOCKET_TIMEOUT, 0); });
+        QObject::connect(nowTimer, &QTimer::timeout, q, [this] {
+            nowTimerOn = false;
+            SocketAction(CURL_SOCKET_TIMEOUT, 0);
+        });
         tellTimer = new QTimer(q);
         tellTimer->setSingleShot(true);
-        QObject::connect(tellTimer, &QTimer::timeout, q, [this] { CollectFinished(); });
+        QObject::connect(tellTimer, &QTimer::timeout, q, [this] {
+            tellTimerOn = false;
+            CollectFinished();
+        });
         curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Private::SocketCallback);
         curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
         curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Private::TimerCallback);
@@ -325,14 +334,18 @@ public:
     QTimer* timer = nullptr;
     QTimer* nowTimer = nullptr;
     QTimer* tellTimer = nullptr;
+    // Whether each of them runs (they are single-shot, and started and
+    // stopped by the client only: it need not ask them).
+    bool timerOn = false;
+    bool nowTimerOn = false;
+    bool tellTimerOn = false;
     // The transfers running, in the order they started: by their ids.
     std::vector<Running> transfers;
     // The watch of each descriptor libcurl told of, by its number (null for
     // the others).
     std::vector<SocketWatch*> sockets;
     QList<Transfer*> pool;
-    // When "timer" is due, on the monotonic scale of timerClock (-1: not set).
-    QElapsedTimer timerClock;
+    // When "timer" is due, in milliseconds of the monotonic clock (-1: not set).
     qint64 timerDueMs = -1;
     // libcurl's last word on its timer was "now" (a transfer was just added).
     bool timeoutNow = false;

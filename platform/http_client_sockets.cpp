@@ -178,31 +178,38 @@ void HttpClient::Private::SetTimer(long timeoutMs)
         // (A transfer being added is acted on by Start itself.)
         if (adding > 0)
             return;
-        if (!nowTimer->isActive())
+        if (!nowTimerOn) {
             nowTimer->start(0);
+            nowTimerOn = true;
+        }
         return;
     }
     // Each word of libcurl's replaces the one before.
-    if (nowTimer->isActive())
+    if (nowTimerOn) {
         nowTimer->stop();
+        nowTimerOn = false;
+    }
     if (timeoutMs < 0) {
-        if (timer->isActive())
+        if (timerOn) {
             timer->stop();
+            timerOn = false;
+        }
         timerDueMs = -1;
         return;
     }
-    if (!timerClock.isValid())
-        timerClock.start();
     const long wait = std::min<long>(timeoutMs, 24L * 3600 * 1000);
-    const qint64 due = timerClock.elapsed() + wait;
+    // (The clock QTimer keeps its time by, read straight.)
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 due = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + wait;
     // libcurl asks for its time-out again and again while transfers run, mostly
     // a little later each time (as the oldest transfer ends): a timer due then
     // or earlier stays as it is (restarting it costs a round through the event
     // dispatcher); when it fires early, libcurl tells its time-out again. A
     // timer due later than libcurl's time is moved.
-    if (timer->isActive() && timerDueMs <= due + 1)
+    if (timerOn && timerDueMs <= due + 1)
         return;
     timerDueMs = due;
     timer->start(int(wait));
+    timerOn = true;
 }
-
