@@ -93,42 +93,8 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     transfer->kind = kind;
     // (libcurl copies the address.)
     curl_easy_setopt(easy, CURLOPT_URL, UrlBytes(transfer));
-    if (!prepared) {
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::WriteCallback);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Private::HeaderCallback);
-        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Private::OpenSocketCallback);
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
-        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Private::CloseSocketCallback);
-        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
-                         request.allowHttp2 ? long(CURL_HTTP_VERSION_2TLS) : long(CURL_HTTP_VERSION_1_1));
-    }
-
-    // Method and body (a handle kept from a plain GET is set for one already).
-    const QByteArray method = prepared ? QByteArray() : request.method.toUpper();
-    if (prepared) {
-        // As the last transfer had them.
-    } else if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.constData());
-    } else if (method == "GET" || method.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
-        if (!request.body.isEmpty()) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.constData());
-        }
-    }
+    if (!prepared)
+        SetUpHandle(transfer, request);
 
     // Headers, as given; no "Expect: 100-continue" pause before a body. A
     // handle kept from a plain GET is told of this transfer's list or of none.
@@ -136,40 +102,13 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     if (transfer->headerList != nullptr || prepared)
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
 
-    if (!prepared) {
-        if (request.decodeContent)
-            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        else
-            curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    }
-
-    // Cookies: the engine is on for every request, so that cookies set on one hop of a
-    // redirect go with the next; the cookies handed in belong to the request's host.
-    if (!prepared)
-        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     // A handle of an earlier transfer forgets that transfer's cookies (one
     // whose transfer neither handed in cookies nor met any holds none).
     if (transfer->cookiesHeld)
         curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
     transfer->cookiesHeld = !request.cookies.isEmpty();
-    const QString host = request.cookies.isEmpty() ? QString() : QUrl(request.url).host();
-    for (const QString& entry : request.cookies) {
-        for (const QString& part : entry.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const int eq = part.indexOf(QLatin1Char('='));
-            const QString name = (eq < 0 ? part : part.left(eq)).trimmed();
-            if (name.isEmpty() || host.isEmpty())
-                continue;
-            const QString value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
-            curl_easy_setopt(easy, CURLOPT_COOKIELIST, CookieLine(host, name, value).constData());
-        }
-    }
-
-    // Redirects.
-    if (request.followRedirects && !prepared) {
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(std::clamp(request.maxRedirects, 0, MaxRedirectHops)));
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    }
+    if (!request.cookies.isEmpty())
+        HandCookies(easy, request);
 
     // Time-outs.
     // (A kept handle has those of its last transfer.)
@@ -186,20 +125,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
 
     // Proxy: the one given, never one from the environment.
     if (request.proxy.IsSet()) {
-        curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.host.toUtf8().constData());
-        if (request.proxy.port > 0)
-            curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(request.proxy.port));
-        long type = CURLPROXY_HTTP;
-        if (request.proxy.type == HttpRequest::ProxyType::Socks4)
-            type = CURLPROXY_SOCKS4;
-        else if (request.proxy.type == HttpRequest::ProxyType::Socks5)
-            type = CURLPROXY_SOCKS5_HOSTNAME;
-        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, type);
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-        if (!request.proxy.userName.isEmpty()) {
-            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxy.userName.toUtf8().constData());
-            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxy.password.toUtf8().constData());
-        }
+        SetProxy(easy, request.proxy);
     } else if (!prepared) {
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
     }
@@ -225,6 +151,93 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
         });
     }
     return id;
+}
+
+void HttpClient::Private::SetUpHandle(Transfer* transfer, const HttpRequest& request)
+{
+    // (A handle kept from a plain GET has all of this from its last transfer.)
+    CURL* const easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Private::HeaderCallback);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Private::OpenSocketCallback);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Private::CloseSocketCallback);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
+                     request.allowHttp2 ? long(CURL_HTTP_VERSION_2TLS) : long(CURL_HTTP_VERSION_1_1));
+
+    // Method and body.
+    const QByteArray method = request.method.toUpper();
+    if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.constData());
+    } else if (method == "GET" || method.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+        if (!request.body.isEmpty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.constData());
+        }
+    }
+
+    if (request.decodeContent)
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    else
+        curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+
+    // Cookies: the engine is on for every request, so that cookies set on one hop of a
+    // redirect go with the next; the cookies handed in belong to the request's host.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+
+    // Redirects.
+    if (request.followRedirects) {
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(std::clamp(request.maxRedirects, 0, MaxRedirectHops)));
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
+}
+
+void HttpClient::Private::HandCookies(CURL* easy, const HttpRequest& request)
+{
+    const QString host = QUrl(request.url).host();
+    for (const QString& entry : request.cookies) {
+        for (const QString& part : entry.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const int eq = part.indexOf(QLatin1Char('='));
+            const QString name = (eq < 0 ? part : part.left(eq)).trimmed();
+            if (name.isEmpty() || host.isEmpty())
+                continue;
+            const QString value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
+            curl_easy_setopt(easy, CURLOPT_COOKIELIST, CookieLine(host, name, value).constData());
+        }
+    }
+}
+
+void HttpClient::Private::SetProxy(CURL* easy, const HttpRequest::Proxy& proxy)
+{
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.host.toUtf8().constData());
+    if (proxy.port > 0)
+        curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(proxy.port));
+    long type = CURLPROXY_HTTP;
+    if (proxy.type == HttpRequest::ProxyType::Socks4)
+        type = CURLPROXY_SOCKS4;
+    else if (proxy.type == HttpRequest::ProxyType::Socks5)
+        type = CURLPROXY_SOCKS5_HOSTNAME;
+    curl_easy_setopt(easy, CURLOPT_PROXYTYPE, type);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    if (!proxy.userName.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy.userName.toUtf8().constData());
+        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy.password.toUtf8().constData());
+    }
 }
 
 void HttpClient::Private::Abort(qint64 id)
@@ -633,11 +646,34 @@ HttpClient::Private::Ending* HttpClient::Private::Conclude(Transfer* transfer, C
             response.cookieJar.append(QString::fromUtf8(item->data));
         curl_slist_free_all(cookies);
     }
+    response.curlCode = int(code);
+    // (Most transfers succeed: what a failure is told by stands apart.)
+    if (code == CURLE_OK && response.statusCode < 400 && !transfer->sinkFailed && !transfer->callbackFailed)
+        [[likely]] response.failure = HttpResponse::Failure::None;
+    else
+        JudgeFailure(transfer, code);
+
+    Ending* const ending = transfer->record;
+    transfer->record = nullptr;
+    ending->id = transfer->id;
+    ending->notify = transfer->notify;
+    ending->headersDue = !transfer->headersAnnounced && !response.statusLine.isEmpty();
+    ending->dataDue = transfer->progressPending;
+    ending->total = transfer->contentLength;
+    if (const auto at = RunningAt(transfer->id); at != transfers.end() && at->id == transfer->id)
+        transfers.erase(at);
+    Release(transfer);
+    return ending;
+}
+
+void HttpClient::Private::JudgeFailure(Transfer* transfer, CURLcode code)
+{
+    HttpResponse& response = transfer->record->response;
+    CURL* const easy = transfer->easy;
     long connectCode = 0;
     if (transfer->throughProxy)
         curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
 
-    response.curlCode = int(code);
     // libcurl's own words, read only for a failure that reports them.
     const auto curlText = [&] {
         return transfer->errorBuffer[0] != '\0' ? QString::fromUtf8(transfer->errorBuffer)
@@ -723,18 +759,6 @@ HttpClient::Private::Ending* HttpClient::Private::Conclude(Transfer* transfer, C
     response.failure = failure;
     if (failure != F::None && failure != F::HttpStatus && response.statusCode == 0)
         response.statusLine.clear();
-
-    Ending* const ending = transfer->record;
-    transfer->record = nullptr;
-    ending->id = transfer->id;
-    ending->notify = transfer->notify;
-    ending->headersDue = !transfer->headersAnnounced && !response.statusLine.isEmpty();
-    ending->dataDue = transfer->progressPending;
-    ending->total = transfer->contentLength;
-    if (const auto at = RunningAt(transfer->id); at != transfers.end() && at->id == transfer->id)
-        transfers.erase(at);
-    Release(transfer);
-    return ending;
 }
 
 void HttpClient::Private::TellEndings()

@@ -278,6 +278,9 @@ public:
     void AnnounceProgress();
     // Takes the transfer out of the client (libcurl has let it go) and answers its end.
     Ending* Conclude(Transfer* transfer, CURLcode code);
+    // The failure of a transfer that did not end well (libcurl's code, an
+    // HTTP status of 400 or more, or a callback that failed), told in its answer.
+    [[gnu::cold, gnu::noinline]] static void JudgeFailure(Transfer* transfer, CURLcode code);
     // A spare record (or a new one), its answer empty.
     Ending* TakeEnding();
     void Release(Transfer* transfer);
@@ -318,6 +321,12 @@ public:
     std::pair<Transfer*, bool> TakeTransfer(int kind);
     static int PlainKind(const HttpRequest& request);
     static void SetHeaderList(Transfer* transfer, const HttpRequest& request);
+    // The options of a handle new or reset for the request: its callbacks,
+    // method and body, decoding, cookie engine and redirects.
+    [[gnu::cold, gnu::noinline]] void SetUpHandle(Transfer* transfer, const HttpRequest& request);
+    // The cookies handed in, for the request's host; the proxy given.
+    [[gnu::cold, gnu::noinline]] static void HandCookies(CURL* easy, const HttpRequest& request);
+    [[gnu::cold, gnu::noinline]] static void SetProxy(CURL* easy, const HttpRequest::Proxy& proxy);
     // The transfer's address as libcurl takes it.
     static const char* UrlBytes(Transfer* transfer);
     // Notes a signal of the client that something was connected to.
