@@ -123,11 +123,15 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, transfer->connectTimeoutMs);
     }
 
-    // Proxy: the one given, never one from the environment.
+    // Proxy: the one given, never one from the environment. (With a list of
+    // hosts that bypass the proxy, empty, libcurl does not read one from the
+    // environment, no_proxy and NO_PROXY, for every request either: there is
+    // no proxy to bypass.)
     if (request.proxy.IsSet()) {
         SetProxy(easy, request.proxy);
     } else if (!prepared) {
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
     }
 
     if (!request.caFile.isEmpty())
