@@ -661,6 +661,59 @@ TEST_F(HttpClientTest, RequestsStartedWhenOneFinishesRunOn)
     QCoreApplication::processEvents();
 }
 
+// Answers that arrive together, each of whose handlers starts one more
+// request (the client takes every ready answer before it tells their ends,
+// and sends the requests their handlers start together): every one is
+// answered, whether the loop waits for events, only processes what is there
+// (as a test's short wait does), or a handler waits for its new request's end
+// in a loop of its own that does not wait.
+TEST_F(HttpClientTest, RequestsStartedByAnswersThatArriveTogetherAllGoOut)
+{
+    enum class Loop { Waits, DoesNotWait, HandlerWaitsWithoutWaitingLoop };
+    constexpr int Together = 6;
+    for (const Loop loop : {Loop::Waits, Loop::DoesNotWait, Loop::HandlerWaitsWithoutWaitingLoop}) {
+        SCOPED_TRACE(int(loop));
+        QList<QByteArray> firsts;
+        QList<QByteArray> nexts;
+        FinishedCall next;
+        next.call = [&](qint64, const HttpResponse& response) { nexts << response.body; };
+        FinishedCall first;
+        first.call = [&](qint64, const HttpResponse& response) {
+            firsts << response.body;
+            const int n = int(firsts.size());
+            const qint64 id = m_client.Start(Get(QStringLiteral("/echo?next=%1").arg(n)), &next);
+            if (loop != Loop::HandlerWaitsWithoutWaitingLoop || n != 1)
+                return;
+            QElapsedTimer inner;
+            inner.start();
+            while (m_client.IsRunning(id) && inner.elapsed() < 10000)
+                QCoreApplication::processEvents();
+            EXPECT_FALSE(m_client.IsRunning(id));
+        };
+        // (The server answers them all from one turn of its timers.)
+        for (int i = 0; i < Together; ++i)
+            m_client.Start(Get(QStringLiteral("/slow?ms=50")), &first);
+        QElapsedTimer waited;
+        waited.start();
+        while (nexts.size() < Together && waited.elapsed() < 20000) {
+            if (loop == Loop::Waits)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            else
+                QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(firsts.size(), Together);
+        ASSERT_EQ(nexts.size(), Together);
+        for (const QByteArray& body : std::as_const(firsts))
+            EXPECT_EQ(body, QByteArray("slow"));
+        QSet<QByteArray> targets;
+        for (const QByteArray& body : std::as_const(nexts))
+            targets.insert(body.mid(body.indexOf("target=")).split('\n').first());
+        for (int n = 1; n <= Together; ++n)
+            EXPECT_TRUE(targets.contains("target=/echo?next=" + QByteArray::number(n))) << n;
+        EXPECT_EQ(m_client.RunningCount(), 0);
+    }
+}
+
 TEST_F(HttpClientTest, WindowEventsKeepFlowingDuringExecute)
 {
     bool ticked = false;
