@@ -143,8 +143,16 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     ++adding;
     const CURLMcode added = curl_multi_add_handle(multi, easy);
     --adding;
-    if (added == CURLM_OK && timeoutNow)
-        RunNow();
+    if (added == CURLM_OK && timeoutNow) {
+        // (A request started by a handler that EndTurn tells goes with the
+        // others started there, before the turn ends.)
+        if (turnTelling > 0) {
+            sendDue = true;
+            EndTurnDue();
+        } else {
+            RunNow();
+        }
+    }
     if (added != CURLM_OK) {
         // Finish from the event loop, never inside Start.
         QTimer::singleShot(0, q, [this, id] {

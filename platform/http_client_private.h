@@ -11,6 +11,7 @@
 #include "platform/http_header_text.h"
 #include "platform/transfer_limits.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QHash>
 #include <QMetaMethod>
@@ -176,7 +177,7 @@ public:
         tellTimer->setSingleShot(true);
         QObject::connect(tellTimer, &QTimer::timeout, q, [this] {
             tellTimerOn = false;
-            CollectFinished();
+            EndTurn();
         });
         curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Private::SocketCallback);
         curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
@@ -270,6 +271,15 @@ public:
     // told, or being told.
     QList<qint64> Unended() const;
     void SocketAction(curl_socket_t fd, int events);
+    // libcurl acts on a socket the event loop found ready; what that ends or
+    // brings, and the requests its handlers start, wait for the end of the
+    // event loop's turn (EndTurn), with those of the other sockets ready in it.
+    void SocketReady(curl_socket_t fd, int events);
+    // Asks for EndTurn before the event loop next waits.
+    void EndTurnDue();
+    // Tells what the turn's sockets ended or brought, then has libcurl send
+    // the requests their handlers started, all at once.
+    void EndTurn(bool beforeWait = false);
     // Acts on libcurl's "now" for a transfer just added.
     void RunNow();
     // Takes the transfers libcurl finished out of it, into "endings".
@@ -339,7 +349,7 @@ public:
     // "nowTimer" runs while libcurl's last word was "now". A time-out of "now"
     // comes with every transfer added and is acted on by Start itself, so the
     // timer of the others stays as it was. "tellTimer" runs while what libcurl
-    // did inside Start (an end, data) waits to be told.
+    // did inside Start (an end, data) or at a ready socket waits to be told.
     QTimer* timer = nullptr;
     QTimer* nowTimer = nullptr;
     QTimer* tellTimer = nullptr;
@@ -360,6 +370,14 @@ public:
     bool timeoutNow = false;
     // Start is adding a transfer to libcurl (and acts on its "now" itself).
     int adding = 0;
+    // The end of the turn is due (EndTurn): the event dispatcher's word that
+    // it is about to wait runs it, or "tellTimer" for a loop that does not
+    // wait; "turnDispatcher" is the dispatcher heard. While EndTurn tells
+    // (turnTelling), Start leaves the sending of its request to it (sendDue).
+    bool turnDue = false;
+    int turnTelling = 0;
+    bool sendDue = false;
+    QPointer<QAbstractEventDispatcher> turnDispatcher;
     // The transfers whose progress (and first data) is not announced yet, in
     // the order they got it: most calls into libcurl bring data to none.
     QVarLengthArray<qint64, 16> progressDue;

@@ -118,7 +118,7 @@ bool HttpClient::Private::Notifier::event(QEvent* event)
     if (type() == QSocketNotifier::Read)
         m_owner->Readable(m_fd);
     else
-        m_owner->SocketAction(m_fd, CURL_CSELECT_OUT);
+        m_owner->SocketReady(m_fd, CURL_CSELECT_OUT);
     return true;
 }
 
@@ -131,7 +131,96 @@ void HttpClient::Private::Readable(curl_socket_t fd)
         Switch(watch->read, watch->readOn, false);
         return;
     }
-    SocketAction(fd, CURL_CSELECT_IN);
+    SocketReady(fd, CURL_CSELECT_IN);
+}
+
+void HttpClient::Private::SocketReady(curl_socket_t fd, int events)
+{
+    // The event loop hands each ready socket on in turn: libcurl receives on
+    // all of them before any end is told, and the requests the handlers start
+    // go out together, so that each stage's code runs once for the lot
+    // rather than all of it again for every socket.
+    int running = 0;
+    curl_multi_socket_action(multi, fd, events, &running);
+    TakeFinished();
+    if (!endings.empty() || !progressDue.isEmpty() || timeoutNow)
+        EndTurnDue();
+}
+
+void HttpClient::Private::EndTurnDue()
+{
+    if (turnDue)
+        return;
+    turnDue = true;
+    QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance(q->thread());
+    if (dispatcher != turnDispatcher.data()) {
+        if (turnDispatcher)
+            QObject::disconnect(turnDispatcher.data(), &QAbstractEventDispatcher::aboutToBlock, q, nullptr);
+        turnDispatcher = dispatcher;
+        if (dispatcher != nullptr) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, q, [this] {
+                if (turnDue)
+                    EndTurn(true);
+            });
+        }
+    }
+    // (A loop that only processes what is there, without waiting, runs the
+    // timer instead.)
+    if (!tellTimerOn) {
+        tellTimer->start(0);
+        tellTimerOn = true;
+    }
+}
+
+void HttpClient::Private::EndTurn(bool beforeWait)
+{
+    turnDue = false;
+    // (Before the loop waits, the timer stays: a loop that tests what the
+    // handlers did once processEvents returns must get to test it.)
+    if (!beforeWait && tellTimerOn) {
+        tellTimer->stop();
+        tellTimerOn = false;
+    }
+    const Alive guard(this);
+    // Endings and the sends of the requests started meanwhile, a few rounds at
+    // most (a chain of requests ending at once still lets the event loop run);
+    // what is left is told after the loop's next look at the sockets.
+    constexpr int MostRounds = 4;
+    for (int round = 0;; ++round) {
+        ++turnTelling;
+        CollectFinished();
+        if (guard.Gone())
+            return;
+        --turnTelling;
+        if (!sendDue && !timeoutNow)
+            break;
+        if (round == MostRounds) {
+            // Requests started in the last round.
+            if (sendDue) {
+                sendDue = false;
+                RunNow();
+            }
+            if (timeoutNow && !nowTimerOn) {
+                nowTimer->start(0);
+                nowTimerOn = true;
+            }
+            break;
+        }
+        sendDue = false;
+        timeoutNow = false;
+        if (nowTimerOn) {
+            nowTimer->stop();
+            nowTimerOn = false;
+        }
+        int running = 0;
+        curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        TakeFinished();
+    }
+    // (A handler's own event loop may have run the timer meanwhile.)
+    if (beforeWait && !tellTimerOn) {
+        tellTimer->start(0);
+        tellTimerOn = true;
+    }
 }
 
 void HttpClient::Private::Unwatch(curl_socket_t fd)
