@@ -143,6 +143,15 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     ++adding;
     const CURLMcode added = curl_multi_add_handle(multi, easy);
     --adding;
+    // libcurl sizes its cache of connections to four for each transfer in it
+    // at the moment one is given back: when every transfer of a turn ends
+    // together, the last ones would find the cache full and close their
+    // connections, and the requests started next open new ones. The cache
+    // keeps the size of the most transfers run at once instead.
+    if (added == CURLM_OK && qint64(transfers.size()) * 4 > keptConnections) {
+        keptConnections = qint64(transfers.size()) * 4;
+        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, long(keptConnections));
+    }
     if (added == CURLM_OK && timeoutNow) {
         // (A request started by a handler that EndTurn tells goes with the
         // others started there, before the turn ends.)

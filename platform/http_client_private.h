@@ -370,6 +370,8 @@ public:
     bool timeoutNow = false;
     // Start is adding a transfer to libcurl (and acts on its "now" itself).
     int adding = 0;
+    // The size of libcurl's cache of connections (CURLMOPT_MAXCONNECTS).
+    qint64 keptConnections = 0;
     // The end of the turn is due (EndTurn): the event dispatcher's word that
     // it is about to wait runs it, or "tellTimer" for a loop that does not
     // wait; "turnDispatcher" is the dispatcher heard. While EndTurn tells

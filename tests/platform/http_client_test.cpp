@@ -714,6 +714,35 @@ TEST_F(HttpClientTest, RequestsStartedByAnswersThatArriveTogetherAllGoOut)
     }
 }
 
+// Requests that all end in one turn, each of whose handlers starts the next:
+// the connections they leave go back to the client's cache and serve the next
+// requests, none is closed for want of room while no request runs.
+TEST_F(HttpClientTest, ConnectionsAreKeptWhenEveryRequestEndsAtOnce)
+{
+    m_server.KeepConnections(true);
+    constexpr int AtATime = 8;
+    constexpr int Rounds = 4;
+    int started = 0;
+    int answered = 0;
+    FinishedCall call;
+    call.call = [&](qint64, const HttpResponse& response) {
+        EXPECT_TRUE(response.Succeeded());
+        ++answered;
+        if (started < AtATime * Rounds) {
+            ++started;
+            m_client.Start(Get(QStringLiteral("/slow?ms=50")), &call);
+        }
+    };
+    for (; started < AtATime; ++started)
+        m_client.Start(Get(QStringLiteral("/slow?ms=50")), &call);
+    QElapsedTimer waited;
+    waited.start();
+    while (answered < AtATime * Rounds && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_EQ(answered, AtATime * Rounds);
+    EXPECT_EQ(m_server.ConnectionCount(), AtATime);
+}
+
 TEST_F(HttpClientTest, WindowEventsKeepFlowingDuringExecute)
 {
     bool ticked = false;

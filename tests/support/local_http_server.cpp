@@ -208,6 +208,7 @@ void LocalHttpServer::OnConnection()
         QTcpSocket* socket = m_server->nextPendingConnection();
         if (socket == nullptr)
             return;
+        ++m_connectionCount;
         m_buffers.insert(socket, QByteArray());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -294,7 +295,7 @@ void LocalHttpServer::Answer(QTcpSocket* socket, const Request& request)
                         : route != m_routes.constEnd() ? route.value()(request)
                                                        : Response::Text("not found: " + request.target, 404);
     QPointer<QTcpSocket> target(socket);
-    auto send = [target, response, request]() {
+    auto send = [target, response, request, keep = m_keepConnections]() {
         if (target.isNull())
             return;
         if (response.closeWithoutAnswer) {
@@ -326,11 +327,12 @@ void LocalHttpServer::Answer(QTcpSocket* socket, const Request& request)
         for (const auto& header : response.headers)
             out += header.first + ": " + header.second + "\r\n";
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-        out += "Connection: close\r\n\r\n";
+        out += keep ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
         if (request.method != "HEAD")
             out += response.body;
         target->write(out);
-        target->disconnectFromHost();
+        if (!keep)
+            target->disconnectFromHost();
     };
     if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, this, send);

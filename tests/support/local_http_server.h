@@ -113,6 +113,11 @@ public:
     // Every request received, oldest first.
     const QList<Request>& Requests() const { return m_requests; }
     int RequestCount(const QString& path) const;
+    // The connections clients opened to this server so far.
+    int ConnectionCount() const { return m_connectionCount; }
+    // Plain answers keep their connection open for the client's next request
+    // ("Connection: keep-alive") instead of closing it.
+    void KeepConnections(bool keep) { m_keepConnections = keep; }
     void ClearRequests() { m_requests.clear(); }
 
     // The test certificate (PEM) a client must trust for the TLS server.
@@ -147,5 +152,7 @@ private:
     QHash<QString, Handler> m_routes;
     Handler m_proxyHandler;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    int m_connectionCount = 0;
+    bool m_keepConnections = false;
     QList<Request> m_requests;
 };
