@@ -500,28 +500,12 @@ void HttpClient::Private::NoteListener(const QMetaMethod& signal)
         finishedListened.store(true, std::memory_order_relaxed);
 }
 
-void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
+void HttpClient::Private::TimeUp()
 {
     int running = 0;
-    curl_multi_socket_action(multi, fd, events, &running);
-    const Alive guard(this);
-    CollectFinished();
-    // The handlers of the transfers that ended may have started new ones,
-    // which libcurl wants to act on at once: that is done here, the timer
-    // started for it stopped, rather than after a round of the event loop.
-    // (Should a handler have run an event loop of its own meanwhile, the
-    // timer has fired there already.) A few rounds at most, so that a chain
-    // of requests ending at once still lets the event loop run.
-    constexpr int MostRounds = 4;
-    for (int round = 0; round < MostRounds; ++round) {
-        if (guard.Gone() || !timeoutNow || !nowTimerOn)
-            return;
-        timeoutNow = false;
-        nowTimer->stop();
-        nowTimerOn = false;
-        curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
-        CollectFinished();
-    }
+    curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    TakeFinished();
+    EndTurn();
 }
 
 void HttpClient::Private::RunNow()
@@ -536,10 +520,8 @@ void HttpClient::Private::RunNow()
     int running = 0;
     curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
     TakeFinished();
-    if ((endings.size() > ended || progressDue.size() > progressed) && !tellTimerOn) {
-        tellTimer->start(0);
-        tellTimerOn = true;
-    }
+    if (endings.size() > ended || progressDue.size() > progressed)
+        tellTimer.Soon();
 }
 
 void HttpClient::Private::TakeFinished()

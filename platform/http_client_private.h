@@ -161,24 +161,17 @@ public:
     {
         CurlGlobalInit();
         multi = curl_multi_init();
-        timer = new QTimer(q);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, q, [this] {
-            timerOn = false;
-            SocketAction(CURL_SOCKET_TIMEOUT, 0);
-        });
-        nowTimer = new QTimer(q);
-        nowTimer->setSingleShot(true);
-        QObject::connect(nowTimer, &QTimer::timeout, q, [this] {
-            nowTimerOn = false;
-            SocketAction(CURL_SOCKET_TIMEOUT, 0);
-        });
-        tellTimer = new QTimer(q);
-        tellTimer->setSingleShot(true);
-        QObject::connect(tellTimer, &QTimer::timeout, q, [this] {
-            tellTimerOn = false;
-            EndTurn();
-        });
+        const auto make = [this](OwnTimer& own, auto fire) {
+            own.timer = new QTimer(q);
+            own.timer->setSingleShot(true);
+            QObject::connect(own.timer, &QTimer::timeout, q, [&own, fire] {
+                own.on = false;
+                fire();
+            });
+        };
+        make(timer, [this] { TimeUp(); });
+        make(nowTimer, [this] { TimeUp(); });
+        make(tellTimer, [this] { EndTurn(); });
         curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Private::SocketCallback);
         curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
         curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Private::TimerCallback);
@@ -270,7 +263,9 @@ public:
     // Every request whose end is not told yet: running, ended and waiting to be
     // told, or being told.
     QList<qint64> Unended() const;
-    void SocketAction(curl_socket_t fd, int events);
+    // libcurl's time-out (or its "now") came: it acts on what is due, and
+    // what that ends or brings is told as at the end of a turn.
+    void TimeUp();
     // libcurl acts on a socket the event loop found ready; what that ends or
     // brings, and the requests its handlers start, wait for the end of the
     // event loop's turn (EndTurn), with those of the other sockets ready in it.
@@ -350,14 +345,33 @@ public:
     // comes with every transfer added and is acted on by Start itself, so the
     // timer of the others stays as it was. "tellTimer" runs while what libcurl
     // did inside Start (an end, data) or at a ready socket waits to be told.
-    QTimer* timer = nullptr;
-    QTimer* nowTimer = nullptr;
-    QTimer* tellTimer = nullptr;
-    // Whether each of them runs (they are single-shot, and started and
-    // stopped by the client only: it need not ask them).
-    bool timerOn = false;
-    bool nowTimerOn = false;
-    bool tellTimerOn = false;
+    // A single-shot timer that knows whether it runs: only the client starts
+    // and stops it, so it need not ask Qt.
+    struct OwnTimer {
+        QTimer* timer = nullptr;
+        bool on = false;
+        void Start(int ms)
+        {
+            timer->start(ms);
+            on = true;
+        }
+        // Due at the event loop's next turn, unless it runs already.
+        void Soon()
+        {
+            if (!on)
+                Start(0);
+        }
+        void Stop()
+        {
+            if (on) {
+                timer->stop();
+                on = false;
+            }
+        }
+    };
+    OwnTimer timer;
+    OwnTimer nowTimer;
+    OwnTimer tellTimer;
     // The transfers running, in the order they started: by their ids.
     std::vector<Running> transfers;
     // The watch of each descriptor libcurl told of, by its number (null for

@@ -166,10 +166,7 @@ void HttpClient::Private::EndTurnDue()
     }
     // (A loop that only processes what is there, without waiting, runs the
     // timer instead.)
-    if (!tellTimerOn) {
-        tellTimer->start(0);
-        tellTimerOn = true;
-    }
+    tellTimer.Soon();
 }
 
 void HttpClient::Private::EndTurn(bool beforeWait)
@@ -177,10 +174,8 @@ void HttpClient::Private::EndTurn(bool beforeWait)
     turnDue = false;
     // (Before the loop waits, the timer stays: a loop that tests what the
     // handlers did once processEvents returns must get to test it.)
-    if (!beforeWait && tellTimerOn) {
-        tellTimer->stop();
-        tellTimerOn = false;
-    }
+    if (!beforeWait)
+        tellTimer.Stop();
     const Alive guard(this);
     // Endings and the sends of the requests started meanwhile, a few rounds at
     // most (a chain of requests ending at once still lets the event loop run);
@@ -200,27 +195,20 @@ void HttpClient::Private::EndTurn(bool beforeWait)
                 sendDue = false;
                 RunNow();
             }
-            if (timeoutNow && !nowTimerOn) {
-                nowTimer->start(0);
-                nowTimerOn = true;
-            }
+            if (timeoutNow)
+                nowTimer.Soon();
             break;
         }
         sendDue = false;
         timeoutNow = false;
-        if (nowTimerOn) {
-            nowTimer->stop();
-            nowTimerOn = false;
-        }
+        nowTimer.Stop();
         int running = 0;
         curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
         TakeFinished();
     }
     // (A handler's own event loop may have run the timer meanwhile.)
-    if (beforeWait && !tellTimerOn) {
-        tellTimer->start(0);
-        tellTimerOn = true;
-    }
+    if (beforeWait)
+        tellTimer.Soon();
 }
 
 void HttpClient::Private::Unwatch(curl_socket_t fd)
@@ -267,22 +255,13 @@ void HttpClient::Private::SetTimer(long timeoutMs)
         // (A transfer being added is acted on by Start itself.)
         if (adding > 0)
             return;
-        if (!nowTimerOn) {
-            nowTimer->start(0);
-            nowTimerOn = true;
-        }
+        nowTimer.Soon();
         return;
     }
     // Each word of libcurl's replaces the one before.
-    if (nowTimerOn) {
-        nowTimer->stop();
-        nowTimerOn = false;
-    }
+    nowTimer.Stop();
     if (timeoutMs < 0) {
-        if (timerOn) {
-            timer->stop();
-            timerOn = false;
-        }
+        timer.Stop();
         timerDueMs = -1;
         return;
     }
@@ -296,9 +275,8 @@ void HttpClient::Private::SetTimer(long timeoutMs)
     // or earlier stays as it is (restarting it costs a round through the event
     // dispatcher); when it fires early, libcurl tells its time-out again. A
     // timer due later than libcurl's time is moved.
-    if (timerOn && timerDueMs <= due + 1)
+    if (timer.on && timerDueMs <= due + 1)
         return;
     timerDueMs = due;
-    timer->start(int(wait));
-    timerOn = true;
+    timer.Start(int(wait));
 }
