@@ -531,9 +531,6 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
 [[gnu::noinline]] void TakeNextRequest(PageJudgement& judge, qint32 position)
 {
     auto& a = judge.args;
-    // (No steps: the request stays as it is, none.)
-    if (judge.search.NextPageExtractCode().isEmpty())
-        return;
     for (const QString& rawLine : ListLines(judge.search.NextPageExtractCode(), false)) {
         const QString line = MissionModule::ExpandCharCodes(rawLine);
         const QString upperLine = Upper(line);
@@ -598,23 +595,19 @@ bool IsLastResultPage(const PageJudgement& judge)
 }
 
 // A page that ends the paging before the last page of the results names the
-// key that ended it.
+// key that ended it (a page with no further page, of an engine with markers).
 [[gnu::noinline]] void NoteStoppedPaging(PageJudgement& judge, qint32 position)
 {
     auto& a = judge.args;
-    if (a.nextPage || judge.search.NextPage().isEmpty())
-        return;
     if (position > 0)
         a.pagingStopKey = QStringLiteral("NextPageExtractCode");
     else if (!IsLastResultPage(judge))
         a.pagingStopKey = QStringLiteral("NextPageString");
 }
 
-// The record count starts again on a page that shows a reset marker.
+// The record count starts again on a page that shows one of the reset markers.
 [[gnu::noinline]] void TakeResetMarker(PageJudgement& judge, const QString& resetIn)
 {
-    if (resetIn.isEmpty())
-        return;
     for (const QString& rawLine : ListLines(resetIn, true)) {
         const QString line = MissionModule::ExpandCharCodes(rawLine);
         if (judge.Contains(Upper(line))) {
@@ -624,12 +617,11 @@ bool IsLastResultPage(const PageJudgement& judge)
     }
 }
 
-// The user's domain is listed: no further pages.
+// The user's domain is listed, on a search that stops at its first listing:
+// no further pages.
 [[gnu::noinline]] void StopWhenDomainListed(PageJudgement& judge)
 {
     auto& a = judge.args;
-    if (!a.stopAfterFirst)
-        return;
     CEngineConfig config;
     config.Initialize(judge.engineKey);
     if (URLModule::GetUrlStartPositionInUpper(judge.UpperPage(), Upper(a.domainName), config, false, false) != 0) {
