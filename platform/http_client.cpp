@@ -764,6 +764,11 @@ void HttpClient::Private::JudgeFailure(Transfer* transfer, CURLcode code)
         response.statusLine.clear();
 }
 
+bool HttpClient::MoreEndingsWaiting() const
+{
+    return std::any_of(d->endings.begin(), d->endings.end(), [](const Private::Ending* e) { return !e->over; });
+}
+
 void HttpClient::Private::TellEndings()
 {
     const Alive guard(this);

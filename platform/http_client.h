@@ -37,6 +37,11 @@ public:
     // The request's end (RequestFinished) is not told yet.
     bool IsRunning(qint64 requestId) const;
     int RunningCount() const;
+    // Asked by a handler of RequestFinished: more ends of the same pass wait to be
+    // told after this one (the answers that came in one turn of the event loop are
+    // told one after another). A caller may leave what it does once for all of
+    // them to the last.
+    bool MoreEndingsWaiting() const;
 
     // Runs the request to its end while the event loop keeps running.
     HttpResponse Execute(const HttpRequest& request);

@@ -256,6 +256,7 @@ public:
     void StartPage(Job& s);
     void StartSubRequest(Job& s, Kind kind, const QString& url, bool scanLinks = false);
     void OnFinished(qint64 id, const HttpResponse& response);
+    void AfterAnswers(quint64 serial);
     // The client tells the end of each request the control started here, by
     // a call of its own, not through its signal.
     void RequestFinished(qint64 requestId, const HttpResponse& response) override { OnFinished(requestId, response); }
@@ -362,6 +363,15 @@ public:
     bool insertBaseHref = false;
     bool scheduling = false;
     bool scheduleAgain = false;
+    // The searches whose answers came in the turn being told, that go on once
+    // the last of them is handled (of the run with that serial).
+    struct Answered {
+        using Jobs = QVarLengthArray<Job*, 16>;
+        quint64 serial = 0;
+        Jobs jobs;
+    } answered;
+    // Handlers of answers under way (an answer told inside one waits for it).
+    int answering = 0;
     // The counts changed since StatusChanged last went out: a request's start,
     // a search put back for its next page or completed. The scheduler's turn
     // that follows tells them once, so an answer whose search goes straight on

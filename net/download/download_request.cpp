@@ -440,15 +440,19 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
 void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
 {
     Flight flight;
-    if (!flights.Take(id, &flight))
-        return;
     const quint64 serial = runSerial;
-    if (flight.job == nullptr || state == State::Idle)
+    if (!flights.Take(id, &flight) || flight.job == nullptr || state == State::Idle) {
+        // (An end told inside a handler, of a request it stopped, leaves the
+        // searches to the handler's own end.)
+        if (answering == 0 && !http.MoreEndingsWaiting())
+            AfterAnswers(serial);
         return;
+    }
     lastActivityMs = NowMs();
     // A run takes no job in after its start (a new run is another serial), so
     // the job stays where it is while this run is alive.
     Job& s = *flight.job;
+    ++answering;
     switch (flight.kind) {
     case Kind::Page:
         HandlePage(s, flight, response);
@@ -460,12 +464,35 @@ void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
         HandleLinked(s, flight, response);
         break;
     }
+    --answering;
     if (!Alive(serial))
         return;
+    // The answers that came in one turn are all handled before the searches
+    // go on: the next requests are chosen once for all of them (they leave
+    // together at the end of the turn, whatever the order they started in).
+    if (answered.serial != serial) {
+        answered.serial = serial;
+        answered.jobs.clear();
+    }
+    if (!answered.jobs.contains(&s))
+        answered.jobs.append(&s);
+    if (!http.MoreEndingsWaiting())
+        AfterAnswers(serial);
+}
+
+void Download::Private::AfterAnswers(quint64 serial)
+{
+    if (answered.serial != serial || answered.jobs.isEmpty() || !Alive(serial))
+        return;
     Schedule();
-    // The search goes straight on with its next request, or waits without its pages.
-    if (Alive(serial))
-        WriteHeldPages(s);
+    // Each search goes straight on with its next request, or waits without its
+    // pages. (The list is taken first: a handler's own event loop inside
+    // Schedule may have told further answers, and ended them here already.)
+    if (!Alive(serial) || answered.serial != serial)
+        return;
+    const Answered::Jobs handled = std::exchange(answered.jobs, {});
+    for (Job* job : handled)
+        WriteHeldPages(*job);
 }
 
 QByteArray Download::Private::ApplyStrips(const EngineClass& job, const QByteArray& bytes)

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -224,6 +225,39 @@ TEST_F(DownloadRunTest, PauseTakesRunningRequestsBackAndResumeFinishesThem)
         EXPECT_EQ(SavedPages(*job).size(), 2) << job->Keyword().toStdString();
     // Each first page was asked twice (before and after the pause), each second page once.
     EXPECT_EQ(m_engine.Hits().size(), 12);
+}
+
+TEST_F(DownloadRunTest, APauseByAHandlerAmongTheAnswersOfOneTurnLosesNoSearch)
+{
+    // The answers that come in one turn are each handled before any search
+    // goes on. A handler that pauses there drops the answers not yet handled
+    // (asked again on the resume), and the searches go on after it whichever
+    // answer of the turn it was.
+    m_download.SetMaxSimulDownloads(8);
+    for (int pauseAt : {1, 2, 5}) {
+        m_events.clear();
+        m_engine.ClearHits();
+        int completed = 0;
+        const QMetaObject::Connection pausing = QObject::connect(
+            &m_download, &Download::DownloadComplete, [&](const std::shared_ptr<EngineClass>&, bool) {
+                if (++completed != pauseAt)
+                    return;
+                m_download.Pause(true, true);
+                QTimer::singleShot(0, [this] { m_download.Pause(false, true); });
+            });
+        QList<std::shared_ptr<EngineClass>> jobs;
+        for (int i = 0; i < 8; ++i)
+            jobs << Job(QStringLiteral("E%1").arg(i), QStringLiteral("turn%1-%2").arg(pauseAt).arg(i), 2);
+        EngineCollection collection = Collect(jobs);
+        ASSERT_TRUE(RunToEnd(collection)) << "pause at " << pauseAt;
+        QObject::disconnect(pausing);
+        EXPECT_EQ(m_download.SuccessfulCount(), 8) << "pause at " << pauseAt;
+        EXPECT_EQ(m_events.count(QStringLiteral("EndRun 1")), 1) << "pause at " << pauseAt;
+        EXPECT_EQ(m_download.HeldPageBytes(), 0);
+        for (const auto& job : jobs)
+            EXPECT_EQ(SavedPages(*job).size(), 2) << job->Keyword().toStdString();
+        EXPECT_GE(m_engine.Hits().size(), 16);
+    }
 }
 
 TEST_F(DownloadRunTest, AnAnnouncedPauseSaysSoAndPutsFailedSearchesBack)
@@ -842,9 +876,11 @@ TEST_F(DownloadRunTest, ACompletionIsAnnouncedOnlyOnceEveryPageIsInTheResultsFil
     EXPECT_EQ(pagesAtAnnouncement.size(), 12);
     check(jobs);
 
-    // Two searches of one page at a time: the third starts as soon as the
-    // first has its page; the cancel there ends the run, and the first search
-    // is announced as completed.
+    // Two searches of one page at a time: the third starts once the first
+    // has its page (or both have, when their answers come in the same turn of
+    // the event loop: those are all handled before a search starts); the
+    // cancel there ends the run, and the searches with their page are
+    // announced as completed.
     pagesAtAnnouncement.clear();
     m_download.SetMaxSimulDownloads(2);
     int started = 0;
@@ -858,7 +894,8 @@ TEST_F(DownloadRunTest, ACompletionIsAnnouncedOnlyOnceEveryPageIsInTheResultsFil
     EngineCollection cut = Collect(jobs);
     ASSERT_TRUE(RunToEnd(cut));
     EXPECT_TRUE(m_download.RunCancelled());
-    EXPECT_EQ(pagesAtAnnouncement.size(), 1);
+    EXPECT_GE(pagesAtAnnouncement.size(), 1);
+    EXPECT_LE(pagesAtAnnouncement.size(), 2);
     check(jobs);
 }
 
