@@ -237,6 +237,14 @@ private:
 };
 
 // The Download control set for the local server, 8 at a time, pacing off.
+// The addresses of the searches' pages, made beforehand as the anchor's are
+// (ClientUrls), and the search each job of BenchJobs stands for: the host's
+// handler only hands the control the address it asks for.
+QList<QString> g_pageUrls;
+QHash<const EngineClass*, qsizetype> g_searchOfJob;
+
+QList<QString> ClientUrls();
+
 void SetUpDownload(Download& download, bool* ended)
 {
     download.SetSearchType(Download::SearchKind::Reporter);
@@ -247,9 +255,13 @@ void SetUpDownload(Download& download, bool* ended)
     download.SetRetryCount(0);
     QObject::connect(&download, &Download::BeforeDownload,
                      [](const std::shared_ptr<EngineClass>& job, qint16&) {
-                         job->SetSearchURL(Base() + job->Keyword() + QStringLiteral("&start=")
-                                           + QString::number(job->RecordsReturnedSoFar()));
+                         const qsizetype search = g_searchOfJob.value(job.get(), -1);
+                         const qsizetype page = job->RecordsReturnedSoFar() / 10;
+                         if (search >= 0 && page < PagesPerSearch)
+                             job->SetSearchURL(g_pageUrls.at(search * PagesPerSearch + page));
                      });
+    if (g_pageUrls.isEmpty())
+        g_pageUrls = ClientUrls();
     QObject::connect(&download, &Download::EndRun, [ended](bool) { *ended = true; });
 }
 
@@ -261,8 +273,10 @@ QString ResultsPath(const char* kind, int search)
 EngineCollection BenchJobs()
 {
     EngineCollection jobs;
+    g_searchOfJob.clear();
     for (int i = 0; i < Searches; ++i) {
         auto job = std::make_shared<EngineClass>();
+        g_searchOfJob.insert(job.get(), i);
         job->SetEngineName(QStringLiteral("Bench"));
         job->SetKeyword(QStringLiteral("kw%1").arg(i));
         job->SetEndOfPageString(QStringLiteral("</html>"));
