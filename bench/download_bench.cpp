@@ -306,11 +306,18 @@ void BM_Download(benchmark::State& state)
     bool ended = false;
     SetUpDownload(download, &ended);
     RoundTimes times;
+    // (The jobs of a round are let go of after the next: the control holds
+    // them until its next run starts, and the host's objects then go outside
+    // the round timed, as the anchor's do.)
+    EngineCollection previous;
     for (auto _ : state) {
         state.PauseTiming();
         EngineCollection jobs = BenchJobs();
         state.ResumeTiming();
         times = DownloadRound(download, &ended, jobs);
+        state.PauseTiming();
+        previous = std::move(jobs);
+        state.ResumeTiming();
         if (!times.whole)
             state.SkipWithError("not every search completed");
     }
@@ -661,11 +668,14 @@ void PrintInterleaved()
     // profiler or strace to look at.
     const QByteArray only = qgetenv("DOWNLOAD_BENCH_ONLY");
     const auto runs = [&only](const char* kind) { return only.isEmpty() || only == kind; };
+    EngineCollection previousJobs;
     for (int round = 0; round < rounds; ++round) {
         RoundTimes d;
         if (runs("control") || round == 0) {
             EngineCollection jobs = BenchJobs();
             d = DownloadRound(download, &ended, jobs);
+            // (Let go of after the next round, as in BM_Download.)
+            previousJobs = std::move(jobs);
         }
         const QByteArray controlHead = KeptHead(10);
         const QList<QByteArray> lines = ControlHeaderLines();
