@@ -236,7 +236,6 @@ private:
     QElapsedTimer m_wall;
 };
 
-// The Download control set for the local server, 8 at a time, pacing off.
 // The addresses of the searches' pages, made beforehand as the anchor's are
 // (ClientUrls), and the search each job of BenchJobs stands for: the host's
 // handler only hands the control the address it asks for.
@@ -245,6 +244,7 @@ QHash<const EngineClass*, qsizetype> g_searchOfJob;
 
 QList<QString> ClientUrls();
 
+// The Download control set for the local server, 8 at a time, pacing off.
 void SetUpDownload(Download& download, bool* ended)
 {
     download.SetSearchType(Download::SearchKind::Reporter);
