@@ -372,6 +372,13 @@ public:
     } answered;
     // Handlers of answers under way (an answer told inside one waits for it).
     int answering = 0;
+    // The local time of the last request started, and the millisecond of the
+    // program's clock it was read in.
+    struct SentAt {
+        qint64 monotonicMs = 0;
+        double oleDate = 0;
+        bool known = false;
+    } sentAt;
     // The counts changed since StatusChanged last went out: a request's start,
     // a search put back for its next page or completed. The scheduler's turn
     // that follows tells them once, so an answer whose search goes straight on

@@ -391,13 +391,18 @@ void Download::Private::StartPage(Job& s)
 
     if (q.m_SearchType == SearchKind::Reporter)
         CountPage(s, target, redirect);
-    job->SetSearchTimeout(Clock::Instance().NowOleDate());
+    // (The requests that start in one millisecond, those of a turn mostly,
+    // share its local time: it is worked out once for them.)
+    const qint64 startedMs = NowMs();
+    if (!sentAt.known || sentAt.monotonicMs != startedMs)
+        sentAt = {startedMs, Clock::Instance().NowOleDate(), true};
+    job->SetSearchTimeout(sentAt.oleDate);
     job->SetBytesReceived(0);
     const qint64 id = http.Start(http_request, this);
     Flight flight;
     flight.job = &s;
     flight.kind = Kind::Page;
-    flight.startedMs = NowMs();
+    flight.startedMs = startedMs;
     flight.url = target;
     flights.Insert(id, flight);
     NoteFlight(id, flight.startedMs);
