@@ -1171,6 +1171,79 @@ bool FinishAllWithin(HttpClient& client, const QList<const EventLog*>& logs, int
     return allDone();
 }
 
+TEST_F(HttpClientTest, HeaderListsThatTakeTurnsOnTheHandlesSendWhatEachHolds)
+{
+    // The lists of a few callers (browser identities, say) take turns on the
+    // client's handles, each with a referrer of its own behind it or none,
+    // one request at a time and then several at once; one list changes in
+    // place meanwhile. Each request sends its own list as it stands then.
+    using Headers = QList<std::pair<QString, QString>>;
+    using Lines = QList<std::pair<QByteArray, QByteArray>>;
+    // (Texts of their own, not literals: a text held by nobody else changes
+    // where it stands.)
+    const auto text = [](const char* latin1) { return QString::fromLatin1(latin1); };
+    Headers a = {{text("X-Agent"), text("A")}, {text("X-Accept"), text("a")}, {text("X-Lang"), text("en")}};
+    Headers b = {{text("X-Agent"), text("B")}, {text("X-Accept"), text("b")}};
+    Headers c = {{text("X-Agent"), text("C")}};
+    const auto request = [&](const Headers& list, const QString& referrer, int n) {
+        HttpRequest r = Get(QStringLiteral("/echo?n=%1").arg(n));
+        r.headers = list;
+        if (!referrer.isEmpty())
+            r.headers.append({text("X-Ref"), referrer});
+        return r;
+    };
+    const auto linesOf = [](const HttpRequest& r) {
+        Lines lines;
+        for (const auto& [name, value] : r.headers)
+            lines.append({name.toLatin1(), value.toLatin1()});
+        return lines;
+    };
+    const struct {
+        Headers* list;
+        const char* referrer;
+        std::function<void()> before;
+    } steps[] = {
+        {&a, "r1", {}}, {&b, "r2", {}}, {&a, "r3", {}}, {&c, "", {}}, {&b, "r4", {}},
+        {&a, "r5", [&] { a[1].second[0] = QLatin1Char('z'); }},
+        {&b, "", {}}, {&a, "r6", [&] { a.removeLast(); }}, {&c, "r7", {}}, {&a, "r8", {}},
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        if (step.before)
+            step.before();
+        const HttpRequest r = request(*step.list, text(step.referrer), ++n);
+        const HttpResponse response = Run(r);
+        ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+        EXPECT_EQ(SentTestHeaders(), linesOf(r)) << n;
+    }
+
+    // Several at once: lists on handles whose last requests began otherwise.
+    m_server.ClearRequests();
+    std::vector<HttpRequest> requests;
+    std::vector<std::unique_ptr<EventLog>> logs;
+    QList<const EventLog*> waited;
+    for (int i = 0; i < 9; ++i) {
+        Headers* const lists[] = {&a, &b, &c};
+        requests.push_back(request(*lists[i % 3], i % 2 == 0 ? QStringLiteral("s%1").arg(i) : QString(), 100 + i));
+        logs.push_back(std::make_unique<EventLog>());
+        waited.append(logs.back().get());
+        m_client.Start(requests.back(), logs.back().get());
+    }
+    ASSERT_TRUE(FinishAllWithin(m_client, waited, 10000));
+    ASSERT_EQ(m_server.Requests().size(), 9);
+    for (const auto& received : m_server.Requests()) {
+        const int i = received.query.queryItemValue(QStringLiteral("n")).toInt() - 100;
+        ASSERT_TRUE(i >= 0 && i < 9) << received.target.constData();
+        Lines sent;
+        for (const auto& header : received.headers) {
+            if (header.first.toLower().startsWith("x-"))
+                sent.append(header);
+        }
+        EXPECT_EQ(sent, linesOf(requests[size_t(i)])) << i;
+    }
+}
+
+
 TEST_F(HttpClientTest, TimeOutsComeDueWhetherTheNextOneMovesEarlierOrLater)
 {
     // A short connect time-out before the whole one: once connected, the time
