@@ -138,6 +138,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     d->statusPending = false;
     d->insertBaseHref = bInsertBaseHref;
     d->jobs.clear();
+    d->answered.clear();
     d->queue.clear();
     d->failedJobs.clear();
     d->ForgetFlights();

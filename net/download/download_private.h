@@ -364,20 +364,16 @@ public:
     bool scheduling = false;
     bool scheduleAgain = false;
     // The searches whose answers came in the turn being told, that go on once
-    // the last of them is handled (of the run with that serial).
-    struct Answered {
-        using Jobs = QVarLengthArray<Job*, 16>;
-        quint64 serial = 0;
-        Jobs jobs;
-    } answered;
+    // the last of them is handled (emptied when a run starts).
+    using Answered = QVarLengthArray<Job*, 16>;
+    Answered answered;
     // Handlers of answers under way (an answer told inside one waits for it).
     int answering = 0;
     // The local time of the last request started, and the millisecond of the
-    // program's clock it was read in.
+    // program's clock it was read in (-1: none read yet).
     struct SentAt {
-        qint64 monotonicMs = 0;
+        qint64 monotonicMs = -1;
         double oleDate = 0;
-        bool known = false;
     } sentAt;
     // The counts changed since StatusChanged last went out: a request's start,
     // a search put back for its next page or completed. The scheduler's turn

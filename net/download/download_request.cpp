@@ -394,8 +394,8 @@ void Download::Private::StartPage(Job& s)
     // (The requests that start in one millisecond, those of a turn mostly,
     // share its local time: it is worked out once for them.)
     const qint64 startedMs = NowMs();
-    if (!sentAt.known || sentAt.monotonicMs != startedMs)
-        sentAt = {startedMs, Clock::Instance().NowOleDate(), true};
+    if (sentAt.monotonicMs != startedMs)
+        sentAt = {startedMs, Clock::Instance().NowOleDate()};
     job->SetSearchTimeout(sentAt.oleDate);
     job->SetBytesReceived(0);
     const qint64 id = http.Start(http_request, this);
@@ -475,27 +475,24 @@ void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
     // The answers that came in one turn are all handled before the searches
     // go on: the next requests are chosen once for all of them (they leave
     // together at the end of the turn, whatever the order they started in).
-    if (answered.serial != serial) {
-        answered.serial = serial;
-        answered.jobs.clear();
-    }
-    if (!answered.jobs.contains(&s))
-        answered.jobs.append(&s);
+    if (!answered.contains(&s))
+        answered.append(&s);
     if (!http.MoreEndingsWaiting())
         AfterAnswers(serial);
 }
 
 void Download::Private::AfterAnswers(quint64 serial)
 {
-    if (answered.serial != serial || answered.jobs.isEmpty() || !Alive(serial))
+    // (A new run empties the list: the searches in it are this run's.)
+    if (answered.isEmpty() || !Alive(serial))
         return;
     Schedule();
     // Each search goes straight on with its next request, or waits without its
     // pages. (The list is taken first: a handler's own event loop inside
     // Schedule may have told further answers, and ended them here already.)
-    if (!Alive(serial) || answered.serial != serial)
+    if (!Alive(serial))
         return;
-    const Answered::Jobs handled = std::exchange(answered.jobs, {});
+    const Answered handled = std::exchange(answered, {});
     for (Job* job : handled)
         WriteHeldPages(*job);
 }
