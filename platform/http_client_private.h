@@ -35,7 +35,6 @@
 #include <vector>
 
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The sockets and the timer that libcurl asks an HttpClient to watch, in the Qt event loop.
 #include "platform/http_client_private.h"
 
+#include <time.h>
+
 int HttpClient::Private::SocketCallback(CURL*, curl_socket_t fd, int what, void* userp, void*)
 {
     // No exception may cross libcurl's C frames; -1 makes libcurl end its transfers.

@@ -183,8 +183,8 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     // times in a row.
     QSet<QString> keys;
     const auto sharedKey = [&keys](const QString& key) { return key.isEmpty() ? key : *keys.insert(key); };
-    // The engines are counted for a run that paces them (the scheduler's turn
-    // stops looking once every engine waits); -1: not counted.
+    // The engines are counted for a run that paces them: the scheduler's turn
+    // stops looking once every engine waits.
     QSet<QString> engines;
     const bool countEngines = d->pacer.Pacing();
     for (const std::shared_ptr<EngineClass>& job : std::as_const(items)) {

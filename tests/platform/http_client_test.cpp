@@ -1243,7 +1243,6 @@ TEST_F(HttpClientTest, HeaderListsThatTakeTurnsOnTheHandlesSendWhatEachHolds)
     }
 }
 
-
 TEST_F(HttpClientTest, TimeOutsComeDueWhetherTheNextOneMovesEarlierOrLater)
 {
     // A short connect time-out before the whole one: once connected, the time
