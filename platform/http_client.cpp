@@ -63,6 +63,12 @@ bool Connected(CURL* easy)
     return curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr && ip[0] != '\0';
 }
 
+// The same text, not merely an equal one.
+bool SameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.constData() == b.constData();
+}
+
 // The cookie-file line of a cookie handed in: sent to this host only, every path.
 QByteArray CookieLine(const QString& host, const QString& name, const QString& value)
 {
@@ -75,7 +81,7 @@ QByteArray CookieLine(const QString& host, const QString& name, const QString& v
 qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* notify)
 {
     const int kind = PlainKind(request);
-    const auto [transfer, prepared] = TakeTransfer(kind);
+    const auto [transfer, prepared] = TakeTransfer(kind, request);
     transfer->id = nextId++;
     transfer->url = request.url;
     // Nothing from outside runs without bounds: a request that names no limit or time-out
@@ -324,15 +330,33 @@ HttpClient::Private::Transfer* HttpClient::Private::RunningTransfer(qint64 id) c
     return at != transfers.end() && at->id == id ? at->transfer : nullptr;
 }
 
-std::pair<HttpClient::Private::Transfer*, bool> HttpClient::Private::TakeTransfer(int kind)
+std::pair<HttpClient::Private::Transfer*, bool> HttpClient::Private::TakeTransfer(int kind,
+                                                                                  const HttpRequest& request)
 {
     if (kind != NotPlain) {
+        // Of the handles kept from such requests, the one put back last whose
+        // header lines begin with this request's first header (callers that
+        // take turns on the handles send lists of their own, each mostly the
+        // same from one request to the next): its lines stay as they were
+        // written. The one put back last when none does.
+        qsizetype chosen = -1;
         for (qsizetype i = pool.size() - 1; i >= 0; --i) {
-            if (pool.at(i)->kind == kind) {
-                Transfer* transfer = pool.at(i);
-                pool.removeAt(i);
-                return {transfer, true};
+            if (pool.at(i)->kind != kind)
+                continue;
+            if (chosen < 0)
+                chosen = i;
+            const std::vector<WrittenHeader>& written = pool.at(i)->writtenHeaders;
+            if (request.headers.isEmpty()
+                || (!written.empty() && SameText(written.front().name, request.headers.constFirst().first)
+                    && SameText(written.front().value, request.headers.constFirst().second))) {
+                chosen = i;
+                break;
             }
+        }
+        if (chosen >= 0) {
+            Transfer* transfer = pool.at(chosen);
+            pool.removeAt(chosen);
+            return {transfer, true};
         }
     }
     if (pool.isEmpty()) {
@@ -399,13 +423,10 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer, const HttpRequest& r
     // transfers), every character narrowed; a header with any character
     // beyond ASCII goes in UTF-8, and so do those after it. Each line ends with
     // a 0, and the list has a node for each.
-    const auto same = [](const QString& a, const QString& b) {
-        return a.size() == b.size() && a.constData() == b.constData();
-    };
     const qsizetype count = headers.size();
     qsizetype kept = 0;
-    while (kept < count && kept < qsizetype(written.size()) && same(headers[kept].first, written[kept].name)
-           && same(headers[kept].second, written[kept].value))
+    while (kept < count && kept < qsizetype(written.size()) && SameText(headers[kept].first, written[kept].name)
+           && SameText(headers[kept].second, written[kept].value))
         ++kept;
     written.resize(size_t(kept));
     qsizetype end = kept > 0 ? written.back().end : 0;

@@ -322,7 +322,7 @@ public:
     // A transfer of the pool (or a new one) for a request of the kind, and
     // whether its handle still holds the options of a transfer of that kind
     // (then with the time-outs it was last given; -1 otherwise).
-    std::pair<Transfer*, bool> TakeTransfer(int kind);
+    std::pair<Transfer*, bool> TakeTransfer(int kind, const HttpRequest& request);
     static int PlainKind(const HttpRequest& request);
     static void SetHeaderList(Transfer* transfer, const HttpRequest& request);
     // The options of a handle new or reset for the request: its callbacks,
