@@ -321,7 +321,9 @@ public:
     void SetTimer(long timeoutMs);
     // A transfer of the pool (or a new one) for a request of the kind, and
     // whether its handle still holds the options of a transfer of that kind
-    // (then with the time-outs it was last given; -1 otherwise).
+    // (then with the time-outs it was last given; -1 otherwise). Of the kept
+    // handles of the kind, one whose header lines begin as the request's do
+    // goes first.
     std::pair<Transfer*, bool> TakeTransfer(int kind, const HttpRequest& request);
     static int PlainKind(const HttpRequest& request);
     static void SetHeaderList(Transfer* transfer, const HttpRequest& request);

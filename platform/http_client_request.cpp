@@ -5,9 +5,6 @@
 #include "platform/curl_library.h"
 #include "platform/http_header_text.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace {
 
 // The same text, not merely an equal one.
