@@ -369,9 +369,10 @@ public:
     Answered answered;
     // Handlers of answers under way (an answer told inside one waits for it).
     int answering = 0;
-    // The local time of the last request started, and the millisecond of the
-    // program's clock it was read in (-1: none read yet).
+    // The local time of the last request started, and the clock and the
+    // millisecond of it that it was read in (-1: none read yet).
     struct SentAt {
+        const Clock* clock = nullptr;
         qint64 monotonicMs = -1;
         double oleDate = 0;
     } sentAt;

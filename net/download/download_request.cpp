@@ -391,11 +391,12 @@ void Download::Private::StartPage(Job& s)
 
     if (q.m_SearchType == SearchKind::Reporter)
         CountPage(s, target, redirect);
-    // (The requests that start in one millisecond, those of a turn mostly,
-    // share its local time: it is worked out once for them.)
-    const qint64 startedMs = NowMs();
-    if (sentAt.monotonicMs != startedMs)
-        sentAt = {startedMs, Clock::Instance().NowOleDate()};
+    // (The requests that start in one millisecond of one clock, those of a
+    // turn mostly, share its local time: it is worked out once for them.)
+    const Clock& clock = Clock::Instance();
+    const qint64 startedMs = clock.MonotonicMs();
+    if (sentAt.monotonicMs != startedMs || sentAt.clock != &clock)
+        sentAt = {&clock, startedMs, clock.NowOleDate()};
     job->SetSearchTimeout(sentAt.oleDate);
     job->SetBytesReceived(0);
     const qint64 id = http.Start(http_request, this);

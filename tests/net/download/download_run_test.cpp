@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
@@ -80,6 +81,25 @@ TEST_F(DownloadRunTest, EverySearchCompletesWhateverTheRandomOrder)
     }
     // One generated page is about 1 KB.
     EXPECT_LT(mostHeldPerRequest, 4096);
+}
+
+TEST_F(DownloadRunTest, ARequestIsStampedWithTheLocalTimeOfTheClockItStartsBy)
+{
+    // Each run's first request leaves at the first millisecond of a fresh
+    // clock: the second run's, on another day, carries that day.
+    const auto stampedDay = [this](const QString& keyword) {
+        const auto job = Job(QStringLiteral("One"), keyword);
+        EngineCollection collection = Collect({job});
+        EXPECT_TRUE(RunToEnd(collection));
+        return std::floor(job->SearchTimeout());
+    };
+    const double march = std::floor(m_clock->NowOleDate());
+    EXPECT_EQ(stampedDay(QStringLiteral("first")), march);
+    m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 7, 1), QTime(9, 0)));
+    Clock::SetInstance(m_clock);
+    const double july = std::floor(m_clock->NowOleDate());
+    ASSERT_NE(july, march);
+    EXPECT_EQ(stampedDay(QStringLiteral("second")), july);
 }
 
 TEST_F(DownloadRunTest, PacingHoldsPerEngineWhileEnginesRunSideBySide)
