@@ -9,9 +9,11 @@
 //
 // The anchor of the control: libcurl's multi handle with 8 easy handles kept
 // from request to request, sending the very request bytes the control sends
-// (its header lines, and the Referer of the page before on a search's later
-// pages; the server keeps the head of one search's requests, and the program
-// checks that both send the same bytes), and writing each search's pages,
+// (each request its own header lines, as the control sent them in the round
+// just before: the control gives each search a browser identity of its own,
+// and the Referer of the page before on a search's later pages; the server
+// keeps the head of every request, and the program checks that both sent the
+// same bytes, request by request), and writing each search's pages,
 // each behind the page marker, into its results file with one open, one
 // writev and one close once the search has them all. The anchor of
 // HttpClient: the same libcurl loop sending the same bytes, bodies kept in
@@ -65,8 +67,6 @@ constexpr int PagesPerSearch = 3;
 constexpr int Requests = Searches * PagesPerSearch;
 constexpr int AtATime = 8;
 const QByteArray PageMarker = QByteArrayLiteral("<!-- BM_UNPARSED_PAGE_START_MARKER -->");
-// The search whose request heads the server keeps, one file a page.
-const QByteArray WatchedKeyword = QByteArrayLiteral("kw1");
 
 // A result page of 10 listings with the marker of a further page.
 QByteArray ResultPage(const QByteArray& keyword, int start)
@@ -84,12 +84,11 @@ QByteArray ResultPage(const QByteArray& keyword, int start)
     return page + "</body></html>\n";
 }
 
-// A small HTTP/1.1 server with keep-alive. The head of each request for the
-// watched keyword goes into "head-<start>" of its folder (the last one sent).
+// A small HTTP/1.1 server with keep-alive. It keeps the head of the last
+// request for each address, and answers "/heads" with them all, one after
+// another (each ends with its empty line).
 class BenchServer : public QTcpServer {
 public:
-    explicit BenchServer(QString headFolder) : m_headFolder(std::move(headFolder)) {}
-
     void incomingConnection(qintptr descriptor) override
     {
         auto* socket = new QTcpSocket(this);
@@ -113,32 +112,35 @@ private:
             const QByteArray head = buffer.left(end + 4);
             buffer.remove(0, end + 4);
             const QList<QByteArray> first = head.left(head.indexOf('\r')).split(' ');
-            const QUrl url(QString::fromLatin1("http://local") + QString::fromLatin1(first.value(1)));
-            const QUrlQuery query(url);
-            const QByteArray keyword = query.queryItemValue(QStringLiteral("q")).toLatin1();
-            const int start = query.queryItemValue(QStringLiteral("start")).toInt();
-            if (keyword == WatchedKeyword) {
-                QFile file(m_headFolder + QStringLiteral("/head-%1").arg(start));
-                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    file.write(head);
+            const QByteArray target = first.value(1);
+            QByteArray body;
+            if (target == "/heads") {
+                for (const QByteArray& kept : std::as_const(m_heads))
+                    body += kept;
+            } else {
+                m_heads.insert(target, head);
+                const QUrl url(QString::fromLatin1("http://local") + QString::fromLatin1(target));
+                const QUrlQuery query(url);
+                const QByteArray keyword = query.queryItemValue(QStringLiteral("q")).toLatin1();
+                const int start = query.queryItemValue(QStringLiteral("start")).toInt();
+                body = ResultPage(keyword, start);
+                // "pad=N": N bytes of comment in front of the page's end (large pages).
+                const int pad = query.queryItemValue(QStringLiteral("pad")).toInt();
+                if (pad > 0)
+                    body.insert(body.lastIndexOf("</body>"), "<!--" + QByteArray(pad, 'x') + "-->");
             }
-            QByteArray body = ResultPage(keyword, start);
-            // "pad=N": N bytes of comment in front of the page's end (large pages).
-            const int pad = query.queryItemValue(QStringLiteral("pad")).toInt();
-            if (pad > 0)
-                body.insert(body.lastIndexOf("</body>"), "<!--" + QByteArray(pad, 'x') + "-->");
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
                           + QByteArray::number(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body);
         }
     }
 
-    QString m_headFolder;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    QHash<QByteArray, QByteArray> m_heads;
 };
 
 // Forks the server's process, before this process has a thread besides its
 // first; answers the port it listens on (0: it did not start).
-quint16 StartServerProcess(const QString& headFolder, pid_t* child)
+quint16 StartServerProcess(pid_t* child)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -151,7 +153,7 @@ quint16 StartServerProcess(const QString& headFolder, pid_t* child)
         char name[] = "download_bench_server";
         char* argv[] = {name, nullptr};
         QCoreApplication app(argc, argv);
-        BenchServer server(headFolder);
+        BenchServer server;
         quint16 port = 0;
         if (server.listen(QHostAddress::LocalHost, 0))
             port = server.serverPort();
@@ -172,7 +174,6 @@ quint16 StartServerProcess(const QString& headFolder, pid_t* child)
 }
 
 quint16 g_port = 0;
-QString g_headFolder;
 QTemporaryDir* g_home = nullptr;
 
 // The start of every address, made once: the libcurl loops get their
@@ -378,38 +379,106 @@ void BM_DownloadLargePages(benchmark::State& state)
 }
 BENCHMARK(BM_DownloadLargePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The head the server kept of the watched search's request for the page.
-QByteArray KeptHead(int start)
+// A libcurl body kept in the QByteArray given.
+size_t Keep(char* data, size_t size, size_t count, void* user)
 {
-    QFile file(g_headFolder + QStringLiteral("/head-%1").arg(start));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
 }
 
-// The control's header lines as the server saw them on a search's first
-// page, without Host (libcurl makes it of the address, as for the control).
-QList<QByteArray> ControlHeaderLines()
+// The heads the server kept of the last request for each address, by the
+// address's path and query.
+QHash<QByteArray, QByteArray> SentHeads()
 {
-    QList<QByteArray> lines;
-    const QList<QByteArray> all = KeptHead(0).split('\n');
-    for (qsizetype i = 1; i < all.size(); ++i) {
-        const QByteArray line = all.at(i).trimmed();
-        if (!line.isEmpty() && !line.startsWith("Host:"))
-            lines.append(line);
+    QByteArray all;
+    CURL* easy = curl_easy_init();
+    const QByteArray url = QStringLiteral("http://127.0.0.1:%1/heads").arg(g_port).toLatin1();
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Keep);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &all);
+    const bool fetched = curl_easy_perform(easy) == CURLE_OK;
+    curl_easy_cleanup(easy);
+    QHash<QByteArray, QByteArray> heads;
+    for (qsizetype at = 0; fetched && at < all.size();) {
+        const qsizetype end = all.indexOf("\r\n\r\n", at);
+        if (end < 0)
+            break;
+        const QByteArray head = all.mid(at, end + 4 - at);
+        const qsizetype space = head.indexOf(' ');
+        heads.insert(head.mid(space + 1, head.indexOf(' ', space + 1) - space - 1), head);
+        at = end + 4;
     }
-    return lines;
+    return heads;
+}
+
+// The path and query of an address of CurlUrls, as the server keeps it.
+QByteArray Target(const QByteArray& url)
+{
+    return url.mid(url.indexOf('/', qsizetype(sizeof "http://") - 1));
+}
+
+// The header lines of each request of CurlUrls as the server saw them, in
+// order, without Host (libcurl makes it of the address, as for the control);
+// empty when the server kept no head for one of them.
+QList<QList<QByteArray>> SentHeaderLines(const QHash<QByteArray, QByteArray>& heads, const QList<QByteArray>& urls)
+{
+    QList<QList<QByteArray>> requests;
+    for (const QByteArray& url : urls) {
+        const auto found = heads.constFind(Target(url));
+        if (found == heads.constEnd())
+            return {};
+        QList<QByteArray> lines;
+        const QList<QByteArray> all = found.value().split('\n');
+        for (qsizetype i = 1; i < all.size(); ++i) {
+            const QByteArray line = all.at(i).trimmed();
+            if (!line.isEmpty() && !line.startsWith("Host:"))
+                lines.append(line);
+        }
+        requests.append(lines);
+    }
+    return requests;
+}
+
+// How many requests of CurlUrls the server saw with other bytes than in the
+// heads given (a missing head counts), and the first of them, both ways.
+qsizetype DifferingHeads(const QHash<QByteArray, QByteArray>& heads, const QList<QByteArray>& urls,
+                         QByteArray* first)
+{
+    const QHash<QByteArray, QByteArray> now = SentHeads();
+    qsizetype differing = 0;
+    for (const QByteArray& url : urls) {
+        const QByteArray before = heads.value(Target(url));
+        const QByteArray after = now.value(Target(url));
+        if (!before.isEmpty() && before == after)
+            continue;
+        if (differing++ == 0)
+            *first = before + "against\n" + after;
+    }
+    return differing;
 }
 
 // The same addresses through HttpClient alone (the client the control runs
-// on), 8 at a time, each request with the control's request headers and, on
-// a search's later pages, the Referer of the page before, with the control's
-// time-outs and its size limit (the program's, which the control reads once
-// a run): all the control asks of its client for these searches.
-RoundTimes ClientRound(const QList<QString>& urls, const QList<QByteArray>& headerLines)
+// on), 8 at a time, each request with the header lines the control sent it
+// (none when not given), with the control's time-outs and its size limit (the
+// program's, which the control reads once a run): all the control asks of its
+// client for these searches. Each request's list is made beforehand, as its
+// address is, and the requests share the texts of the lines they have in
+// common, as the control's requests share those of their browser identity.
+RoundTimes ClientRound(const QList<QString>& urls, const QList<QList<QByteArray>>& headerLines)
 {
-    QList<std::pair<QString, QString>> headers;
-    for (const QByteArray& line : headerLines) {
-        const qsizetype colon = line.indexOf(':');
-        headers.append({QString::fromLatin1(line.left(colon)), QString::fromLatin1(line.mid(colon + 1).trimmed())});
+    QList<QList<std::pair<QString, QString>>> headers(headerLines.isEmpty() ? 0 : urls.size());
+    QHash<QByteArray, std::pair<QString, QString>> texts;
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        for (const QByteArray& line : headerLines.at(i)) {
+            auto found = texts.find(line);
+            if (found == texts.end()) {
+                const qsizetype colon = line.indexOf(':');
+                found = texts.insert(line, {QString::fromLatin1(line.left(colon)),
+                                            QString::fromLatin1(line.mid(colon + 1).trimmed())});
+            }
+            headers[i].append(found.value());
+        }
     }
     HttpClient client;
     const qint64 sizeLimit = TransferLimits::SizeLimit();
@@ -419,9 +488,8 @@ RoundTimes ClientRound(const QList<QString>& urls, const QList<QByteArray>& head
     auto start = [&] {
         HttpRequest request;
         request.url = urls.at(next);
-        request.headers = headers;
-        if (next % PagesPerSearch != 0)
-            request.headers.append({QStringLiteral("Referer"), urls.at(next - 1)});
+        if (!headers.isEmpty())
+            request.headers = headers.at(next);
         request.timeoutMs = 2 * 60 * 1000 + 10000;
         request.connectTimeoutMs = request.timeoutMs;
         request.sizeLimit = sizeLimit;
@@ -452,12 +520,6 @@ QList<QString> ClientUrls()
     return urls;
 }
 
-size_t Keep(char* data, size_t size, size_t count, void* user)
-{
-    static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
-}
-
 QList<QByteArray> CurlUrls()
 {
     QList<QByteArray> urls;
@@ -466,19 +528,16 @@ QList<QByteArray> CurlUrls()
     return urls;
 }
 
-// The request headers of the control for every address of CurlUrls: its
-// header lines, and on a search's later pages the Referer of the page before,
-// as the control sends it. Each request's list is made beforehand, as its
-// address is.
+// The request headers of the control for every address of CurlUrls, each
+// request's as the control sent it (SentHeaderLines). Each request's list is
+// made beforehand, as its address is.
 struct RequestHeaders {
-    RequestHeaders(const QList<QByteArray>& urls, const QList<QByteArray>& lines)
+    explicit RequestHeaders(const QList<QList<QByteArray>>& requests)
     {
-        for (qsizetype i = 0; i < urls.size(); ++i) {
+        for (const QList<QByteArray>& lines : requests) {
             curl_slist* list = nullptr;
             for (const QByteArray& line : lines)
                 list = curl_slist_append(list, line.constData());
-            if (i % PagesPerSearch != 0)
-                list = curl_slist_append(list, ("Referer: " + urls.at(i - 1)).constData());
             lists.push_back(list);
         }
     }
@@ -662,6 +721,8 @@ void PrintInterleaved()
     for (int i = 0; i < Searches; ++i)
         files.append(ResultsPath("anchor", i));
     std::vector<double> control, anchor, client, curl, controlWall, anchorWall;
+    // What the first round's check of the bytes found, for the anchor and for
+    // HttpClient.
     QByteArray sameBytes;
     // DOWNLOAD_BENCH_ONLY=control, anchor, client or curl runs that one alone
     // (after one round of the control, whose headers the others send), for a
@@ -669,6 +730,21 @@ void PrintInterleaved()
     const QByteArray only = qgetenv("DOWNLOAD_BENCH_ONLY");
     const auto runs = [&only](const char* kind) { return only.isEmpty() || only == kind; };
     EngineCollection previousJobs;
+    // The heads of the control's last round, and the header lines of each of
+    // its requests (the searches' identities are drawn anew each round).
+    QHash<QByteArray, QByteArray> controlHeads;
+    QList<QList<QByteArray>> lines;
+    qsizetype fewestLines = 0;
+    qsizetype mostLines = 0;
+    const auto check = [&](const char* who) {
+        QByteArray first;
+        const qsizetype differing = DifferingHeads(controlHeads, urls, &first);
+        if (!sameBytes.isEmpty())
+            sameBytes += ", ";
+        sameBytes += differing == 0 ? QByteArray(who) + " the same"
+                                    : QByteArray(who) + " NOT the same in " + QByteArray::number(differing)
+                                          + " requests, the first:\n" + first;
+    };
     for (int round = 0; round < rounds; ++round) {
         RoundTimes d;
         if (runs("control") || round == 0) {
@@ -676,29 +752,38 @@ void PrintInterleaved()
             d = DownloadRound(download, &ended, jobs);
             // (Let go of after the next round, as in BM_Download.)
             previousJobs = std::move(jobs);
+            controlHeads = SentHeads();
+            lines = SentHeaderLines(controlHeads, urls);
+            if (lines.isEmpty()) {
+                std::printf("interleaved: the server did not see every request of the control\n");
+                return;
+            }
+            const auto [fewest, most] = std::minmax_element(
+                lines.cbegin(), lines.cend(), [](const auto& x, const auto& y) { return x.size() < y.size(); });
+            fewestLines = fewest->size();
+            mostLines = most->size();
         }
-        const QByteArray controlHead = KeptHead(10);
-        const QList<QByteArray> lines = ControlHeaderLines();
         // (The lists are made for their round and go after it: the other
         // rounds do not run beside them.)
         RoundTimes a;
         RoundTimes h;
         {
-            const RequestHeaders headers(urls, lines);
+            const RequestHeaders headers(lines);
             if (runs("anchor")) {
                 a = CurlRound(urls, true, &headers, &files);
                 if (round == 0)
-                    sameBytes = KeptHead(10) == controlHead
-                                    ? QByteArray("the same")
-                                    : "NOT the same:\n" + controlHead + "against\n" + KeptHead(10);
+                    check("libcurl");
             }
             if (runs("curl"))
                 h = CurlRound(urls, true, &headers);
         }
         RoundTimes c;
-        if (runs("client"))
+        if (runs("client")) {
             c = ClientRound(clientUrls, lines);
-        if (!d.whole || !a.whole || !h.whole || !c.whole || controlHead.isEmpty()) {
+            if (round == 0)
+                check("HttpClient");
+        }
+        if (!d.whole || !a.whole || !h.whole || !c.whole) {
             std::printf("interleaved: a run did not complete\n");
             return;
         }
@@ -718,8 +803,8 @@ void PrintInterleaved()
         return;
     }
     std::printf("interleaved, %d rounds, CPU of every thread of the process (the server is another); request "
-                "bytes of the control and of libcurl: %s (%lld header lines)\n",
-                rounds, sameBytes.constData(), static_cast<long long>(ControlHeaderLines().size()));
+                "bytes against the control's, request by request: %s (%lld to %lld header lines a request)\n",
+                rounds, sameBytes.constData(), static_cast<long long>(fewestLines), static_cast<long long>(mostLines));
     PrintRatio("Download control / libcurl reusing its handles, the same bytes, one open+writev+close a search",
                control, anchor, 1.2);
     PrintRatio("HttpClient alone / libcurl reusing its handles, the same bytes", client, curl, 1.1);
@@ -739,10 +824,8 @@ void PrintInterleaved()
 int main(int argc, char** argv)
 {
     // The server's process is forked first, while this one has one thread.
-    QTemporaryDir heads;
-    g_headFolder = heads.path();
     pid_t server = -1;
-    g_port = StartServerProcess(g_headFolder, &server);
+    g_port = StartServerProcess(&server);
     if (g_port == 0) {
         std::fprintf(stderr, "the local server did not start\n");
         return 1;
