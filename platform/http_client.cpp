@@ -110,18 +110,23 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     if (!request.cookies.isEmpty())
         HandCookies(easy, request);
 
-    // Time-outs.
-    // (A kept handle has those of its last transfer.)
+    // Time-outs. The client keeps them itself (DeadlinesDue), which costs
+    // it a look at the clock; libcurl would set and clear two timers of its
+    // own for every transfer. A transfer that follows redirects leaves the
+    // time-out of its connections to libcurl: each hop may make one.
     const qint64 timeoutMs = request.timeoutMs > 0 ? request.timeoutMs : TransferLimits::TimeoutMs();
     const qint64 connectMs = request.connectTimeoutMs > 0 ? std::min(request.connectTimeoutMs, timeoutMs) : timeoutMs;
-    if (transfer->timeoutMs != long(timeoutMs)) {
-        transfer->timeoutMs = long(timeoutMs);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transfer->timeoutMs);
+    // (A kept handle has the connect time-out of its last transfer.)
+    const long curlConnectMs = request.followRedirects ? long(connectMs) : 0;
+    if (transfer->curlConnectTimeoutMs != curlConnectMs) {
+        transfer->curlConnectTimeoutMs = curlConnectMs;
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, curlConnectMs);
     }
-    if (transfer->connectTimeoutMs != long(connectMs)) {
-        transfer->connectTimeoutMs = long(connectMs);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, transfer->connectTimeoutMs);
-    }
+    const qint64 nowMs = MonotonicMs();
+    transfer->startedMs = nowMs;
+    transfer->deadlineMs = nowMs + timeoutMs;
+    transfer->connectDeadlineMs = request.followRedirects || connectMs >= timeoutMs ? 0 : nowMs + connectMs;
+    ArmDeadline(transfer->connectDeadlineMs > 0 ? transfer->connectDeadlineMs : transfer->deadlineMs, nowMs);
 
     // Proxy: the one given, never one from the environment. (With a list of
     // hosts that bypass the proxy, empty, libcurl does not read one from the

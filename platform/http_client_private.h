@@ -64,13 +64,19 @@ public:
         Private* owner = nullptr;
         CURL* easy = nullptr;
         // The handle's kind for the pool (PlainKind; NotPlain: its options are
-        // those of another kind of request), the time-outs it was given (-1:
-        // none set), and whether its cookie engine may hold cookies (handed in,
-        // or set by an answer): the next transfer on it clears them first.
+        // those of another kind of request), the connect time-out libcurl was
+        // given (-1: none set), and whether its cookie engine may hold cookies
+        // (handed in, or set by an answer): the next transfer on it clears
+        // them first.
         int kind = -1;
-        long timeoutMs = -1;
-        long connectTimeoutMs = -1;
+        long curlConnectTimeoutMs = -1;
         bool cookiesHeld = false;
+        // When the transfer started, and when it is past its time-out and past
+        // the time-out of its connection (0: none that the client keeps), in
+        // milliseconds of the monotonic clock.
+        qint64 startedMs = 0;
+        qint64 deadlineMs = 0;
+        qint64 connectDeadlineMs = 0;
         // What the transfer needs of its request while it runs (libcurl keeps
         // copies of the rest): its address as handed in, and as libcurl was
         // given it (ascii: its very characters, else UTF-8), its body's limit
@@ -171,6 +177,7 @@ public:
         make(timer, [this] { TimeUp(); });
         make(nowTimer, [this] { TimeUp(); });
         make(tellTimer, [this] { EndTurn(); });
+        make(deadlineTimer, [this] { DeadlinesDue(); });
         curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Private::SocketCallback);
         curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
         curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Private::TimerCallback);
@@ -319,9 +326,15 @@ public:
     SocketWatch* MakeWatch(curl_socket_t fd);
     static void Switch(Notifier* notifier, bool& on, bool wanted);
     void SetTimer(long timeoutMs);
+    // The monotonic clock QTimer keeps its time by, in milliseconds.
+    static qint64 MonotonicMs();
+    // The deadline timer due at dueMs, unless due then or sooner already.
+    void ArmDeadline(qint64 dueMs, qint64 nowMs);
+    // Ends the transfers past a time-out, as libcurl's own would end them.
+    void DeadlinesDue();
     // A transfer of the pool (or a new one) for a request of the kind, and
     // whether its handle still holds the options of a transfer of that kind
-    // (then with the time-outs it was last given; -1 otherwise). Of the kept
+    // (then with the connect time-out libcurl was last given; -1 otherwise). Of the kept
     // handles of the kind, one whose header lines begin as the request's do
     // goes first.
     std::pair<Transfer*, bool> TakeTransfer(int kind, const HttpRequest& request);
@@ -373,6 +386,9 @@ public:
     OwnTimer timer;
     OwnTimer nowTimer;
     OwnTimer tellTimer;
+    // Due at the first time-out the client keeps (deadlineDueMs; -1: not set).
+    OwnTimer deadlineTimer;
+    qint64 deadlineDueMs = -1;
     // The transfers running, in the order they started: by their ids.
     std::vector<Running> transfers;
     // The watch of each descriptor libcurl told of, by its number (null for

@@ -56,8 +56,7 @@ std::pair<HttpClient::Private::Transfer*, bool> HttpClient::Private::TakeTransfe
     curl_easy_setopt(transfer->easy, CURLOPT_COOKIEFILE, static_cast<const char*>(nullptr));
     curl_easy_reset(transfer->easy);
     transfer->kind = NotPlain;
-    transfer->timeoutMs = -1;
-    transfer->connectTimeoutMs = -1;
+    transfer->curlConnectTimeoutMs = -1;
     // (Whatever its cookie engine kept is cleared before the next transfer.)
     transfer->cookiesHeld = true;
     return {transfer, false};

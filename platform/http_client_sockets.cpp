@@ -1,7 +1,18 @@
-// The sockets and the timer that libcurl asks an HttpClient to watch, in the Qt event loop.
+// The sockets and the timer that libcurl asks an HttpClient to watch, in the Qt event loop,
+// and the time-outs the client keeps itself.
 #include "platform/http_client_private.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <time.h>
+
+namespace {
+
+// The longest a timer of the client is set for (a day).
+constexpr long MostWaitMs = 24L * 3600 * 1000;
+
+} // namespace
 
 int HttpClient::Private::SocketCallback(CURL*, curl_socket_t fd, int what, void* userp, void*)
 {
@@ -267,11 +278,8 @@ void HttpClient::Private::SetTimer(long timeoutMs)
         timerDueMs = -1;
         return;
     }
-    const long wait = std::min<long>(timeoutMs, 24L * 3600 * 1000);
-    // (The clock QTimer keeps its time by, read straight.)
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const qint64 due = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + wait;
+    const long wait = std::min<long>(timeoutMs, MostWaitMs);
+    const qint64 due = MonotonicMs() + wait;
     // libcurl asks for its time-out again and again while transfers run, mostly
     // a little later each time (as the oldest transfer ends): a timer due then
     // or earlier stays as it is (restarting it costs a round through the event
@@ -281,4 +289,77 @@ void HttpClient::Private::SetTimer(long timeoutMs)
         return;
     timerDueMs = due;
     timer.Start(int(wait));
+}
+
+qint64 HttpClient::Private::MonotonicMs()
+{
+    // (Read straight, without a QElapsedTimer.)
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void HttpClient::Private::ArmDeadline(qint64 dueMs, qint64 nowMs)
+{
+    // Most transfers have the time-out of the one before, so each new one is
+    // due later than the timer: it stays as it is. It may fire for a
+    // transfer that has ended meanwhile, and is set again for the next due.
+    if (deadlineTimer.on && deadlineDueMs <= dueMs)
+        return;
+    deadlineDueMs = dueMs;
+    deadlineTimer.Start(int(std::clamp<qint64>(dueMs - nowMs, 0, MostWaitMs)));
+}
+
+void HttpClient::Private::DeadlinesDue()
+{
+    const qint64 nowMs = MonotonicMs();
+    deadlineDueMs = -1;
+    // The transfers past a time-out end as libcurl ends one, with its code
+    // and its words for the stage the transfer had reached; the others keep
+    // the timer for the first of theirs.
+    std::vector<qint64> over;
+    qint64 next = -1;
+    for (const Running& running : transfers) {
+        Transfer* const t = running.transfer;
+        if (t->connectDeadlineMs > 0 && nowMs >= t->connectDeadlineMs) {
+            curl_off_t ready = 0;
+            curl_easy_getinfo(t->easy, CURLINFO_PRETRANSFER_TIME_T, &ready);
+            if (ready > 0)
+                t->connectDeadlineMs = 0;
+        }
+        if (nowMs >= t->deadlineMs || (t->connectDeadlineMs > 0 && nowMs >= t->connectDeadlineMs)) {
+            over.push_back(running.id);
+            continue;
+        }
+        const qint64 due = t->connectDeadlineMs > 0 ? t->connectDeadlineMs : t->deadlineMs;
+        next = next < 0 ? due : std::min(next, due);
+    }
+    for (const qint64 id : over) {
+        Transfer* const t = RunningTransfer(id);
+        if (t == nullptr)
+            continue;
+        curl_off_t resolved = 0;
+        curl_off_t ready = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
+        curl_easy_getinfo(t->easy, CURLINFO_PRETRANSFER_TIME_T, &ready);
+        const long long waited = nowMs - t->startedMs;
+        const long long received = t->record->response.bytesReceived;
+        if (resolved == 0)
+            std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "Resolving timed out after %lld milliseconds", waited);
+        else if (ready == 0)
+            std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "Connection timed out after %lld milliseconds", waited);
+        else if (t->contentLength >= 0)
+            std::snprintf(t->errorBuffer, sizeof t->errorBuffer,
+                          "Operation timed out after %lld milliseconds with %lld out of %lld bytes received", waited,
+                          received, static_cast<long long>(t->contentLength));
+        else
+            std::snprintf(t->errorBuffer, sizeof t->errorBuffer,
+                          "Operation timed out after %lld milliseconds with %lld bytes received", waited, received);
+        curl_multi_remove_handle(multi, t->easy);
+        endings.push_back(Conclude(t, CURLE_OPERATION_TIMEDOUT));
+    }
+    if (next >= 0)
+        ArmDeadline(next, nowMs);
+    if (!over.empty())
+        TellEndings();
 }

@@ -1279,6 +1279,84 @@ TEST_F(HttpClientTest, TimeOutsComeDueWhetherTheNextOneMovesEarlierOrLater)
     EXPECT_EQ(longer.last.failure, Failure::Cancelled);
 }
 
+// A loopback port whose listener takes no connection and has no room left in
+// its queue: the kernel drops the first packet of any further connection, so
+// such a connection is neither made nor refused for as long as this lives.
+class UnansweredPort {
+public:
+    UnansweredPort()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0
+            || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        // (A queue of no length holds one connection; those behind it wait.)
+        for (int i = 0; i < 3; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (filler < 0)
+                return;
+            m_fillers.push_back(filler);
+            [[maybe_unused]] const int started = ::connect(filler, reinterpret_cast<sockaddr*>(&address), size);
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~UnansweredPort()
+    {
+        for (const int fd : m_fillers)
+            ::close(fd);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    UnansweredPort(const UnansweredPort&) = delete;
+    UnansweredPort& operator=(const UnansweredPort&) = delete;
+    quint16 Port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    std::vector<int> m_fillers;
+    quint16 m_port = 0;
+};
+
+TEST_F(HttpClientTest, ATimeOutEndsTheTransferInTheWordsOfTheStageItReached)
+{
+    // No connection when its time-out comes: the transfer ends then, long
+    // before the whole time-out.
+    const UnansweredPort unanswered;
+    ASSERT_NE(unanswered.Port(), 0);
+    EventLog connecting;
+    HttpRequest request;
+    request.url = QStringLiteral("http://127.0.0.1:%1/").arg(unanswered.Port());
+    request.connectTimeoutMs = 200;
+    request.timeoutMs = 60000;
+    m_client.Start(request, &connecting);
+    ASSERT_TRUE(FinishAllWithin(m_client, {&connecting}, 10000));
+    EXPECT_EQ(connecting.last.failure, Failure::TimedOut);
+    EXPECT_TRUE(connecting.last.failureText.startsWith(QStringLiteral("time-out: Connection timed out after ")))
+        << connecting.last.failureText.toStdString();
+
+    // Connected and the request sent, but no answer: the whole time-out, with
+    // what had come by then.
+    HttpRequest silent = Get(QStringLiteral("/silent"));
+    silent.timeoutMs = 300;
+    const HttpResponse unanswering = Run(silent);
+    EXPECT_EQ(unanswering.failure, Failure::TimedOut);
+    EXPECT_TRUE(unanswering.failureText.startsWith(QStringLiteral("time-out: Operation timed out after ")))
+        << unanswering.failureText.toStdString();
+    EXPECT_TRUE(unanswering.failureText.endsWith(QStringLiteral(" milliseconds with 0 bytes received")))
+        << unanswering.failureText.toStdString();
+
+    // The handles of the transfers ended go on to serve the next requests.
+    for (int i = 0; i < 2; ++i) {
+        const HttpResponse answered = Run(Get(QStringLiteral("/echo")));
+        EXPECT_TRUE(answered.Succeeded()) << answered.failureText.toStdString();
+    }
+}
+
 // The socket-notifier messages Qt gives while it lives (one at a time).
 class NotifierMessages {
 public:
