@@ -123,9 +123,12 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, curlConnectMs);
     }
     const qint64 nowMs = MonotonicMs();
+    // (A time-out past any lifetime is none.)
+    constexpr qint64 Longest = qint64(1) << 42;
     transfer->startedMs = nowMs;
-    transfer->deadlineMs = nowMs + timeoutMs;
-    transfer->connectDeadlineMs = request.followRedirects || connectMs >= timeoutMs ? 0 : nowMs + connectMs;
+    transfer->deadlineMs = nowMs + std::min(timeoutMs, Longest);
+    transfer->connectDeadlineMs =
+        request.followRedirects || connectMs >= timeoutMs ? 0 : nowMs + std::min(connectMs, Longest);
     ArmDeadline(transfer->connectDeadlineMs > 0 ? transfer->connectDeadlineMs : transfer->deadlineMs, nowMs);
 
     // Proxy: the one given, never one from the environment. (With a list of
