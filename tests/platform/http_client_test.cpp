@@ -520,6 +520,7 @@ public:
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;
     quint16 Port() const { return m_port; }
+    int Socket() const { return m_fd; }
 
 private:
     int m_fd = -1;
@@ -1286,38 +1287,34 @@ class UnansweredPort {
 public:
     UnansweredPort()
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_bound.Port() == 0 || ::listen(m_bound.Socket(), 0) != 0)
+            return;
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0
-            || ::listen(m_listener, 0) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
+        address.sin_port = htons(m_bound.Port());
         // (A queue of no length holds one connection; those behind it wait.)
         for (int i = 0; i < 3; ++i) {
             const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (filler < 0)
                 return;
             m_fillers.push_back(filler);
-            [[maybe_unused]] const int started = ::connect(filler, reinterpret_cast<sockaddr*>(&address), size);
+            [[maybe_unused]] const int started =
+                ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         }
-        m_port = ntohs(address.sin_port);
+        m_port = m_bound.Port();
     }
     ~UnansweredPort()
     {
         for (const int fd : m_fillers)
             ::close(fd);
-        if (m_listener >= 0)
-            ::close(m_listener);
     }
     UnansweredPort(const UnansweredPort&) = delete;
     UnansweredPort& operator=(const UnansweredPort&) = delete;
     quint16 Port() const { return m_port; }
 
 private:
-    int m_listener = -1;
+    RefusingPort m_bound;
     std::vector<int> m_fillers;
     quint16 m_port = 0;
 };
