@@ -240,7 +240,7 @@ TEST_F(DataStoreMultiUserTest, ReadersShareAndAWriterWaitsFiveToSixSecondsThenFa
                          Path()));
     EXPECT_EQ(ReadFile(Path()), before);
     EXPECT_EQ(store.GetValue(QStringLiteral("r"), QStringLiteral("f")), "2");
-    ASSERT_TRUE(child.Finish()) << child.Output().toStdString();
+    ASSERT_TRUE(child.Finish()) << child.EndReport();
 
     EXPECT_TRUE(store.Save());
     EXPECT_EQ(Dump(Path()), QStringList({"r: f=2"}));
@@ -262,7 +262,7 @@ TEST_F(DataStoreMultiUserTest, LoadWaitsForAWriterThenFails)
     EXPECT_TRUE(TraceHas(QStringLiteral(
         "Could not read data file because it was in use by another instance of Rankwright.\r\n") +
                          Path()));
-    ASSERT_TRUE(child.Finish());
+    ASSERT_TRUE(child.Finish()) << child.EndReport();
     EXPECT_TRUE(store.Load(true));
 
     // Single-user stores take no lock.
@@ -444,7 +444,7 @@ TEST_F(DataStoreMultiUserTest, MergeWithASecondProcessFollowsWhichSideWins)
     third.SetFileName(Path());
     ASSERT_TRUE(third.Load(true));
     child.Send("GO");
-    ASSERT_TRUE(child.Finish()) << child.Output().toStdString();
+    ASSERT_TRUE(child.Finish()) << child.EndReport();
     ASSERT_TRUE(child.Output().contains("SAVED AGAIN")) << child.Output().toStdString();
     third.AddRecord(QStringLiteral("Mine"));
     ASSERT_TRUE(third.Save());

@@ -138,7 +138,7 @@ TEST_F(InstallationKeyTest, WithASessionBusAndASecretServiceTheKeyLandsThere)
                                 {QStringLiteral("RANKWRIGHT_TEST_SECRET_CHILD"), QStringLiteral("1")}},
                                QStringLiteral("InstallationKeyTest.ChildKeepsTheKeyInTheSecretService"));
         EXPECT_TRUE(child.WaitFor("secret service ok")) << child.Output().toStdString();
-        EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
+        EXPECT_TRUE(child.Finish()) << child.EndReport();
     }
     bus.terminate();
     if (!bus.waitForFinished(5000))

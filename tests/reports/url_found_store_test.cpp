@@ -165,7 +165,7 @@ TEST_F(UrlFoundStoreTest, TwoInstancesSavingInTurnKeepBothChanges)
                                 {QString::fromLatin1(PathVariable), StorePath()}},
                                QStringLiteral("UrlFoundStoreChild.*"));
         ASSERT_TRUE(child.WaitFor("saved\n")) << child.Output().toStdString();
-        ASSERT_TRUE(child.Finish());
+        ASSERT_TRUE(child.Finish()) << child.EndReport();
     }
     mine.SetDate(Engine, UrlFoundStore::FirstFoundField(QStringLiteral("www.example.com/mine.html")),
                  QDate(2026, 3, 4));

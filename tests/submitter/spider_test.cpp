@@ -274,7 +274,7 @@ TEST_F(SpiderSiteTest, TwoCrawlsInTwoProcessesAtOnceKeepTheirOwnPages)
     EXPECT_TRUE(childDone) << child.Output().toStdString();
     EXPECT_EQ(Found(spider), QStringList({At("/index.htm", false), At("/first.htm", false), At("/second.htm", false),
                                           At("/parent-first.htm", false), At("/parent-deep.htm", false)}));
-    EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
+    EXPECT_TRUE(child.Finish()) << child.EndReport();
     EXPECT_TRUE(child.Output().contains(QStringLiteral("child found 3"))) << child.Output().toStdString();
     EXPECT_EQ(QDir(shared.path()).entryList({QStringLiteral("rwspider*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList());

@@ -939,7 +939,7 @@ TEST_F(SubmitterRunTest, TwoInstancesRunningOneDomainCountEverySubmissionAndKeep
     child.Send("go\n");
     ASSERT_TRUE(RunToEnd());
     ASSERT_TRUE(child.WaitFor("done\n")) << child.Output().toStdString();
-    ASSERT_TRUE(child.Finish());
+    ASSERT_TRUE(child.Finish()) << child.EndReport();
 
     ExpectEveryPageCountedToday(historyFile, {QStringLiteral("p"), QStringLiteral("q")});
 }

@@ -65,6 +65,18 @@ bool TestChildProcess::Finish()
     return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
+std::string TestChildProcess::EndReport() const
+{
+    QString end;
+    if (m_process.state() != QProcess::NotRunning)
+        end = QStringLiteral("still running");
+    else if (m_process.exitStatus() == QProcess::CrashExit)
+        end = QStringLiteral("crashed");
+    else
+        end = QStringLiteral("exit code %1").arg(m_process.exitCode());
+    return (end + QStringLiteral(", its output:\n") + Output()).toStdString();
+}
+
 bool TestChildProcess::Kill()
 {
     m_process.kill();

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <string>
+
 // This test program started again as a second process, running only the tests
 // that the filter names, with the given environment variables added: the other
 // instance of a two-process test. The child talks through lines on its standard
@@ -32,6 +34,8 @@ public:
     // kill -9, and waits until it is gone.
     bool Kill();
     QString Output() const { return QString::fromLocal8Bit(m_output); }
+    // How the child ended, and what it printed: for a failed Finish.
+    std::string EndReport() const;
     // The child's process id (to stop and continue it).
     qint64 ProcessId() const { return m_process.processId(); }
 

@@ -172,7 +172,7 @@ TEST_F(WebEngineViewTest, HelperProcessesEndWithTheProgram)
     const qint64 pid = output.mid(output.indexOf(QStringLiteral("loaded ")) + 7).section(QLatin1Char('\n'), 0, 0).toLongLong();
     const QList<qint64> helpers = ProcessTree(pid);
     EXPECT_FALSE(helpers.isEmpty()) << "WebEngine started no helper process";
-    ASSERT_TRUE(child.Finish());
+    ASSERT_TRUE(child.Finish()) << child.EndReport();
     const bool allGone = QTest::qWaitFor(
         [&helpers] {
             return std::none_of(helpers.begin(), helpers.end(), [](qint64 helper) { return Alive(helper); });
@@ -189,7 +189,7 @@ TEST_F(WebEngineViewTest, WebEngineLoadsWithTheFirstBrowserWindow)
     ASSERT_TRUE(child.WaitFor("loaded"));
     EXPECT_TRUE(child.Output().contains(QStringLiteral("webengine before 0\n"))) << child.Output().toStdString();
     EXPECT_TRUE(child.Output().contains(QStringLiteral("webengine after 1\n"))) << child.Output().toStdString();
-    ASSERT_TRUE(child.Finish());
+    ASSERT_TRUE(child.Finish()) << child.EndReport();
 }
 
 // The flags WebEngine starts with: the sandbox is off for the superuser
