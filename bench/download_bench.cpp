@@ -734,8 +734,6 @@ void PrintInterleaved()
     // its requests (the searches' identities are drawn anew each round).
     QHash<QByteArray, QByteArray> controlHeads;
     QList<QList<QByteArray>> lines;
-    qsizetype fewestLines = 0;
-    qsizetype mostLines = 0;
     const auto check = [&](const char* who) {
         QByteArray first;
         const qsizetype differing = DifferingHeads(controlHeads, urls, &first);
@@ -758,10 +756,6 @@ void PrintInterleaved()
                 std::printf("interleaved: the server did not see every request of the control\n");
                 return;
             }
-            const auto [fewest, most] = std::minmax_element(
-                lines.cbegin(), lines.cend(), [](const auto& x, const auto& y) { return x.size() < y.size(); });
-            fewestLines = fewest->size();
-            mostLines = most->size();
         }
         // (The lists are made for their round and go after it: the other
         // rounds do not run beside them.)
@@ -802,9 +796,12 @@ void PrintInterleaved()
                     Spread(alone).median);
         return;
     }
+    const auto [fewest, most] = std::minmax_element(
+        lines.cbegin(), lines.cend(), [](const auto& x, const auto& y) { return x.size() < y.size(); });
     std::printf("interleaved, %d rounds, CPU of every thread of the process (the server is another); request "
                 "bytes against the control's, request by request: %s (%lld to %lld header lines a request)\n",
-                rounds, sameBytes.constData(), static_cast<long long>(fewestLines), static_cast<long long>(mostLines));
+                rounds, sameBytes.constData(), static_cast<long long>(fewest->size()),
+                static_cast<long long>(most->size()));
     PrintRatio("Download control / libcurl reusing its handles, the same bytes, one open+writev+close a search",
                control, anchor, 1.2);
     PrintRatio("HttpClient alone / libcurl reusing its handles, the same bytes", client, curl, 1.1);

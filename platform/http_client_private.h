@@ -326,7 +326,8 @@ public:
     SocketWatch* MakeWatch(curl_socket_t fd);
     static void Switch(Notifier* notifier, bool& on, bool wanted);
     void SetTimer(long timeoutMs);
-    // The monotonic clock QTimer keeps its time by, in milliseconds.
+    // The monotonic clock QTimer keeps its time by, in milliseconds (not the
+    // program's Clock, which a test may set apart from the timers).
     static qint64 MonotonicMs();
     // The deadline timer due at dueMs, unless due then or sooner already.
     void ArmDeadline(qint64 dueMs, qint64 nowMs);
@@ -334,9 +335,9 @@ public:
     void DeadlinesDue();
     // A transfer of the pool (or a new one) for a request of the kind, and
     // whether its handle still holds the options of a transfer of that kind
-    // (then with the connect time-out libcurl was last given; -1 otherwise). Of the kept
-    // handles of the kind, one whose header lines begin as the request's do
-    // goes first.
+    // (then with the connect time-out libcurl was last given; -1 otherwise).
+    // Of the kept handles of the kind, one whose header lines begin as the
+    // request's do goes first.
     std::pair<Transfer*, bool> TakeTransfer(int kind, const HttpRequest& request);
     static int PlainKind(const HttpRequest& request);
     static void SetHeaderList(Transfer* transfer, const HttpRequest& request);
