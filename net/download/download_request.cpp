@@ -626,13 +626,18 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     }
     // Where the engine's definition names no code page, the Content-Type header's charset
     // is the page's declaration, ahead of its META (as a browser reads it): the job takes
-    // its code page and the saved page carries it as its first META.
-    if (DownloadInternal::EngineNumber(job.PackName(), "CodePage") <= 0) {
+    // its code page and the saved page carries it as its first META. Where the definition
+    // names one, the page is read in that code page, and the saved page declares it, so
+    // that a browser opening the saved page reads it alike.
+    const int definedCodePage = DownloadInternal::EngineNumber(job.PackName(), "CodePage");
+    if (definedCodePage <= 0) {
         const QString charset = PageCharset::OfHeader(response);
         if (!charset.isEmpty()) {
             job.SetCodePage(PageCharset::CodePageOf(charset));
             bytes = PageCharset::MarkDeclared(bytes, charset);
         }
+    } else if (const QString charset = PageCharset::LabelOf(definedCodePage); !charset.isEmpty()) {
+        bytes = PageCharset::MarkDeclared(bytes, charset);
     }
     bytes = ApplyStrips(job, bytes);
     if (q.m_SearchType == SearchKind::Reporter) {

@@ -1720,8 +1720,8 @@ TEST_F(UnattendedRunTest, AnEngineThatRefusesTheSearchesIsNamedInTheReportsAndTh
         const QList<QStringList> rows = SchedulerRows();
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_EQ(rows.first().value(3), QStringLiteral("Completed"));
-        EXPECT_EQ(rows.first().value(2),
-                  QStringLiteral("2 searches could not be read. Lima Find refused 2 searches (%1).").arg(c.reason));
+        // A refused search is told once, as refused.
+        EXPECT_EQ(rows.first().value(2), QStringLiteral("Lima Find refused 2 searches (%1).").arg(c.reason));
     }
 }
 
