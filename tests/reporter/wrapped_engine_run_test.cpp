@@ -15,6 +15,7 @@
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
 #include "net/connection/proxy_settings.h"
+#include "platform/charts/chart_geometry.h"
 #include "platform/charts/position_chart.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
@@ -38,12 +39,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace WrappedEngineRun {
 
@@ -268,6 +272,9 @@ protected:
         return host.LastOutcome();
     }
 
+    // Moves the clock to 9:00 of the next day.
+    void NextDay() { m_clock->Advance(m_clock->Now().msecsTo(QDateTime(m_clock->Now().date().addDays(1), QTime(9, 0)))); }
+
     QString Report(const QString& name) const { return QString::fromUtf8(ReadFile(Results() + QLatin1Char('/') + name)); }
 
     // Every address asked for, for a failure's message.
@@ -351,4 +358,98 @@ TEST_F(WrappedEngineRunTest, EveryPositionIsExactAndTheStoredAddressIsTheTargetP
     ASSERT_GE(row.size(), 4);
     EXPECT_EQ(row.at(3), QStringLiteral("Completed"));
     EXPECT_EQ(row.at(2), QString());
+}
+
+// A day an engine refuses between two measured ones, told alike in every
+// report through the real runs: the Trend report's cells say that day's state
+// (not measured, not "No Pages Found") and its chart draws the day apart; the
+// refused day's row of Scheduler.htm tells the refusal once; no report links
+// a saved page the refused search never saved; and the next day's "was"
+// names the run it is compared with.
+TEST_F(WrappedEngineRunTest, ARefusedDayBetweenTwoMeasuredOnesIsToldAlikeInEveryReport)
+{
+    int day = 1;
+    // Wren Find ranks the site at 3, then refuses on day 2, then ranks it at 5.
+    for (int page = 0; page < 3; ++page) {
+        const int first = page * 10 + 1;
+        const int last = std::min(28, first + 9);
+        m_engine.Answer(QStringLiteral("http://wren.test/find?q=alpha&first=%1").arg(first), [&day, first, last](const LocalSearchEngine::Request&) {
+            if (day == 2)
+                return LocalSearchEngine::Response::Text("<html><body>Too many requests</body></html>\n", 429, "text/html");
+            const Targets targets = {{day == 1 ? 3 : 5, QStringLiteral("http://mysite.test/a.html")}};
+            return LocalSearchEngine::Response::Text(ResultPage(targets, first, last, last < 28, true), 200,
+                                                     "text/html; charset=utf-8");
+        });
+    }
+    AnswerRankings({{QStringLiteral("beta"), {{4, QStringLiteral("http://mysite.test/b.html")}}}});
+    MissionDataType mission = Mission(QStringLiteral("alpha\r\nbeta"));
+    mission.PickedEngines = {QStringLiteral("Wren Find")};
+    mission.OldEngineName = QStringList(1, QString());
+    mission.PickedEnginesDetailError = QStringList(1, QString());
+    mission.ParallelSearches = 1;
+    mission.chkTrend = 1;
+    mission.IncludeGraphs = 1;
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+
+    const QString trendFile = QStringLiteral("Trend-WrenFind-12.htm");
+    for (day = 1; day <= 3; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        if (day > 1)
+            NextDay();
+        EXPECT_EQ(RunScheduled(), QStringLiteral("Completed")) << Asked().toStdString();
+        const QStringList row = NewestSchedulerRow();
+        ASSERT_GE(row.size(), 4);
+        // The refusal, told once.
+        EXPECT_EQ(row.at(2), day == 2 ? QStringLiteral("Wren Find refused 1 searches (429 Too Many Requests).") : QString());
+
+        // Every saved page a report links is there.
+        for (const QString& name : {QStringLiteral("Summary-12.htm"), QStringLiteral("Detail-WrenFind-12.htm")}) {
+            static const QRegularExpression saved(QStringLiteral("<a href=\"([^\"]+)\">(Saved result page|Details)</a>"));
+            const QString text = Report(name);
+            ASSERT_FALSE(text.isEmpty()) << name.toStdString();
+            int links = 0;
+            for (auto it = saved.globalMatch(text); it.hasNext(); ++links) {
+                const QString link = it.next().captured(1);
+                EXPECT_TRUE(QFileInfo::exists(Results() + QLatin1Char('/') + link)) << name.toStdString() << " " << link.toStdString();
+            }
+            // beta's page always, alpha's on the days it was read.
+            EXPECT_EQ(links, day == 2 ? 1 : 2) << name.toStdString();
+        }
+        // The refused day, the latest of the Trend report: not measured, never "No Pages Found".
+        if (day == 2) {
+            const QString trend = WithoutTags(Report(trendFile));
+            const QString alpha = trend.mid(trend.indexOf(QStringLiteral("1. alpha")), trend.indexOf(QStringLiteral("2. beta")) - trend.indexOf(QStringLiteral("1. alpha")));
+            EXPECT_TRUE(alpha.contains(QStringLiteral("March 11, 2026 could not be measured could not be measured "))) << alpha.toStdString();
+            EXPECT_FALSE(alpha.contains(QStringLiteral("No Pages Found"))) << alpha.toStdString();
+        }
+    }
+
+    // The third day compares alpha with the first, and says so.
+    const QString keywordSummary = Report(QStringLiteral("KeywordSummary-12.htm"));
+    EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("alpha")),
+              QStringList{QStringLiteral("5 -2 was 3 (last measured Tuesday, 10 March 2026)")});
+    EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("beta")), QStringList{QStringLiteral("4 0 was 4")});
+
+    // The Trend report: each day's cells say that day's state.
+    const QString trend = WithoutTags(Report(trendFile));
+    ASSERT_FALSE(trend.isEmpty()) << QDir(Results()).entryList().join(QLatin1Char(' ')).toStdString();
+    const QString alpha = trend.mid(trend.indexOf(QStringLiteral("1. alpha")), trend.indexOf(QStringLiteral("2. beta")) - trend.indexOf(QStringLiteral("1. alpha")));
+    EXPECT_TRUE(alpha.contains(QStringLiteral("March 10, 2026 3 1 http://mysite.test/a.html listing "
+                                              "March 11, 2026 could not be measured could not be measured could not be measured listing "
+                                              "March 12, 2026 5 1 http://mysite.test/a.html listing")))
+        << alpha.toStdString();
+    EXPECT_FALSE(alpha.contains(QStringLiteral("No Pages Found")));
+    EXPECT_FALSE(alpha.contains(QStringLiteral("ERROR Occurred")));
+
+    // Its chart: the refused day is a band of its own, the measured days are not.
+    QStringList charts = QDir(Results()).entryList({QStringLiteral("Trend-*alpha*.png")}, QDir::Files);
+    ASSERT_EQ(charts.size(), 1) << QDir(Results()).entryList().join(QLatin1Char(' ')).toStdString();
+    const QImage chart(Results() + QLatin1Char('/') + charts.first());
+    ASSERT_FALSE(chart.isNull());
+    const QRectF plot = ChartProbes::FindPlot(chart);
+    const QColor band = PositionChart::UnmeasuredColor();
+    for (int slot = 0; slot < 3; ++slot) {
+        const int x = static_cast<int>(std::lround(ChartGeometry::PointX(plot, slot, 3)));
+        EXPECT_EQ(ChartProbes::ColourNear(chart, x, plot.center().y(), band, 1), slot == 1) << "slot " << slot;
+    }
 }
