@@ -1,4 +1,5 @@
 #include "reports/reports.h"
+#include "platform/nested_wait.h"
 
 #include "engines/custom_engine.h"
 #include "missions/ireport_settings.h"
@@ -82,7 +83,7 @@ void CReports::YieldIfDue(qint32& mark)
 {
     const qint32 now = ClockMark();
     if (std::abs(now - mark) > 250) {
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("CReports::YieldIfDue");
         mark = now;
     }
 }
