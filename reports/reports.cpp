@@ -76,7 +76,10 @@ EngineCollection* CReports::ReportSearchList()
 
 qint32 CReports::ClockMark()
 {
-    return Clock::Instance().Now().time().msecsSinceStartOfDay() / 10;
+    // Hundredths of a second on the monotonic clock: the marks only measure the
+    // time between two of them, and the wall clock's local time would read the
+    // time zone for every record.
+    return static_cast<qint32>((Clock::Instance().MonotonicMs() / 10) & 0x7fffffff);
 }
 
 void CReports::YieldIfDue(qint32& mark)
