@@ -49,6 +49,11 @@ std::vector<std::string> NamesOf(const Place (&places)[N])
     return names;
 }
 
+void PrintTo(const SweepCase& c, std::ostream* out)
+{
+    *out << c.place << " / " << WaitSweep::Name(c.action);
+}
+
 template <std::size_t N>
 std::vector<SweepCase> CasesOf(const Place (&places)[N])
 {
