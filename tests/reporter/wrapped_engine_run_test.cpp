@@ -388,6 +388,7 @@ TEST_F(WrappedEngineRunTest, ARefusedDayBetweenTwoMeasuredOnesIsToldAlikeInEvery
     mission.PickedEnginesDetailError = QStringList(1, QString());
     mission.ParallelSearches = 1;
     mission.chkTrend = 1;
+    mission.chkVisStats = 1;
     mission.IncludeGraphs = 1;
     ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
 
@@ -429,6 +430,9 @@ TEST_F(WrappedEngineRunTest, ARefusedDayBetweenTwoMeasuredOnesIsToldAlikeInEvery
     EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("alpha")),
               QStringList{QStringLiteral("5 -2 was 3 (last measured Tuesday, 10 March 2026)")});
     EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("beta")), QStringList{QStringLiteral("4 0 was 4")});
+    const QString engineSummary = WithoutTags(Report(QStringLiteral("EngineSummary-12.htm")));
+    EXPECT_TRUE(engineSummary.contains(QStringLiteral("3 (last measured Tuesday, 10 March 2026)"))) << engineSummary.toStdString();
+    EXPECT_EQ(engineSummary.count(QStringLiteral("last measured")), 1);
 
     // The Trend report: each day's cells say that day's state.
     const QString trend = WithoutTags(Report(trendFile));
