@@ -457,3 +457,37 @@ TEST_F(WrappedEngineRunTest, ARefusedDayBetweenTwoMeasuredOnesIsToldAlikeInEvery
         EXPECT_EQ(ChartProbes::ColourNear(chart, x, plot.center().y(), band, 1), slot == 1) << "slot " << slot;
     }
 }
+
+// The slip the engine-definitions document warns of: an engine that counts
+// its listings from 1 defined without PatternStartAtAdjust asks for page 2 at
+// "first=10", whose first listing is page 1's last again. The positions from
+// page 2 on come out a place too high, and the run's row of Scheduler.htm
+// says which key to look at.
+TEST_F(WrappedEngineRunTest, APageThatBeginsWithTheLastListingOfThePageBeforeIsTold)
+{
+    GlobalModule::EngineConfig().Set(QStringLiteral("WrenFindPatternStartAtAdjust"), QStringLiteral("0"));
+    URLModule::ClearCachedEngineValues();
+    const Targets targets = {{12, QStringLiteral("http://mysite.test/b.html")}};
+    // The engine counts from 1: "first=N" begins with its listing N ("first=0" with its first).
+    for (const int asked : {0, 10, 20}) {
+        const int first = std::max(1, asked);
+        const int last = std::min(28, first + 9);
+        m_engine.Answer(QStringLiteral("http://wren.test/find?q=beta&first=%1").arg(asked), [=](const LocalSearchEngine::Request&) {
+            return LocalSearchEngine::Response::Text(ResultPage(targets, first, last, last < 28, true), 200,
+                                                     "text/html; charset=utf-8");
+        });
+    }
+    MissionDataType mission = Mission(QStringLiteral("beta"));
+    mission.PickedEngines = {QStringLiteral("Wren Find")};
+    mission.OldEngineName = QStringList(1, QString());
+    mission.PickedEnginesDetailError = QStringList(1, QString());
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+    EXPECT_EQ(RunScheduled(), QStringLiteral("Completed")) << Asked().toStdString();
+
+    EXPECT_EQ(KeywordSummaryCells(Report(QStringLiteral("KeywordSummary-12.htm")), QStringLiteral("beta")),
+              QStringList{QStringLiteral("13 - was -")});
+    const QStringList row = NewestSchedulerRow();
+    ASSERT_GE(row.size(), 4);
+    EXPECT_EQ(row.at(2), QStringLiteral("In 1 searches a result page began with the last listing of the page before: "
+                                        "the engine may count its listings from 1 (PatternStartAtAdjust)."));
+}
