@@ -273,7 +273,10 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
             qint32 mark = ClockMark();
             qint32 nextStart = 1;
             bool leftNormally = true;
-            // The last listing of the page before, to tell a page that begins with it again.
+            // The last listing of the page before, to tell a page that begins
+            // with it again (of an engine asked for its pages by ^StartAt^,
+            // not through its own next-page links).
+            const bool pagedByStartAt = engineConfig.GetText(QStringLiteral("NextPageExtractCode")).isEmpty();
             QString previousListing;
             qint32 listingPage = 0;
             while (true) {
@@ -322,7 +325,7 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                     nextMarker = contentUpper.indexOf(markerUpper, nextMarker + markerUpper.size());
                 }
                 if (pages != listingPage) {
-                    if (listingPage > 0 && !previousListing.isEmpty() && !search.PagesOverlap()) {
+                    if (pagedByStartAt && listingPage > 0 && !previousListing.isEmpty() && !search.PagesOverlap()) {
                         const QString first =
                             URLModule::ExtractLinkURL(cleaned, engineConfig, sponsored, QString(), QString(), false, false);
                         if (!first.isEmpty() &&
