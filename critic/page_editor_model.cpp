@@ -53,12 +53,12 @@ void PageEditorModel::ShowFirstWindow()
     m_windowEnd = m_truncated ? length + 1 : 0;
 }
 
-bool PageEditorModel::LoadEditor(const QString& path)
+bool PageEditorModel::LoadEditor(const QString& path, QString* error)
 {
     if (m_box.Text().isEmpty()) {
         QString text;
         PageEditorFile::Format format;
-        if (!QFileInfo(path).isFile() || !PageEditorFile::Load(path, text, format))
+        if (!QFileInfo::exists(path) || !PageEditorFile::Load(path, text, format, error))
             return false;
         PageEditorFile::CutAfterDocumentEnd(text);
         m_path = path;

@@ -30,8 +30,9 @@ public:
     void SetCapacity(qint32 capacity) { m_capacity = capacity; }
 
     // Reads the page into the box (when the box is empty) and resets the flags.
-    // False when the file cannot be read; the editor stays as it was.
-    bool LoadEditor(const QString& path);
+    // False when the file is missing or cannot be opened (error: why, when it
+    // could not be opened); the editor stays as it was.
+    bool LoadEditor(const QString& path, QString* error = nullptr);
     // The box's text changed (typed or set): the flags follow it.
     void TextBufferChanged();
     // Writes the edited text back to the page; a failed write keeps the

@@ -23,7 +23,9 @@
 #include "shell/mru_list.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/report_settings.h"
+#include "ui/controls/treelist.h"
 #include "ui/keywords/keyword_basket.h"
+#include "ui/reporter/mission_form_domains.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/browser_launcher.h"
 #include "ui/shell/main_mdi_form.h"
@@ -134,6 +136,9 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
     for (QObject* field : {static_cast<QObject*>(ComboDomainName), static_cast<QObject*>(txtPage),
                            static_cast<QObject*>(txtNoiseWordSize), static_cast<QObject*>(txtPageName)})
         field->installEventFilter(this);
+    for (int tree = 0; tree < 2; ++tree)
+        if (QWidget* list = engineList->Tree(tree))
+            list->installEventFilter(this);
 
     m_sNoiseWords = CriticMissionFile::NoiseWordsInUse(GlobalModule::UserConfig(), engineList->SelectedItem(),
                                                        m_bCustomNoiseWords);
@@ -177,7 +182,13 @@ void frmAnalyzer::BuildPageTab()
         23324, QStringLiteral("Enter a &page name found at the above domain OR select a local file to analyze:")));
     pageLabel->setBuddy(txtPage);
     box->addWidget(domainLabel);
-    box->addWidget(ComboDomainName);
+    auto* domainRow = new QHBoxLayout;
+    domainRow->addWidget(ComboDomainName, 1);
+    cmdManageDomains = AnalyzerNamed(new QPushButton(AnalyzerText(23318, QStringLiteral("Manage Domains..."))),
+                                     QStringLiteral("cmdManageDomains"));
+    domainRow->addWidget(cmdManageDomains);
+    box->addLayout(domainRow);
+    connect(cmdManageDomains, &QPushButton::clicked, this, &frmAnalyzer::cmdManageDomains_Click);
     CmdSelectfile = AnalyzerNamed(new QPushButton(AnalyzerText(23320, QStringLiteral("Select..."))),
                                   QStringLiteral("CmdSelectfile"));
     box->addWidget(pageLabel);
@@ -194,6 +205,23 @@ void frmAnalyzer::BuildPageTab()
     box->addWidget(about);
     box->addStretch(1);
     tabAnalyzer->addTab(pane, QStringLiteral("&") + AnalyzerText(8789, QStringLiteral("1. Page Setup")));
+}
+
+void frmAnalyzer::cmdManageDomains_Click()
+{
+    ManageDomainsDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The list as it now stands, the domain typed in the box kept.
+    const QString text = ComboDomainName->currentText();
+    const bool activated = m_bActivated;
+    m_bActivated = false;
+    ComboDomainName->clear();
+    QStringList domains = MissionFormMenus::KnownDomains();
+    domains.sort(Qt::CaseInsensitive);
+    ComboDomainName->addItems(domains);
+    ComboDomainName->setCurrentText(text);
+    m_bActivated = activated;
 }
 
 void frmAnalyzer::BuildComparisonsTab()
@@ -396,6 +424,13 @@ void frmAnalyzer::BuildEditorTab()
         viewRow->addWidget(w);
     }
     viewRow->addStretch(1);
+    // The basket's way of matching, as Find Next will search.
+    LabPartial = AnalyzerNamed(new QLabel(AnalyzerText(23355, QStringLiteral("Using Partial Matching"))),
+                               QStringLiteral("LabPartial"));
+    QFont bold = LabPartial->font();
+    bold.setBold(true);
+    LabPartial->setFont(bold);
+    viewRow->addWidget(LabPartial);
     editorBox->addLayout(viewRow);
     txtEditor = AnalyzerNamed(new QPlainTextEdit, QStringLiteral("txtEditor"));
     editorBox->addWidget(txtEditor, 1);
@@ -435,14 +470,7 @@ void frmAnalyzer::BuildEditorTab()
             lblStatus->setText(AnalyzerText(5121, QStringLiteral("The page could not be saved.")));
         ShowEditorState();
     });
-    connect(cmdFindNext, &QPushButton::clicked, this, [this] {
-        PageEditorSearch::Options options;
-        options.partialMatching = keywordBasket->PartialMatch();
-        options.caseSensitive = keywordBasket->CaseSensitive();
-        if (m_editor.FindNext(keywordBasket->SelectedKeyword(), options) != PageEditorSearch::Outcome::Found)
-            lblStatus->setText(AnalyzerText(5122, QStringLiteral("No more matches.")));
-        txtEditor->setFocus();
-    });
+    connect(cmdFindNext, &QPushButton::clicked, this, &frmAnalyzer::cmdFindNext_Click);
     // The user's own editor on the page file; a failed start disables the button.
     connect(cmdEditNow, &QPushButton::clicked, this, [this] {
         const auto start = [](const QString& program, const QStringList& arguments) {

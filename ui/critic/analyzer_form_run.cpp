@@ -16,6 +16,7 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
+#include "reporter/mission_options.h"
 #include "core/data_store.h"
 #include "services/global_stores.h"
 #include "ui/controls/engine_list.h"
@@ -187,11 +188,28 @@ void frmAnalyzer::cmdStart_Click()
     cmdStart->setEnabled(false);
     const bool resumed = m_bReporterReturnAfterMission;
 
+    // The domain as every mission window checks it: one domain, a page name
+    // in it only when the person confirms it. A refused domain stays as typed.
+    {
+        QString domain = ComboDomainName->currentText();
+        bool failed = false;
+        const QString checked = MissionModule::CheckDomainText(domain, failed, true, false, false);
+        if (failed) {
+            tabAnalyzer->setCurrentIndex(0);
+            if (ComboDomainName->isEnabled())
+                ComboDomainName->setFocus();
+            EndStart(resumed);
+            return;
+        }
+        if (checked != ComboDomainName->currentText())
+            ComboDomainName->setCurrentText(checked);
+    }
+
     // A bare page name is a page at the domain.
     if (const QString formatted = AnalyzerPageFields::FormatPagename(txtPage->text(), ComboDomainName->currentText());
         formatted != txtPage->text())
         txtPage->setText(formatted);
-    if (!resumed)
+    if (!resumed && engineList->SelectedItem() != m_partialCheckedEngine)
         CheckForPartial();
     AnalyzerStartChecks::StartFields fields;
     fields.Domain = ComboDomainName->currentText().trimmed();
@@ -202,7 +220,8 @@ void frmAnalyzer::cmdStart_Click()
     fields.EngineName = engineList->SelectedItem();
     fields.EnableQuotesMatching =
         GlobalModule::EngineKB().GetValue(fields.EngineName, QStringLiteral("EnableQuotesMatching"));
-    fields.NoiseWords = chkIgnoreNoiseWords->isChecked() ? m_sNoiseWords : QString();
+    // The keyword loses the engine's noise words whether or not the analysis ignores them.
+    fields.NoiseWords = m_sNoiseWords;
     fields.IgnoreSmallWords = chkIgnoreSmallWords->isChecked();
     fields.NoiseWordSize = txtNoiseWordSize->text();
     fields.CompareToEngineStats = chkCompareToEngineStats->isChecked();
@@ -259,6 +278,7 @@ void frmAnalyzer::cmdStart_Click()
     if (passed)
         passed = AnalyzerStartChecks::CheckTopCount(fields, stop);
 
+    bool cancelledRun = false; // "Cancel Run" to the outdated list: ends as a stopped run
     if (passed && m_request.TopXXCount > 0) {
         TopPagesCheck::Fields top;
         top.Domain = fields.Domain;
@@ -301,9 +321,9 @@ void frmAnalyzer::cmdStart_Click()
                 }
                 if (answer == 3) {
                     passed = false;
+                    cancelledRun = true;
                     stop.Tab = 4;
                     stop.Focus = QStringLiteral("txtTopXXCount");
-                    lblStatus->setText(RunText(8745, QStringLiteral("Rirodi Run Cancelled!")));
                 }
             }
         }
@@ -314,6 +334,12 @@ void frmAnalyzer::cmdStart_Click()
             tabAnalyzer->setCurrentIndex(stop.Tab - 1);
         if (QWidget* focus = findChild<QWidget*>(stop.Focus); focus && focus->isEnabled())
             focus->setFocus();
+        if (cancelledRun) {
+            // A cancelled run, as a stopped one: the mission is offered for saving next time.
+            m_request.AnalyzeRequest = 1;
+            m_bModified = true;
+            lblStatus->setText(RunText(8745, QStringLiteral("Rirodi Run Cancelled!")));
+        }
     } else {
         m_request.DoLinkPopularity = chkLinkPop->isChecked();
         if (m_request.DoLinkPopularity)
@@ -326,12 +352,13 @@ void frmAnalyzer::cmdStart_Click()
         lblStatus->setText(RunText(5114, QStringLiteral("Analyzing...")));
         const QString report = ModAnalyzer::AnalyzePage(m_request, QString());
         IAnalyzerForm::SetRunningForm(nullptr);
-        if (m_kept.ResultsPath != report)
-            m_bModified = true; // the mission file keeps its latest report
         m_kept.ResultsPath = report;
         const bool cancelled = m_stopRequested || AnalysisFlags::Instance().g_bCancelAnalysis;
         LeaveRunState();
         m_request.AnalyzeRequest = 1;
+        // Every run, ended or stopped, leaves the mission to be offered for
+        // saving: the file keeps its latest report and request.
+        m_bModified = true;
         if (cancelled) {
             AnalysisFlags::Instance().g_bCancelAnalysis = false;
             m_stopRequested = false;
@@ -345,8 +372,13 @@ void frmAnalyzer::cmdStart_Click()
             if (!analysed.isEmpty() && !analysed.contains(QStringLiteral("http://"), Qt::CaseInsensitive)
                 && !analysed.contains(QStringLiteral("https://"), Qt::CaseInsensitive)) {
                 txtPageName->setText(analysed);
+                lblStatus->setText(RunText(8746, QStringLiteral("Loading Editor")));
                 LoadPageIntoEditor(analysed);
+                // The editor holds the main page now, whichever page it showed before.
+                SetViewOptions(true, false);
+                ShowEditorState();
             }
+            lblStatus->clear();
             if (report.isEmpty()) {
                 lblStatus->setText(RunText(5115, QStringLiteral("No report was made.")));
                 if (AnalysisFlags::Instance().g_bMainPageDownloadFailed) {
@@ -361,6 +393,11 @@ void frmAnalyzer::cmdStart_Click()
             }
         }
     }
+    EndStart(resumed);
+}
+
+void frmAnalyzer::EndStart(bool resumed)
+{
     if (m_running && !m_waitingForTopPages)
         LeaveRunState();
     // Only the Start that the collecting mission's end called resumes it; the

@@ -40,7 +40,7 @@ struct StartFailure {
 QString StartFailureText(const QString& title)
 {
     static const QHash<QString, QString> texts = {
-        {"Domain Required", "Please enter a domain name."},
+        {"Invalid Domain", "You must enter a valid domain name that you are searching positions for."},
         {"File/URL Required", "Please Enter a URL or File Name."},
         {"File Not Found", "Error\r\nThe file you selected can not be found!"},
         {"Search Engine Selection Error", "You must select a search engine for comparison."},
@@ -61,7 +61,7 @@ TEST_F(AnalyzerMissionTest, StartStopsAtTheFirstFailedEntryWithItsMessageTabAndF
     using analyzer_window_tests::StartFailureText;
     const QString page = QStringLiteral("http://my.pages.test/page.html");
     const QList<StartFailure> failures = {
-        {"no domain", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.ComboDomainName, QString()); }, "Domain Required", 1,
+        {"no domain", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.ComboDomainName, QString()); }, "Invalid Domain", 1,
          "ComboDomainName", page},
         // Leaving the page field empty would fill it from the domain.
         {"no page", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.txtPage, QString()); }, "File/URL Required", 1, "TextPage", {},
@@ -561,15 +561,18 @@ TEST_F(AnalyzerMissionTest, ThePageBuildersPageThatAWindowShowsIsAnalysedInThatW
     TypeInto(shown->txtPage, page);
     ASSERT_NO_FATAL_FAILURE(ShowTab(*shown, 7));
     GeneratorForm builder;
+    // The builder named no domain: the domain box takes the file's path, which Start questions.
+    Prompts().QueueAnswer(PromptAnswer::Yes);
     Prompts().QueueAnswer(PromptAnswer::Ok);
     builder.AnalyzeBuiltPage(page);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     ASSERT_EQ(Windows().size(), 1);
     EXPECT_EQ(Windows().first(), shown);
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Confirm"));
     // The builder named no engine the list knows, so none stays selected and Start says so.
     EXPECT_TRUE(shown->engineList->SelectedItem().isEmpty());
-    ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Search Engine Selection Error"));
     EXPECT_EQ(shown->tabAnalyzer->currentIndex() + 1, 3);
 }
