@@ -37,6 +37,7 @@ const QString kModule = QStringLiteral("ModAnalyzer");
 constexpr qint32 DownloadTimeoutSeconds = 30;
 
 bool g_bUpdateCheckOffered = false;
+HttpResponse::Failure g_lastDownloadFailure = HttpResponse::Failure::None;
 
 QString Text(qint32 id, const char* defaultText)
 {
@@ -255,6 +256,11 @@ void ResetUpdateCheckOffered()
     g_bUpdateCheckOffered = false;
 }
 
+HttpResponse::Failure LastDownloadFailure()
+{
+    return g_lastDownloadFailure;
+}
+
 qint32 ShowFileSizeError(const QString& filein)
 {
     const QString text = CommonProcs::FillPlaceholders(
@@ -285,6 +291,7 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                       {QStringLiteral("AcceptLargeFile"), AcceptLargeFile}});
     CodePage = -1;
     CriticSizeLimitExceeded = false;
+    g_lastDownloadFailure = HttpResponse::Failure::None;
     if (PageNotFound != nullptr)
         *PageNotFound = false;
     AnalysisFlags& flags = AnalysisFlags::Instance();
@@ -328,8 +335,10 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
         if (checkForUpdate)
             g_bUpdateCheckOffered = true;
         if (!flags.g_bConnectionChecked) {
-            if (!modSerpcompass::EstablishConnection(QString(), checkForUpdate))
+            if (!modSerpcompass::EstablishConnection(QString(), checkForUpdate)) {
+                g_lastDownloadFailure = HttpResponse::Failure::Other;
                 return false;
+            }
             flags.g_bConnectionChecked = true;
         }
 
@@ -349,6 +358,7 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
             QString header;
             QString charset;
             bool downloaded = false;
+            HttpResponse::Failure failure = HttpResponse::Failure::None;
             {
                 DialUpNotFound downloader;
                 downloader.KeepStatusGauge = true;
@@ -356,6 +366,7 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                                                      false, header, QStringLiteral("Download"), true, sizeLimit, {},
                                                      true);
                 CriticSizeLimitExceeded = downloader.m_bAbortForSize;
+                failure = downloader.LastResponse().failure;
                 // An unknown charset counts as none.
                 charset = header.isEmpty() ? QString() : PageCharset::OfHeader(downloader.LastResponse());
             }
@@ -391,6 +402,7 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                 }
                 ShowStatus(WithUrl(Text(12508, "Unable to download....{URL}"), url));
                 Yield();
+                g_lastDownloadFailure = failure == HttpResponse::Failure::None ? HttpResponse::Failure::Other : failure;
                 return false;
             }
             const QFileInfo file(DownloadedFileName);
@@ -454,6 +466,8 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                                kModule);
             if (PageNotFound != nullptr)
                 *PageNotFound = notFound;
+            if (notFound)
+                g_lastDownloadFailure = HttpResponse::Failure::HttpStatus;
             return true;
         }
     } catch (const std::exception& error) {

@@ -842,13 +842,18 @@ QString frmAnalyzer::AskSaveAsPath() const
 {
     // The suggested name in the folder the mission dialogs start in; the
     // chosen folder is where the next one starts.
+    // A name the file system would refuse brings the dialog back.
     const QString suggested = CriticMissionFile::SuggestedFileName(ComboDomainName->currentText(), txtPage->text());
-    const QString path = FileDialogs::SaveFile(
-        AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")),
-        CommonProcs::JoinPath(MissionFileDialogs::StartFolder(), CommonProcs::FileNamePart(suggested)),
-        AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
-    if (!path.isEmpty())
-        MissionFileDialogs::RememberFolder(path);
+    QString path;
+    do {
+        path = FileDialogs::SaveFile(
+            AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")),
+            CommonProcs::JoinPath(MissionFileDialogs::StartFolder(), CommonProcs::FileNamePart(suggested)),
+            AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
+        if (path.isEmpty())
+            return path;
+    } while (!CommonProcs::CheckPath(path));
+    MissionFileDialogs::RememberFolder(path);
     return path;
 }
 

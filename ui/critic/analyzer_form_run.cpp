@@ -11,6 +11,7 @@
 #include "critic/critic_mission_file.h"
 #include "critic/mod_analyzer.h"
 #include "critic/mod_analyzer_top_pages.h"
+#include "critic/page_download.h"
 #include "critic/top_pages_check.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
@@ -412,10 +413,31 @@ void frmAnalyzer::EndStart(bool resumed)
 
 void frmAnalyzer::ShowDownloadError(const QString& page)
 {
-    Prompt::Message(RunText(8780, QStringLiteral("Unable to download the file for %1.\\r\\nServer returned an error.\\r\\n"
-                                                 "Verify the spelling/format and try again."))
-                        .replace(QStringLiteral("%1"), page),
-                    PromptButtons::Ok, PromptIcon::Exclamation, RunText(8781, QStringLiteral("Download Error")));
+    // A server that answered with an error is told in the box's own words;
+    // where no server answered, the box says what happened instead.
+    using Failure = HttpResponse::Failure;
+    const Failure failure = ModAnalyzer::LastDownloadFailure();
+    QString text;
+    if (failure == Failure::None || failure == Failure::HttpStatus || failure == Failure::BadResponse) {
+        text = RunText(8780, QStringLiteral("Unable to download the file for %1.\\r\\nServer returned an error.\\r\\n"
+                                            "Verify the spelling/format and try again."));
+    } else {
+        QString what;
+        switch (failure) {
+        case Failure::HostNotFound: what = QStringLiteral("No host of that name was found."); break;
+        case Failure::ConnectionRefused: what = QStringLiteral("The server refused the connection."); break;
+        case Failure::TimedOut: what = QStringLiteral("No server answered in time."); break;
+        case Failure::ConnectionClosed: what = QStringLiteral("The server closed the connection without an answer."); break;
+        case Failure::Other: what = QStringLiteral("No connection to the server could be made."); break;
+        default:
+            what = QStringLiteral("No answer came from the server (%1).").arg(HttpResponse::FailureName(failure));
+            break;
+        }
+        text = QStringLiteral("Unable to download the file for %1.\\r\\n") + what
+               + QStringLiteral("\\r\\nVerify the spelling/format and try again.");
+    }
+    text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n")).replace(QStringLiteral("%1"), page);
+    Prompt::Message(text, PromptButtons::Ok, PromptIcon::Exclamation, RunText(8781, QStringLiteral("Download Error")));
 }
 
 void frmAnalyzer::Analyze()

@@ -348,3 +348,63 @@ TEST_F(AnalyzerStartEditorTest, ArrowKeysThroughTheEngineListAskNothing)
     EXPECT_EQ(CountTitled(QStringLiteral("Partial Matching")), 2);
     EXPECT_EQ(Prompts().UnexpectedCount(), 0);
 }
+
+// The keyword loses the engine's noise words at Start (after one question)
+// also when the analysis itself does not ignore them.
+TEST_F(AnalyzerStartEditorTest, TheKeywordLosesTheEnginesNoiseWordsWithTheOptionOff)
+{
+    QStringList keywords;
+    QStringList noiseLists;
+    ModAnalyzer::SetAnalyzePageHook([&](CAnalyzerInfo& request, const QString&) {
+        keywords << request.Page_SearchKeywords;
+        noiseLists << request.NoiseWordList;
+        return QString();
+    });
+    GlobalModule::CriticKBSubConfig().Set(CommonProcs::EngineKey(QStringLiteral("Delta Legacy")) + QStringLiteral("NoiseWords"),
+                                          QStringLiteral("the\r\nand"));
+    frmAnalyzer* form = NewWithBasics(QStringLiteral("Delta Legacy"));
+    ASSERT_NE(form, nullptr);
+    ChooseKeyword(*form, QStringLiteral("the garden tools"));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 5));
+    ASSERT_TRUE(form->chkIgnoreNoiseWords->isChecked());
+    Click(form->chkIgnoreNoiseWords);
+    ASSERT_FALSE(form->chkIgnoreNoiseWords->isChecked());
+    Prompts().QueueCustom(1); // Yes: remove them
+    Prompts().QueueCustom(2); // the new mission is not saved first
+    Click(form->cmdStart);
+    QCoreApplication::processEvents();
+    ASSERT_GE(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Remove Noise Words from KeyWord/Phrase?"));
+    EXPECT_TRUE(Prompts().Questions().first().text.startsWith(QStringLiteral("'the' found in your keyword/phrase")));
+    EXPECT_EQ(keywords, QStringList{QStringLiteral("garden tools")});
+    EXPECT_EQ(noiseLists, QStringList{QString()});
+    EXPECT_EQ(form->keywordBasket->SelectedKeyword(), QStringLiteral("garden tools"));
+}
+
+// Save and Save As of the mission ask again for a name the file system would
+// refuse, and write only to the usable one.
+TEST_F(AnalyzerStartEditorTest, SavingTheMissionAsksAgainForAnUnusableName)
+{
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    const QString bad = PathIn(QStringLiteral("bad|name.cmis"));
+    const QString good = PathIn(QStringLiteral("good.cmis"));
+    Files().QueueSave(bad);
+    Files().QueueSave(PathIn(QStringLiteral("what?.cmis")));
+    Files().QueueSave(good);
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    EXPECT_EQ(Files().Requests().size(), 3);
+    EXPECT_FALSE(QFileInfo::exists(bad));
+    EXPECT_TRUE(QFileInfo::exists(good));
+    EXPECT_EQ(form->FileName(), good);
+    EXPECT_FALSE(form->Modified());
+
+    // Save As: a refused name, then Cancel, keeps the mission where it was.
+    const QString other = PathIn(QStringLiteral("other\x01.cmis"));
+    Files().QueueSave(other);
+    Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
+    form->Item(QStringLiteral("mnuFileSaveAs"))->trigger();
+    EXPECT_EQ(Files().Requests().size(), 5);
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_EQ(form->FileName(), good);
+}
