@@ -1,4 +1,5 @@
 #include "ui/builder/generator_form.h"
+#include "platform/nested_wait.h"
 
 #include "ui/builder/generator_options_form.h"
 
@@ -494,7 +495,7 @@ void GeneratorForm::EnableControls()
 
 void GeneratorForm::Yield()
 {
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("GeneratorForm::Yield");
 }
 
 void GeneratorForm::cmdStart_Click()
