@@ -123,7 +123,7 @@ QByteArray PageEditorFile::Bytes(const QString& editorText, const Format& format
     return bytes;
 }
 
-bool PageEditorFile::Save(const QString& path, const QString& text, const Format& format)
+bool PageEditorFile::Save(const QString& path, const QString& text, const Format& format, QString* why)
 {
-    return FileSaver::Save(path, Bytes(text, format));
+    return FileSaver::Save(path, Bytes(text, format), why);
 }

@@ -32,6 +32,6 @@ public:
 
     // The bytes of the editor text in the format (line ends CR LF or LF).
     static QByteArray Bytes(const QString& text, const Format& format);
-    // Writes the text; false (the old file kept) when it cannot be written.
-    static bool Save(const QString& path, const QString& text, const Format& format);
+    // Writes the text; false (the old file kept, why saying why) when it cannot be written.
+    static bool Save(const QString& path, const QString& text, const Format& format, QString* why = nullptr);
 };

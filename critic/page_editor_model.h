@@ -39,6 +39,8 @@ public:
     // text, PageModified and the Save buttons, and sets no PageSaved.
     bool SavePage();
     bool SavePageAs(const QString& path);
+    // Why the last save failed.
+    const QString& LastSaveError() const { return m_lastSaveError; }
 
     // Find Next for the keyword; the match is selected in the box.
     PageEditorSearch::Outcome FindNext(const QString& keyword, const PageEditorSearch::Options& options);
@@ -101,4 +103,5 @@ private:
     bool m_pageSaved = false;
     bool m_saveEnabled = false;
     bool m_settingText = false;
+    QString m_lastSaveError;
 };

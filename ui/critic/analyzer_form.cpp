@@ -432,15 +432,15 @@ void frmAnalyzer::BuildEditorTab()
     LabPartial->setFont(bold);
     viewRow->addWidget(LabPartial);
     editorBox->addLayout(viewRow);
-    txtEditor = AnalyzerNamed(new QPlainTextEdit, QStringLiteral("txtEditor"));
+    txtEditor = AnalyzerNamed(new QPlainTextEdit, QStringLiteral("TextBuffer"));
     editorBox->addWidget(txtEditor, 1);
     auto* editorButtons = new QHBoxLayout;
     cmdEditorLoad = AnalyzerNamed(new QPushButton(AnalyzerText(5117, QStringLiteral("&Load Page"))), QStringLiteral("cmdEditorLoad"));
-    cmdFindNext = AnalyzerNamed(new QPushButton(AnalyzerText(23352, QStringLiteral("Find &Next"))), QStringLiteral("cmdFindNext"));
-    cmdEditorSave = AnalyzerNamed(new QPushButton(AnalyzerText(5119, QStringLiteral("Sa&ve Page"))), QStringLiteral("cmdEditorSave"));
+    cmdFindNext = AnalyzerNamed(new QPushButton(AnalyzerText(23352, QStringLiteral("Find &Next"))), QStringLiteral("cmdFindnext"));
+    cmdEditorSave = AnalyzerNamed(new QPushButton(QStringLiteral("Save")), QStringLiteral("cmdSavePage"));
     cmdSavePageAs = AnalyzerNamed(new QPushButton(AnalyzerText(23350, QStringLiteral("Save As..."))),
                                   QStringLiteral("cmdSavePageAs"));
-    cmdEditNow = AnalyzerNamed(new QPushButton(QStringLiteral("E&dit Web Page Now...")), QStringLiteral("cmdEditNow"));
+    cmdEditNow = AnalyzerNamed(new QPushButton(AnalyzerText(23343, QStringLiteral("E&dit Web Page Now..."))), QStringLiteral("cmdEditNow"));
     for (QPushButton* button : {cmdEditorLoad, cmdFindNext, cmdEditorSave, cmdSavePageAs, cmdEditNow})
         editorButtons->addWidget(button);
     editorButtons->addStretch(1);
@@ -467,7 +467,7 @@ void frmAnalyzer::BuildEditorTab()
     });
     connect(cmdEditorSave, &QPushButton::clicked, this, [this] {
         if (!m_editor.SavePage())
-            lblStatus->setText(AnalyzerText(5121, QStringLiteral("The page could not be saved.")));
+            PageNotSaved(m_editor.PagePath());
         ShowEditorState();
     });
     connect(cmdFindNext, &QPushButton::clicked, this, &frmAnalyzer::cmdFindNext_Click);

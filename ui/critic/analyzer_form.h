@@ -226,6 +226,8 @@ private:
     // none (showMessages) or when the search went back to the top.
     void SearchEditor(bool showMessages);
     void cmdFindNext_Click();
+    // The box of a page the editor could not write (the old file is kept).
+    void PageNotSaved(const QString& path);
     void optViewPage_Click();
     // Save As asks again while the chosen path is not a usable one.
     void cmdSavePageAs_Click();

@@ -201,8 +201,16 @@ void frmAnalyzer::cmdSavePageAs_Click()
     txtPage->setText(path);
     txtPageName->setText(path);
     if (!m_editor.SavePageAs(path))
-        lblStatus->setText(EditorText(5121, QStringLiteral("The page could not be saved.")));
+        PageNotSaved(path);
     ShowEditorState();
+}
+
+void frmAnalyzer::PageNotSaved(const QString& path)
+{
+    lblStatus->setText(EditorText(5121, QStringLiteral("The page could not be saved.")));
+    Prompt::Message(EditorText(5901, QStringLiteral("Error opening %1.")).replace(QStringLiteral("%1"), path)
+                        + QStringLiteral("\r\n\r\n") + m_editor.LastSaveError(),
+                    PromptButtons::Ok, PromptIcon::Exclamation, EditorText(8755, QStringLiteral("File Open Error")));
 }
 
 void frmAnalyzer::CmdSelectfile_Click()
@@ -310,7 +318,7 @@ void frmAnalyzer::CheckForEditorChange()
         const QString page = txtPageName->text().trimmed().isEmpty() ? m_editor.PagePath() : txtPageName->text().trimmed();
         m_request.Page_FilePath_Name = page;
         if (!m_editor.SavePageAs(page))
-            lblStatus->setText(EditorText(5121, QStringLiteral("The page could not be saved.")));
+            PageNotSaved(page);
         ShowEditorState();
     } else if (always == 0) {
         cmdSavePageAs_Click();

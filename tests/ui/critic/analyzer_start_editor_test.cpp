@@ -408,3 +408,28 @@ TEST_F(AnalyzerStartEditorTest, SavingTheMissionAsksAgainForAnUnusableName)
     EXPECT_FALSE(QFileInfo::exists(other));
     EXPECT_EQ(form->FileName(), good);
 }
+
+// A page the editor cannot write back is told in a box; the edits stay.
+TEST_F(AnalyzerStartEditorTest, APageTheEditorCannotSaveIsToldInABox)
+{
+    const QString page = WriteFile("gone/page.htm", "<html><body>a page</body></html>\n");
+    frmAnalyzer* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 8));
+    Files().QueueOpen(page);
+    Click(form->cmdSelectforEditor);
+    ASSERT_TRUE(QDir(QFileInfo(page).absolutePath()).removeRecursively());
+    form->txtEditor->setFocus();
+    form->txtEditor->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("<!-- x -->"));
+    ASSERT_TRUE(form->cmdEditorSave->isEnabled());
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Click(form->cmdEditorSave);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("File Open Error"));
+    EXPECT_TRUE(Prompts().Questions().last().text.startsWith(QStringLiteral("Error opening ") + page + QStringLiteral(".\r\n\r\n")))
+        << Prompts().Questions().last().text.toStdString();
+    EXPECT_GT(Prompts().Questions().last().text.size(), (QStringLiteral("Error opening ") + page).size() + 5);
+    EXPECT_TRUE(form->Editor().PageModified());
+    EXPECT_TRUE(form->txtEditor->toPlainText().startsWith(QStringLiteral("<!-- x -->")));
+}
