@@ -32,6 +32,7 @@
 #include "ui/twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -633,6 +634,24 @@ void frmAnalyzer::keyPressEvent(QKeyEvent* event)
         event->accept();
         cmdCancel->click();
         return;
+    }
+    // Enter is Start's, as a dialog's default button, where the control with
+    // the focus leaves it: a focused button takes it for itself, and the
+    // keyword basket and the editor keep it for their own lines.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool ownLines = focus && (focus == txtEditor || keywordBasket->isAncestorOf(focus) || focus == keywordBasket);
+        if (!ownLines) {
+            event->accept();
+            if (auto* button = qobject_cast<QPushButton*>(focus); button && isAncestorOf(button)) {
+                if (button->isEnabled())
+                    button->click();
+            } else if (cmdStart->isEnabled()) {
+                cmdStart->click();
+            }
+            return;
+        }
     }
     ChildWindow::keyPressEvent(event);
 }

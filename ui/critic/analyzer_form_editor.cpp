@@ -115,10 +115,12 @@ void frmAnalyzer::SearchEditor(bool showMessages)
         }
         return;
     }
+    // The search that loading starts tells nothing, also when a large page's
+    // windows hold no match.
     const QString shown = ModAnalyzer::RemoveQuotes(keyword).trimmed();
+    if (!showMessages || shown.isEmpty())
+        return;
     if (outcome == PageEditorSearch::Outcome::NotFound) {
-        if (!showMessages || shown.isEmpty())
-            return;
         const QString text = shown.contains(u' ')
                                  ? EditorText(8758, QStringLiteral("The phrase '%1' was not found."))
                                  : EditorText(8759, QStringLiteral("The keyword '%1' was not found."));

@@ -433,3 +433,39 @@ TEST_F(AnalyzerStartEditorTest, APageTheEditorCannotSaveIsToldInABox)
     EXPECT_TRUE(form->Editor().PageModified());
     EXPECT_TRUE(form->txtEditor->toPlainText().startsWith(QStringLiteral("<!-- x -->")));
 }
+
+// Enter starts the analysis from the page's fields, as a dialog's default
+// button does; the basket's entry line and the editor keep Enter for
+// themselves, and a focused button takes it.
+TEST_F(AnalyzerStartEditorTest, EnterStartsTheAnalysisExceptWhereAControlKeepsIt)
+{
+    int runs = 0;
+    ModAnalyzer::SetAnalyzePageHook([&](CAnalyzerInfo&, const QString&) {
+        ++runs;
+        return QString();
+    });
+    const QString page = WriteFile("enter/page.htm", "<html><body>garden tools</body></html>\n");
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    const int keywords = form->keywordBasket->KeywordCount();
+    ChooseKeyword(*form, QStringLiteral("spades")); // typed, and Enter lists it
+    EXPECT_EQ(form->keywordBasket->KeywordCount(), keywords + 1);
+    EXPECT_EQ(runs, 0);
+
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 8));
+    Files().QueueOpen(page);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // "Select..." has the focus
+    ASSERT_EQ(form->txtPageName->text(), page);
+    form->txtEditor->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(form->txtEditor->toPlainText().startsWith(u'\n'));
+    EXPECT_EQ(runs, 0);
+
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 1));
+    TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/page.html"));
+    Prompts().QueueCustom(2); // the changed mission is not saved first
+    Prompts().QueueCustom(2); // nor the editor's page
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
