@@ -135,7 +135,8 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
     BuildMenus();
     ConnectOptions();
     for (QObject* field : {static_cast<QObject*>(ComboDomainName), static_cast<QObject*>(txtPage),
-                           static_cast<QObject*>(txtNoiseWordSize), static_cast<QObject*>(txtPageName)})
+                           static_cast<QObject*>(txtNoiseWordSize), static_cast<QObject*>(txtPageName),
+                           static_cast<QObject*>(txtTopXXCount)})
         field->installEventFilter(this);
     for (int tree = 0; tree < 2; ++tree)
         if (QWidget* list = engineList->Tree(tree))

@@ -489,6 +489,19 @@ bool frmAnalyzer::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::FocusIn && watched == txtPageName && m_bActivated && !m_running)
         txtPageName_GotFocus();
+    // Coming into the count box selects the count, into the page box puts
+    // the caret after the page (after the click that brought the focus).
+    if (event->type() == QEvent::FocusIn && (watched == txtTopXXCount || watched == txtPage)) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, edit, [edit, count = watched == txtTopXXCount] {
+            if (!edit->hasFocus())
+                return;
+            if (count)
+                edit->selectAll();
+            else if (!edit->text().isEmpty())
+                edit->end(false);
+        });
+    }
     // Leaving a field, not the window going to the back behind a box.
     if (event->type() == QEvent::FocusOut && m_bActivated && !m_running && !m_applyingRules) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

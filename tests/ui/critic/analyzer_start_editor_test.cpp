@@ -469,3 +469,25 @@ TEST_F(AnalyzerStartEditorTest, EnterStartsTheAnalysisExceptWhereAControlKeepsIt
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);
 }
+
+// A click into the top-pages count selects the count; a click into the page
+// box puts the caret after the page.
+TEST_F(AnalyzerStartEditorTest, ClickingIntoTheCountSelectsItAndIntoThePagePutsTheCaretAtItsEnd)
+{
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 4));
+    TypeInto(form->txtTopXXCount, QStringLiteral("25"));
+    form->chkSummarize->setFocus(); // elsewhere first
+    QTest::mouseClick(form->txtTopXXCount, Qt::LeftButton, {}, QPoint(3, form->txtTopXXCount->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form->txtTopXXCount);
+    EXPECT_EQ(form->txtTopXXCount->selectedText(), QStringLiteral("25"));
+
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 1));
+    QTest::mouseClick(form->txtPage, Qt::LeftButton, {}, QPoint(3, form->txtPage->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form->txtPage);
+    EXPECT_EQ(form->txtPage->cursorPosition(), form->txtPage->text().size());
+    EXPECT_TRUE(form->txtPage->selectedText().isEmpty());
+}
