@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 
 #include <algorithm>
 #include <sstream>
@@ -49,6 +50,11 @@ std::vector<std::string> NamesOf(const Place (&places)[N])
     return names;
 }
 
+void PrintTo(const SweepCase& c, std::ostream* out)
+{
+    *out << c.place << " / " << WaitSweep::Name(c.action);
+}
+
 template <std::size_t N>
 std::vector<SweepCase> CasesOf(const Place (&places)[N])
 {
@@ -82,6 +88,7 @@ protected:
 
     void TearDown() override
     {
+        m_busy.stop();
         m_sweep.reset();
         PersonRoadTest::TearDown();
     }
@@ -93,6 +100,8 @@ protected:
         MissionDataType mission;
         if (!MissionModule::ReadMissionFromFile(mission, source))
             return {};
+        if (m_offline)
+            mission.ParallelSearches = 8;
         mission.OutputPath = QDir(Home()).filePath(QStringLiteral("Results/Sweep"));
         QDir().mkpath(mission.OutputPath);
         mission.chkEmail = 1;
@@ -115,6 +124,15 @@ protected:
         m_engine.kill();
         m_engine.waitForFinished(5000);
         m_offline = true;
+        // Several refusals come in at once, as several failed look-ups do
+        // after a busy moment: one pass of the client ends them together.
+        m_busy.setInterval(20);
+        QObject::connect(&m_busy, &QTimer::timeout, [this] {
+            for (MissionForm* f : Children<MissionForm>())
+                if (f->Run().Download1.RunningCount() >= 2)
+                    QThread::msleep(100);
+        });
+        m_busy.start();
     }
 
     // Opens the mission from File > Open's road and presses Start.
@@ -259,6 +277,7 @@ protected:
 
     SmtpPeer m_smtp;
     bool m_offline = false;
+    QTimer m_busy;
     std::shared_ptr<WaitingPrompt> m_prompt;
     std::unique_ptr<WaitSweep> m_sweep;
     QString m_path;

@@ -515,7 +515,12 @@ void GeneratorForm::cmdStart_Click()
     }
     if (m_closeAfterBuild) {
         m_closeAfterBuild = false;
-        close();
+        // The frame closes, not the window inside it, which would leave the
+        // frame standing empty.
+        if (QMdiSubWindow* sub = SubWindow())
+            sub->close();
+        else
+            close();
     }
 }
 
