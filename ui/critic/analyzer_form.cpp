@@ -29,6 +29,7 @@
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/browser_launcher.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/modal_wait.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -212,7 +213,7 @@ void frmAnalyzer::BuildPageTab()
 void frmAnalyzer::cmdManageDomains_Click()
 {
     ManageDomainsDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalWait::Exec(dialog, "frmAnalyzer::cmdManageDomains_Click") != QDialog::Accepted)
         return;
     // The list as it now stands, the domain typed in the box kept.
     const QString text = ComboDomainName->currentText();
