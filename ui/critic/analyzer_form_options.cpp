@@ -396,8 +396,11 @@ void frmAnalyzer::EngineList1_Click()
     if (m_bActivated && !m_applyingRules) {
         // The notice is not shown under CHKCRITIC, whose check walks every engine.
         DisabledEngineNotice(!GlobalModule::Switches().gbCheckCritic);
-        // Moving through the list by keys asks nothing; a click on an engine does.
-        CheckForPartial(!m_engineKeyMove);
+        // Moving through the list by keys asks nothing; a click on another
+        // engine does, once (a click on its regional tab or on the same row
+        // again is no change of engine).
+        if (engine.isEmpty() || engine != m_partialCheckedEngine)
+            CheckForPartial(!m_engineKeyMove);
         UpdateLinkPopOption(chkLinkPop->isChecked() ? 1 : 0);
         const bool applying = m_applyingRules;
         m_applyingRules = true;

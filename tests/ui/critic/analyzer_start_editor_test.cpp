@@ -324,6 +324,8 @@ TEST_F(AnalyzerStartEditorTest, ArrowKeysThroughTheEngineListAskNothing)
     Prompts().QueueCustom(2); // No: partial matching stays on
     ASSERT_NO_FATAL_FAILURE(ChooseEngine(*form->engineList, first));
     ASSERT_EQ(CountTitled(QStringLiteral("Partial Matching")), 1);
+    ASSERT_NO_FATAL_FAILURE(ChooseEngine(*form->engineList, first)); // the same engine again: no change
+    ASSERT_EQ(CountTitled(QStringLiteral("Partial Matching")), 1);
 
     QStringList reached;
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
