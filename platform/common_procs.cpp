@@ -1,4 +1,5 @@
 #include "platform/common_procs.h"
+#include "platform/nested_wait.h"
 
 #include "platform/app_identity.h"
 #include "platform/custom_message_box.h"
@@ -133,7 +134,7 @@ double CommonProcs::TextToDate(const QString& text, bool* ok)
 void CommonProcs::YieldEvents()
 {
     if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("CommonProcs::YieldEvents");
 }
 
 qintptr CommonProcs::FindWindowByTitle(const QString& /*title*/, bool /*exactMatch*/)
