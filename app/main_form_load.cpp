@@ -21,6 +21,7 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/installation_key.h"
+#include "settings/stored_secrets.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "platform/screen_helper.h"
@@ -168,12 +169,16 @@ void DailyUpdateCheck(IMainWindowHost& host)
 void TellStoredPasswordsNotRead()
 {
     const QString notice = InstallationKey::Notice();
-    if (notice.isEmpty())
-        return;
-    if (GlobalModule::UnattendedRun())
-        GlobalModule::UpdateLog(QString(), notice, QStringLiteral("Passwords Not Read"));
-    else
-        Prompt::Message(notice, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Stored Passwords Not Read"));
+    if (!notice.isEmpty()) {
+        if (GlobalModule::UnattendedRun())
+            GlobalModule::UpdateLog(QString(), notice, QStringLiteral("Passwords Not Read"));
+        else
+            Prompt::Message(notice, PromptButtons::Ok, PromptIcon::Exclamation,
+                            QStringLiteral("Stored Passwords Not Read"));
+    }
+    // With the key at hand: values of earlier versions are enciphered again under
+    // it, and those that do not open here are named.
+    StoredSecrets::ReviewAtStart(AppIdentity::Instance().SettingsFile(), GlobalModule::UserConfig());
 }
 
 void BackupReminder()
