@@ -1,3 +1,4 @@
+#include "updates/update_trust_root_for_tests.h"
 #include "app/command_line.h"
 #include "app/global_initialization.h"
 #include "services/global_stores.h"
@@ -269,7 +270,8 @@ TEST_F(ShutdownTest, PendingUpdateIsOfferedAndASecondCloseMeanwhileIsRefused)
 TEST_F(ShutdownTest, YesStartsTheUpdateOnlyWhenItsSignatureVerifies)
 {
     const UpdateSigningKeys keys;
-    WriteSetting("Check Update", "UpdatePublicKey", keys.PublicKeyBase64());
+    UpdateTrustRootForTests::Use({keys.publicKey});
+    const auto builtIn = qScopeGuard([] { UpdateTrustRootForTests::UseBuiltIn(); });
 
     const QString marker = PathIn(QStringLiteral("update-ran"));
     const QByteArray program = "#!/bin/sh\necho ran > '" + marker.toLocal8Bit() + "'\n";
