@@ -1140,10 +1140,11 @@ TEST_F(UnattendedRunTest, ThreeDaysCompareEachKeywordWithTheLastRunThatMeasuredI
          {"Lima Find beta"}, {}, {},
          {"Kilo Find alpha", "Kilo Find beta", "Kilo Find gamma", "Kilo Find delta"},
          QStringLiteral("4 searches could not be read.")},
-        {{"5 -3 was 2", "5 -4 was 1"},
-         {"now not in the first 10 -7+ was 4", "now not in the first 10 -3+ was 8"},
-         {"3 8+ was -", "3 8+ was -"},
-         {"6 0 was 6", "6 0 was 6"},
+        // Kilo Find's keywords are compared with the first day's run, which each cell names.
+        {{"5 -3 was 2 (last measured Tuesday, 10 March 2026)", "5 -4 was 1"},
+         {"now not in the first 10 -7+ was 4 (last measured Tuesday, 10 March 2026)", "now not in the first 10 -3+ was 8"},
+         {"3 8+ was - (last measured Tuesday, 10 March 2026)", "3 8+ was -"},
+         {"6 0 was 6 (last measured Tuesday, 10 March 2026)", "6 0 was 6"},
          "2", "4", "2",
          {"Kilo Find alpha", "Lima Find alpha"},
          {"Kilo Find beta | was 4, now not in the first 10", "Lima Find beta | was 8, now not in the first 10"},
@@ -1789,8 +1790,8 @@ TEST_F(UnattendedRunTest, AnEngineThatRefusesTheSearchesIsNamedInTheReportsAndTh
         const QList<QStringList> rows = SchedulerRows();
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_EQ(rows.first().value(3), QStringLiteral("Completed"));
-        EXPECT_EQ(rows.first().value(2),
-                  QStringLiteral("2 searches could not be read. Lima Find refused 2 searches (%1).").arg(c.reason));
+        // A refused search is told once, as refused.
+        EXPECT_EQ(rows.first().value(2), QStringLiteral("Lima Find refused 2 searches (%1).").arg(c.reason));
     }
 }
 
