@@ -229,10 +229,10 @@ TEST_F(ShutdownTest, AStoreThatCannotBeSavedAsksWhetherToExitAnyway)
 class ReenteringPrompt : public ScriptedPrompt {
 public:
     PromptAnswer Message(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title,
-                         int defaultButton) override
+                         int defaultButton, const PromptHelp& help) override
     {
         secondCall = GlobalModule::TerminateProgram(nullptr, true, true) ? 1 : 0;
-        return ScriptedPrompt::Message(text, buttons, icon, title, defaultButton);
+        return ScriptedPrompt::Message(text, buttons, icon, title, defaultButton, help);
     }
     int secondCall = -1;
 };
