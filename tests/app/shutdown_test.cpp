@@ -128,6 +128,9 @@ TEST_F(ShutdownTest, AWaitingSchedulerSeesTheEventPosted)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(ChildVariable), GlobalModule::SchedulerEventName());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The helper runs whole, whichever shard of the suite this test is in.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     scheduler.setProcessEnvironment(environment);
     scheduler.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SchedulerEventChild.*")});
     ASSERT_TRUE(scheduler.waitForStarted(30000));
