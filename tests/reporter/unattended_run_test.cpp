@@ -899,8 +899,15 @@ TEST_F(UnattendedRunTest, APersonsRunOpensItsMenuReportThroughTheResultsButton)
     MissionFormModel window;
     ASSERT_TRUE(window.OpenMission(MissionFile()));
     window.MakeVisible(); // a person's window is shown
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
     window.ResultsButton_Click();
-    EXPECT_EQ(window.ResultsShown(), QString()); // no results yet
+    EXPECT_EQ(window.ResultsShown(), QString()); // no results yet: said so, on the Results tab
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions().at(0).text,
+              QStringLiteral("No results found. You must run the mission first before viewing the results."));
+    EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("No Results Found"));
+    EXPECT_EQ(window.CurrentTab(), IMissionWindow::TabResults);
+    m_prompt->Clear();
 
     MissionRun run(window);
     run.StartButton_Click();
@@ -912,7 +919,9 @@ TEST_F(UnattendedRunTest, APersonsRunOpensItsMenuReportThroughTheResultsButton)
         return !run.IsRunning();
     }));
     EXPECT_EQ(run.LastOutcome(), QString()); // no scheduler row for a person's run
-    EXPECT_EQ(window.ResultsShown(), Results() + QStringLiteral("/menu.htm"));
+    // The mission's own menu report, the one whose presence enables the command.
+    EXPECT_EQ(window.ResultsShown(),
+              Results() + QLatin1Char('/') + MissionModule::CreateMenuFileName(window.Record().MissionID));
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
 }
 
