@@ -1,4 +1,5 @@
 #include "ui/mission_manager/mission_manager_form.h"
+#include "platform/nested_wait.h"
 
 #include "mission_manager/imission_manager_host.h"
 #include "mission_manager/mission_file_commands.h"
@@ -317,7 +318,7 @@ void frmMissionManager::ShowMissionList(int FilterType)
         if (QMdiSubWindow* sub = SubWindow())
             sub->show();
         show();
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("frmMissionManager::ShowMissionList");
         mlstMissions->SetEnableRedraw(redraw);
     }
     show();

@@ -609,19 +609,20 @@ void SubmitterForm::FillKeywordDefaults()
 qint32 SubmitterForm::CurrentHelpTopic() const
 {
     const qint32 tab = m_tabs->currentIndex() + 1;
+    qint32 topic = 143;
     if (tab == 1)
-        return 351;
-    if (tab == m_nKeywordsTab)
-        return 398;
-    if (tab == 2)
-        return 368;
-    if (tab == m_nOptionsTab)
-        return 189;
-    if (tab == m_nCustomizeTab)
-        return 406;
-    if (tab == m_nResultsTab)
-        return 407;
-    return 143;
+        topic = 351;
+    else if (tab == m_nKeywordsTab)
+        topic = 398;
+    else if (tab == 2)
+        topic = 368;
+    else if (tab == m_nOptionsTab)
+        topic = 189;
+    else if (tab == m_nCustomizeTab)
+        topic = 406;
+    else if (tab == m_nResultsTab)
+        topic = 407;
+    return topic;
 }
 
 void SubmitterForm::cmdHelp_Click()
