@@ -807,8 +807,14 @@ void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const Q
         QString method;
         QString pattern;
         QString parse = cfg->ParsePattern();
-        if (!parse.isEmpty())
+        if (!parse.isEmpty()) {
             pattern = MissionModule::ParseSubmitterLoginPattern(file, job, parse, method);
+        } else {
+            // The configured request goes in the charset the log-in page declares, as its form would.
+            qint32 declared = job.CodePage();
+            MissionModule::ReadFormPage(file, declared);
+            job.SetCodePage(declared);
+        }
         if (!pattern.isEmpty() && !FormTargetKeepsSite(pattern, url)) {
             TraceLog::Instance().Note(QStringLiteral("Download: the log-in form of %1 points outside its site; the "
                                                      "configured request is used")

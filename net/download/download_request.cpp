@@ -329,6 +329,12 @@ void Download::Private::StartPage(Job& s)
     const QString request = job->SearchURL();
     QString target = request.trimmed();
     if (target.isEmpty()) {
+        if (q.m_SearchType != SearchKind::Reporter) {
+            // The Submitter's handler withdrew the request (it says why in its
+            // own report): nothing is sent, and asking again sends nothing either.
+            AttemptFailed(s, QStringLiteral("Not sent"), true);
+            return;
+        }
         // A definition without a query address is not mended by asking again.
         const QString fault = EngineDefinitions::MissingPatternFault(job->PackName());
         AttemptFailed(s, fault.isEmpty() ? QStringLiteral("No request address") : fault, !fault.isEmpty());
