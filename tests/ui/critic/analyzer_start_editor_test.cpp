@@ -344,9 +344,11 @@ TEST_F(AnalyzerStartEditorTest, ArrowKeysThroughTheEngineListAskNothing)
     EXPECT_EQ(CountTitled(QStringLiteral("Partial Matching")), 2);
     EXPECT_TRUE(Prompts().Questions().at(Prompts().QuestionCount() - 2).text.contains(reached.last()));
     EXPECT_FALSE(form->keywordBasket->PartialMatch());
+    // The run gave the focus back to the engine list: F5 again starts again.
+    EXPECT_TRUE(HasFocusIn(form->engineList));
     Prompts().QueueCustom(2);
-    Click(form->cmdStart);
-    QCoreApplication::processEvents();
+    PressStart(*form);
+    EXPECT_EQ(Prompts().QuestionCount(), 4); // the save question only
     EXPECT_EQ(CountTitled(QStringLiteral("Partial Matching")), 2);
     EXPECT_EQ(Prompts().UnexpectedCount(), 0);
 }
