@@ -485,6 +485,9 @@ void frmAnalyzer::BuildEditorTab()
     connect(txtEditor, &QPlainTextEdit::textChanged, this, [this] {
         if (m_bActivated && !m_loadingEditor) {
             m_editor.TextBufferChanged();
+            // An edit of the page is a change of the mission, whichever page is shown.
+            if (!txtEditor->toPlainText().isEmpty())
+                MarkChanged();
             ShowEditorState();
         }
     });

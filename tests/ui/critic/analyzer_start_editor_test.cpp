@@ -495,3 +495,26 @@ TEST_F(AnalyzerStartEditorTest, ClickingIntoTheCountSelectsItAndIntoThePagePutsT
     EXPECT_EQ(form->txtPage->cursorPosition(), form->txtPage->text().size());
     EXPECT_TRUE(form->txtPage->selectedText().isEmpty());
 }
+
+// Typing into the editor is a change of the mission: closing then asks to save it.
+TEST_F(AnalyzerStartEditorTest, AnEditOfThePageMarksTheMissionChanged)
+{
+    const QString page = WriteFile("edit/page.htm", "<html><body>a page</body></html>\n");
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 8));
+    Files().QueueOpen(page);
+    Click(form->cmdSelectforEditor);
+    ASSERT_NO_FATAL_FAILURE(SaveMission(*form, QStringLiteral("edited.cmis")));
+    form->txtEditor->setFocus();
+    form->txtEditor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    EXPECT_TRUE(form->Modified());
+    Prompts().QueueCustom(2);    // the editor's changes: not saved
+    Prompts().QueueCustom(2, 0); // the mission: not saved
+    form->SubWindow()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Rode Zarazi Mission Has Changed"));
+    EXPECT_TRUE(Windows().isEmpty());
+}
