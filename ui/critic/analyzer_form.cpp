@@ -891,6 +891,14 @@ void frmAnalyzer::mnuFileSave_Click()
         path = CriticMissionFile::WithMissionExtension(path);
         m_kept.MissionName = QFileInfo(path).fileName();
     }
+    // A folder gone since is made again; one that cannot be made is chosen anew (once).
+    if (!CommonProcs::CreateParentFolders(path)) {
+        path = AskSaveAsPath();
+        if (path.isEmpty())
+            return;
+        path = CriticMissionFile::WithMissionExtension(path);
+        m_kept.MissionName = QFileInfo(path).fileName();
+    }
     if (!SaveAnalyzerMission(path))
         Prompt::Message(AnalyzerText(8809, QStringLiteral("Error Writing Rode Zarazi Mission File!\\r\\nMission May Not be "
                                                           "Properly Saved.")),

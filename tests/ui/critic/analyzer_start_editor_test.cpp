@@ -518,3 +518,36 @@ TEST_F(AnalyzerStartEditorTest, AnEditOfThePageMarksTheMissionChanged)
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Rode Zarazi Mission Has Changed"));
     EXPECT_TRUE(Windows().isEmpty());
 }
+
+// Save makes the mission's folder again when it has gone; a folder that
+// cannot be made brings the Save As dialog.
+TEST_F(AnalyzerStartEditorTest, SaveMakesAFolderGoneSinceAndAsksWhereNoneCanBeMade)
+{
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    const QString path = PathIn(QStringLiteral("missions/site.cmis"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    Files().QueueSave(path);
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+    TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/other.html"));
+    ASSERT_TRUE(form->Modified());
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(Files().Requests().size(), 1);
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+
+    // The folder's place taken by a file: no folder can be made there.
+    ASSERT_TRUE(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+    WriteFile("missions", "not a folder");
+    TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/third.html"));
+    const QString elsewhere = PathIn(QStringLiteral("elsewhere.cmis"));
+    Files().QueueSave(elsewhere);
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    EXPECT_EQ(Files().Requests().size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+    EXPECT_EQ(form->FileName(), elsewhere);
+    EXPECT_FALSE(form->Modified());
+}
