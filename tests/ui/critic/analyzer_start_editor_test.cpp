@@ -551,3 +551,50 @@ TEST_F(AnalyzerStartEditorTest, SaveMakesAFolderGoneSinceAndAsksWhereNoneCanBeMa
     EXPECT_EQ(form->FileName(), elsewhere);
     EXPECT_FALSE(form->Modified());
 }
+
+// After a run the mission is offered for saving at the next Start: a mission
+// never saved is asked without the check box; a saved one with "Always save"
+// ticked is saved at every later Start without a question.
+TEST_F(AnalyzerStartEditorTest, StartOffersToSaveTheMissionARunLeftChanged)
+{
+    int runs = 0;
+    ModAnalyzer::SetAnalyzePageHook([&](CAnalyzerInfo&, const QString&) {
+        ++runs;
+        return QString();
+    });
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    Prompts().QueueCustom(2); // not saved
+    Click(form->cmdStart);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runs, 1);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Rode Zarazi Mission Has Changed"));
+    EXPECT_TRUE(Prompts().Questions().last().checkBoxText.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(SaveMission(*form, QStringLiteral("always.cmis")));
+    Click(form->cmdStart); // saved: no question
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runs, 2);
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(form->Modified()); // the run left it changed
+
+    Prompts().QueueCustom(1, 1); // Yes, and always save
+    Click(form->cmdStart);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runs, 3);
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().last().checkBoxText, QStringLiteral("Always save Rirodi missions without prompting"));
+    EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
+                                       QStringLiteral("DontPromptToSaveMissionChanges"), QString()),
+              QStringLiteral("1"));
+
+    TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/fourth.html"));
+    Click(form->cmdStart); // saved first without a question
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runs, 4);
+    EXPECT_EQ(Prompts().QuestionCount(), 2);
+    CriticMissionValues stored;
+    ASSERT_TRUE(CriticMissionFile::Load(PathIn(QStringLiteral("always.cmis")), stored, QString()));
+    EXPECT_EQ(stored.PageName, QStringLiteral("http://my.pages.test/fourth.html"));
+}
