@@ -192,6 +192,9 @@ void frmAnalyzer::BuildPageTab()
     domainRow->addWidget(cmdManageDomains);
     box->addLayout(domainRow);
     connect(cmdManageDomains, &QPushButton::clicked, this, &frmAnalyzer::cmdManageDomains_Click);
+    // Tab goes through the tab as it reads: the domain, its button, the page.
+    QWidget::setTabOrder(ComboDomainName, cmdManageDomains);
+    QWidget::setTabOrder(cmdManageDomains, txtPage);
     CmdSelectfile = AnalyzerNamed(new QPushButton(AnalyzerText(23320, QStringLiteral("Select..."))),
                                   QStringLiteral("CmdSelectfile"));
     box->addWidget(pageLabel);

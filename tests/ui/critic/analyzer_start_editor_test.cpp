@@ -270,6 +270,11 @@ TEST_F(AnalyzerStartEditorTest, ManageDomainsOnThePageTabRefreshesTheDomainList)
     ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 1));
     TypeInto(form->ComboDomainName, QStringLiteral("typed.test"));
     ASSERT_TRUE(form->cmdManageDomains->isVisible());
+    // Tab from the domain reaches the button, and then the page.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->cmdManageDomains);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->txtPage);
     OnDialog<ManageDomainsDialog>(form->cmdManageDomains, [](ManageDomainsDialog& dialog) {
         auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtDomain"));
         ASSERT_NE(box, nullptr);
