@@ -12,7 +12,9 @@
 #include "net/download/download.h"
 #include "net/download/download_list_model.h"
 #include "platform/clock.h"
+#include "platform/app_identity.h"
 #include "platform/common_procs.h"
+#include "platform/prompt.h"
 #include "platform/trace_log.h"
 
 SubmitterRun::SubmitterRun(ISubmitterForm& form, ISubmitReports& reports, QObject* parent)
@@ -85,7 +87,7 @@ void SubmitterRun::StartRunTimer()
     tmrRunMission.start(500);
 }
 
-void SubmitterRun::mnuMissionStop_Click()
+void SubmitterRun::StopRun()
 {
     tmrRunMission.stop();
     if (m_Download1->CurrentState() != Download::State::Idle) {
@@ -95,6 +97,41 @@ void SubmitterRun::mnuMissionStop_Click()
     if (m_nRunState != 0 && !m_bEnded) {
         // Between two passes: the run ends without its next pass.
         EndOfRun();
+    }
+}
+
+void SubmitterRun::mnuMissionStop_Click()
+{
+    const bool going = m_Download1->CurrentState() != Download::State::Idle || (m_nRunState != 0 && !m_bEnded);
+    // (Whether the run was a scheduled one is known before its end is logged.)
+    const bool unattended = GlobalModule::UnattendedRun();
+    StopRun();
+    if (!going || !unattended)
+        return;
+    // A scheduled run stopped by hand: the event's other missions go too, and
+    // the rest of this run is the user's.
+    QStringList emptied = GlobalModule::MissionFiles();
+    for (QString& entry : emptied)
+        entry.clear();
+    GlobalModule::SetMissionFiles(emptied);
+    GlobalModule::SetUnattendedRun(false);
+    const PromptAnswer answer = Prompt::Message(
+        CommonProcs::FillPlaceholders(
+            CommonModule::GetLocalizedString(9705, QStringLiteral("Your mission has been stopped. Any other scheduled "
+                                                                  "missions for this event have also been cancelled. "
+                                                                  "Close %1 now?")),
+            {QStringLiteral("%1"), AppIdentity::Instance().DisplayName()}),
+        PromptButtons::YesNo, PromptIcon::Question,
+        CommonModule::GetLocalizedString(9706, QStringLiteral("Scheduled Events Cancelled")));
+    if (answer == PromptAnswer::Yes) {
+        if (m_TerminateProgram)
+            m_TerminateProgram();
+        return;
+    }
+    QList<GlobalModule::MissionToRun> missions = GlobalModule::MissionsToRun();
+    if (!missions.isEmpty()) {
+        missions.first().closeAfterRun = false;
+        GlobalModule::SetMissionsToRun(missions);
     }
 }
 

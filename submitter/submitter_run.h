@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class Download;
@@ -80,7 +81,14 @@ public:
 
     // The commands.
     void mnuMissionStart_Click() override;
+    // The user's Stop: the run ends at once; a scheduled run also cancels the
+    // other missions of its event and asks whether to close the program.
     void mnuMissionStop_Click() override;
+    // Ends a run that is going on, asking nothing (the window closing).
+    void StopRun();
+    // How the program ends when the user asks it to after stopping a
+    // scheduled run (the main window's TerminateProgram).
+    void SetTerminateProgram(std::function<void()> terminate) { m_TerminateProgram = std::move(terminate); }
     bool AskEngineLogIn(const QString& sEngine, bool bNoDefaults) override;
     bool EnsureEngineLogIn(const QString& sEngine) override;
 
@@ -218,6 +226,7 @@ private:
 
     Download* m_Download1 = nullptr;
     ILoginDialog* m_loginDialog = nullptr;
+    std::function<void()> m_TerminateProgram;
     QTimer tmrRunMission;
     // Log-in jobs whose request would have carried the account elsewhere.
     QSet<QString> m_withdrawnLogIns;

@@ -245,7 +245,7 @@ SubmitterForm::~SubmitterForm()
 {
     // A run still going when the window goes is stopped; its end saves.
     if (m_run && m_run->RunState() != 0)
-        m_run->mnuMissionStop_Click();
+        m_run->StopRun();
     m_locks.UnlockResultsDirectory();
     m_locks.ReleaseMissionLock();
 }
