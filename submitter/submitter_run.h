@@ -170,6 +170,9 @@ private:
     bool VerifyPages();
     bool EndSubmissionPass();
     void EndOfRun();
+    // Sends the reports at the end of a run and tells the outcome: logged in
+    // a scheduled run, else shown on the Options tab's field it concerns.
+    void SendReportsByEmail();
     // answer: the engine's answer in words, kept with the success in the resume file.
     void RecordSuccess(const EngineClass& search, const QString& answer);
     void RemoveRecommendation(const EngineClass& search);

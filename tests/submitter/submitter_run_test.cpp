@@ -1059,6 +1059,64 @@ TEST_F(SubmitterRunTest, EachEmailOutcomeOfAnUnattendedRunIsLogged)
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
 }
 
+// The same outcomes of a run the person watches: each failure is shown in
+// its own words, with the field of the Options tab it concerns brought
+// forward; a sent mail asks nothing more.
+TEST_F(SubmitterRunTest, EachEmailOutcomeOfAnInteractiveRunIsShownOnTheFieldItConcerns)
+{
+    struct Case {
+        qint32 error;
+        const char* text; // "" for none
+        PromptIcon icon;
+        const char* title;
+        const char* field;
+    };
+    const Case cases[] = {
+        {0, "", PromptIcon::None, "", ""},
+        {53,
+         "Unable to find report files.  Make sure the output results directory specified on the General Options tab "
+         "of the Submitter Mission contains the reports you have selected to send via E-mail.",
+         PromptIcon::Exclamation, "No Reports", "1 txtOutputPath"},
+        {static_cast<qint32>(0x800407D9u), "E-mails have not been sent.", PromptIcon::Information, "E-mail Cancelled",
+         "2 cmdCustomizeEmail"},
+        {static_cast<qint32>(0x800407D5u), "The mail client failed.", PromptIcon::Information, "Error Sending E-mail",
+         "2 cmdCustomizeEmail"},
+        // Any other error: its own words, never a guess about the SMTP settings.
+        {7, "The mail client failed.", PromptIcon::Exclamation, "Error Sending E-mail", "2 cmdCustomizeEmail"},
+    };
+    int page = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        m_prompt->Clear();
+        m_form.shownField.clear();
+        m_form.rows = {{QStringLiteral("m%1.htm").arg(++page), "Beta"}};
+        m_reports.emailError = c.error;
+        m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+        m_run->RunOptions() = {};
+        m_run->RunOptions().OutputPath = PathIn("Results");
+        m_run->RunOptions().UseProxy = true;
+        m_run->RunOptions().ProxyServer = "127.0.0.1";
+        m_run->RunOptions().HTTPPort = QString::number(m_server.Port());
+        m_run->RunOptions().Retry = 0;
+        m_run->RunOptions().Email = true;
+        m_run->Values().WebSiteTitle = "My Site";
+        if (*c.text != '\0')
+            m_prompt->QueueAnswer(PromptAnswer::Ok);
+        m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+        const QList<ScriptedPrompt::Question> asked = m_prompt->Questions();
+        ASSERT_EQ(asked.size(), *c.text != '\0' ? 2 : 1);
+        if (*c.text != '\0') {
+            EXPECT_EQ(asked[0].text, QString::fromLatin1(c.text));
+            EXPECT_EQ(asked[0].icon, c.icon);
+            EXPECT_EQ(asked[0].title, QString::fromLatin1(c.title));
+        }
+        EXPECT_EQ(asked.last().title, "Submissions Complete");
+        EXPECT_EQ(m_form.shownField, QString::fromLatin1(c.field));
+    }
+}
+
 TEST_F(SubmitterRunTest, ASubmissionAnsweredWithA500IsSentAgainAfterTheWaitAndAccepted)
 {
     auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));

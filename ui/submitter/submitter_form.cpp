@@ -958,6 +958,14 @@ QString SubmitterForm::ExtendedEngineList() const
     return modSubmitter::GetExtendedEngineList(*this);
 }
 
+void SubmitterForm::ShowOptionsField(qint32 subTab, const QString& controlName)
+{
+    SelectTab(m_nOptionsTab, subTab);
+    QWidget* control = Control(controlName);
+    if (control != nullptr && control->isEnabled() && control->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
 void SubmitterForm::SelectTab(qint32 tab, qint32 subTab)
 {
     if (tab < 1 || tab > m_tabs->count())

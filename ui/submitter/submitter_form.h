@@ -91,6 +91,7 @@ public:
     bool ValidateFields() override;
     void ReleaseResultsDirLock() override { m_locks.UnlockResultsDirectory(); }
     void ShowResults() override { mnuMissionViewResults_Click(); }
+    void ShowOptionsField(qint32 subTab, const QString& controlName) override;
 
     // ---- ISubmitterFieldsView ----
     QString Text(Field field) const override;

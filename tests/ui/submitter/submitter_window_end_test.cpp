@@ -1,7 +1,11 @@
-// Stop pressed in a scheduled Submitter run: the event's other missions are
-// cancelled and the person is asked whether to close the program.
+// How a Submitter run ends in its window: Stop pressed in a scheduled run
+// (the event's other missions are cancelled and the person is asked whether
+// to close the program), and the outcome of mailing the run's reports.
 
 #include "tests/ui/submitter/submitter_window_test.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
 
 TEST_F(SubmitterWindowTest, StopOfAScheduledRunCancelsTheEventsOtherMissionsAndAsksToClose)
 {
@@ -55,4 +59,55 @@ TEST_F(SubmitterWindowTest, StopOfAScheduledRunCancelsTheEventsOtherMissionsAndA
         submitted.clear();
     }
     GlobalModule::SetUpdateLogWriter(nullptr);
+}
+
+// The reports of a run mailed to a server that is not there: the person is
+// told in the mail client's own words, on the e-mail pane of the Options tab
+// with its Customize E-mail button focused.
+TEST_F(SubmitterWindowTest, AMailThatCannotBeSentIsToldOnTheEmailPaneInItsOwnWords)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 0);
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    SubmitterMission mission = SiteMission();
+    mission.OutputPath = Results();
+    mission.VerifyPageExists = false;
+    mission.WarnIfTooMany = false;
+    mission.SlowSubmit = false;
+    mission.Archive = false;
+    mission.Retry = 0;
+    mission.EmailReports = true;
+    mission.ZipAttachment = false;
+    mission.SMTPto = QStringLiteral("owner@example.test");
+    mission.SMTPfrom = QStringLiteral("reports@example.test");
+    mission.SMTPSubject = QStringLiteral("Submissions");
+    mission.SMTPTemplate = WriteFile(QStringLiteral("body.txt"), "Results for {DomainName}.");
+    mission.SMTPserver = QStringLiteral("127.0.0.1");
+    mission.SMTPport = closedPort;
+    mission.SMTPsecurity = QStringLiteral("none");
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Mailed.smis"), mission));
+    ASSERT_NE(form, nullptr);
+
+    Prompts().QueueAnswer(PromptAnswer::Ok); // the mail's failure
+    Prompts().QueueAnswer(PromptAnswer::No); // the end of the run offers to show its results
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    Click(Button(*form, "cmdStart"));
+    if (form->Run().RunState() != 0 || ended.isEmpty()) {
+        ASSERT_TRUE(ended.count() > 0 || ended.wait(60000)) << Prompts().Questions().value(0).text.toStdString();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    const auto told = Prompts().Questions().first();
+    EXPECT_EQ(told.title, QStringLiteral("Error Sending E-mail"));
+    EXPECT_FALSE(told.text.isEmpty());
+    EXPECT_NE(told.text, QStringLiteral("Problem sending email. Check SMTP server settings."));
+    EXPECT_EQ(form->Tabs()->currentIndex(), form->OptionsTab() - 1);
+    EXPECT_EQ(form->OptionsSubTabs()->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("cmdCustomizeEmail")));
 }
