@@ -33,6 +33,7 @@ SubmitterRun::SubmitterRun(ISubmitterForm& form, ISubmitReports& reports, QObjec
     connect(m_Download1, &Download::EndRun, this, &SubmitterRun::Download1_EndRun, Qt::DirectConnection);
     connect(m_Download1, &Download::OverrideDescription, this, &SubmitterRun::Download1_OverrideDescription,
             Qt::DirectConnection);
+    ShowListCaptions();
 }
 
 SubmitterRun::~SubmitterRun()
@@ -51,7 +52,19 @@ void SubmitterRun::SetState(qint32 nState, bool /*bEnablePause*/)
     else
         RunningMissions::Join(this);
     m_nRunState = nState;
+    ShowListCaptions();
     emit StateChanged(nState);
+}
+
+void SubmitterRun::ShowListCaptions()
+{
+    const bool idle = m_nRunState == 0;
+    m_Download1->SetProgressCaption(
+        idle ? CommonModule::GetLocalizedString(11939, QStringLiteral("Last submission status:"))
+             : CommonModule::GetLocalizedString(11941, QStringLiteral("Submissions in progress:")));
+    m_Download1->SetFailedCaption(
+        idle ? CommonModule::GetLocalizedString(11940, QStringLiteral("Last failed submissions:"))
+             : CommonModule::GetLocalizedString(11942, QStringLiteral("Failed submissions pending retry:")));
 }
 
 void SubmitterRun::SetSubmissionResult(qint32 row, qint32 code, qint32 special, const QString& answer)

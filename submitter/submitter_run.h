@@ -147,6 +147,8 @@ signals:
 
 private:
     void StartRunTimer();
+    // The captions of the download control's two lists for the run state.
+    void ShowListCaptions();
     // Start's steps after the checks; false: abandoned.
     bool StartImpl();
     bool CheckResultsFolder();

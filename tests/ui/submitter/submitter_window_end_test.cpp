@@ -4,6 +4,8 @@
 
 #include "tests/ui/submitter/submitter_window_test.h"
 
+#include "ui/download/download_view.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -35,6 +37,11 @@ TEST_F(SubmitterWindowTest, StopOfAScheduledRunCancelsTheEventsOtherMissionsAndA
             [&] { return form.Run().Download1().CurrentState() == Download::State::Running; }, 20000));
         int terminated = 0;
         form.Run().SetTerminateProgram([&] { ++terminated; });
+        // The lists under the Results tab say what they hold while the run goes on, and after.
+        auto* lists = form.findChild<DownloadView*>();
+        ASSERT_NE(lists, nullptr);
+        EXPECT_EQ(lists->ProgressLabel()->text(), QStringLiteral("Submissions in progress:"));
+        EXPECT_EQ(lists->FailedLabel()->text(), QStringLiteral("Failed submissions pending retry:"));
 
         Prompts().QueueAnswer(closeNow ? PromptAnswer::Yes : PromptAnswer::No);
         ASSERT_TRUE(form.Item(QStringLiteral("mnuMissionStop"))->isEnabled());
@@ -52,6 +59,8 @@ TEST_F(SubmitterWindowTest, StopOfAScheduledRunCancelsTheEventsOtherMissionsAndA
         EXPECT_EQ(terminated, closeNow ? 1 : 0);
         EXPECT_EQ(GlobalModule::MissionsToRun().value(0).closeAfterRun, closeNow);
         EXPECT_TRUE(submitted.filter(QStringLiteral("other.test")).isEmpty());
+        EXPECT_EQ(lists->ProgressLabel()->text(), QStringLiteral("Last submission status:"));
+        EXPECT_EQ(lists->FailedLabel()->text(), QStringLiteral("Last failed submissions:"));
 
         handle->Unload();
         Settle();
