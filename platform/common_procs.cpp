@@ -131,10 +131,10 @@ double CommonProcs::TextToDate(const QString& text, bool* ok)
 
 // ---------------------------------------------------------------- events and windows
 
-void CommonProcs::YieldEvents()
+void CommonProcs::YieldEvents(const char* place)
 {
     if (QCoreApplication::instance() != nullptr)
-        NestedWait::ProcessEvents("CommonProcs::YieldEvents");
+        NestedWait::ProcessEvents(place);
 }
 
 qintptr CommonProcs::FindWindowByTitle(const QString& /*title*/, bool /*exactMatch*/)

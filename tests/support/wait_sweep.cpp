@@ -7,6 +7,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <sstream>
+
 const char* WaitSweep::Name(Action action)
 {
     switch (action) {
@@ -114,4 +119,36 @@ int WaitingPrompt::ShowCustom(const QString& text, const QString& title, const Q
 {
     Wait(title);
     return m_answers->ShowCustom(text, title, buttonTexts, checkBoxText, checkBoxValue);
+}
+
+void PrintTo(const SweepCase& c, std::ostream* out)
+{
+    *out << c.place << " / " << WaitSweep::Name(c.action);
+}
+
+std::string SweepCaseName(const testing::TestParamInfo<SweepCase>& info)
+{
+    std::string name = info.param.place + "_" + WaitSweep::Name(info.param.action);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return std::to_string(info.index) + "_" + name;
+}
+
+void ExpectTheWaitsOf(const WaitSweep& sweep, const SweepPlace* places, std::size_t count, const char* table)
+{
+    std::ostringstream reached;
+    std::vector<std::string> got;
+    for (const WaitSweep::Reach& r : sweep.Reached()) {
+        got.push_back(r.place);
+        reached << "    {\"" << r.place << "\", Kind::"
+                << (r.kind == NestedWait::Kind::Events ? "Events" : r.kind == NestedWait::Kind::Loop ? "Loop" : "Modal")
+                << "},\n";
+    }
+    std::vector<std::string> want;
+    for (std::size_t i = 0; i < count; ++i)
+        want.push_back(places[i].name);
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << "the waits reached (" << table << "):\n" << reached.str();
 }

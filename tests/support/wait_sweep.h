@@ -3,7 +3,10 @@
 #include "platform/nested_wait.h"
 #include "platform/prompt.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
@@ -91,3 +94,39 @@ private:
     std::shared_ptr<PromptBackend> m_answers;
     int m_openMs = 20;
 };
+
+// A road's table of waits: the places a run reaches, in the order it first
+// reaches them. When the program gains or loses a wait on the road, the
+// table changes with it.
+struct SweepPlace {
+    const char* name;
+    NestedWait::Kind kind;
+};
+
+// One case of a road: an action at a place.
+struct SweepCase {
+    std::string place;
+    WaitSweep::Action action;
+};
+void PrintTo(const SweepCase& c, std::ostream* out);
+std::string SweepCaseName(const testing::TestParamInfo<SweepCase>& info);
+
+// Every action that can happen at each place of the table.
+template <std::size_t N>
+std::vector<SweepCase> SweepCases(const SweepPlace (&places)[N])
+{
+    std::vector<SweepCase> cases;
+    for (const SweepPlace& place : places)
+        for (WaitSweep::Action action : WaitSweep::ActionsAt(place.kind))
+            cases.push_back({place.name, action});
+    return cases;
+}
+
+// The places reached are those of the table (a failure prints the table the
+// run would need, for the file named).
+void ExpectTheWaitsOf(const WaitSweep& sweep, const SweepPlace* places, std::size_t count, const char* table);
+template <std::size_t N>
+void ExpectTheWaitsOf(const WaitSweep& sweep, const SweepPlace (&places)[N], const char* table)
+{
+    ExpectTheWaitsOf(sweep, places, N, table);
+}

@@ -39,42 +39,10 @@ namespace {
 using Action = WaitSweep::Action;
 using Kind = NestedWait::Kind;
 
-struct Place {
-    const char* name;
-    Kind kind;
-};
 // The waits of a build, in the order it first reaches them.
-const Place kBuilderPlaces[] = {
+const SweepPlace kBuilderPlaces[] = {
 #include "tests/sweep/builder_places.inc"
 };
-
-struct SweepCase {
-    std::string place;
-    Action action;
-};
-
-void PrintTo(const SweepCase& c, std::ostream* out)
-{
-    *out << c.place << " / " << WaitSweep::Name(c.action);
-}
-
-std::vector<SweepCase> BuilderCases()
-{
-    std::vector<SweepCase> cases;
-    for (const Place& place : kBuilderPlaces)
-        for (Action action : WaitSweep::ActionsAt(place.kind))
-            cases.push_back({place.name, action});
-    return cases;
-}
-
-std::string CaseName(const testing::TestParamInfo<SweepCase>& info)
-{
-    std::string name = info.param.place + "_" + WaitSweep::Name(info.param.action);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return std::to_string(info.index) + "_" + name;
-}
 
 class NoBrowser : public BrowserLauncher {
 public:
@@ -267,23 +235,6 @@ protected:
         }
     }
 
-    template <std::size_t N>
-    void ExpectTheWaitsOf(const Place (&places)[N], const char* table)
-    {
-        std::ostringstream reached;
-        std::vector<std::string> got, want;
-        for (const WaitSweep::Reach& r : m_sweep->Reached()) {
-            got.push_back(r.place);
-            reached << "    {\"" << r.place << "\", Kind::"
-                    << (r.kind == Kind::Events ? "Events" : r.kind == Kind::Loop ? "Loop" : "Modal") << "},\n";
-        }
-        for (const Place& p : places)
-            want.push_back(p.name);
-        std::sort(got.begin(), got.end());
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(got, want) << "the waits reached (" << table << "):\n" << reached.str();
-    }
-
     std::unique_ptr<MainMDIForm> m_main;
     QPointer<GeneratorForm> m_form;
     std::shared_ptr<WaitingPrompt> m_prompt;
@@ -296,7 +247,7 @@ TEST_F(BuilderSweep, TheBuildReachesTheWaitsOfItsTable)
     InstallSweep();
     FillInAndBuild();
     EXPECT_TRUE(QFile::exists(Page()));
-    ExpectTheWaitsOf(kBuilderPlaces, "tests/sweep/builder_places.inc");
+    ExpectTheWaitsOf(*m_sweep, kBuilderPlaces, "tests/sweep/builder_places.inc");
     ExpectCameThrough("undisturbed");
 }
 
@@ -312,6 +263,6 @@ TEST_P(BuilderSweepCase, TheProgramComesThroughWhatHappensAtTheWait)
     ExpectCameThrough(c.place + " / " + WaitSweep::Name(c.action));
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, BuilderSweepCase, testing::ValuesIn(BuilderCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Waits, BuilderSweepCase, testing::ValuesIn(SweepCases(kBuilderPlaces)), SweepCaseName);
 
 } // namespace

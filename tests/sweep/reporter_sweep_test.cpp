@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 
 #include <algorithm>
 #include <sstream>
@@ -21,57 +22,14 @@ using Kind = NestedWait::Kind;
 // with its reports mailed to a loopback SMTP server: the program's own
 // places, in the order a run first reaches them. When the program gains or
 // loses a wait on this road, this table changes with it.
-struct Place {
-    const char* name;
-    Kind kind;
-};
-const Place kReporterPlaces[] = {
+const SweepPlace kReporterPlaces[] = {
 #include "tests/sweep/reporter_places.inc"
 };
 // The same run with the engines' server gone: every search is refused, the
 // program asks whether to abort the failing mission, and the person says Yes.
-const Place kOfflinePlaces[] = {
+const SweepPlace kOfflinePlaces[] = {
 #include "tests/sweep/reporter_offline_places.inc"
 };
-
-struct SweepCase {
-    std::string place;
-    Action action;
-};
-
-template <std::size_t N>
-std::vector<std::string> NamesOf(const Place (&places)[N])
-{
-    std::vector<std::string> names;
-    for (const Place& p : places)
-        names.push_back(p.name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void PrintTo(const SweepCase& c, std::ostream* out)
-{
-    *out << c.place << " / " << WaitSweep::Name(c.action);
-}
-
-template <std::size_t N>
-std::vector<SweepCase> CasesOf(const Place (&places)[N])
-{
-    std::vector<SweepCase> cases;
-    for (const Place& place : places)
-        for (Action action : WaitSweep::ActionsAt(place.kind))
-            cases.push_back({place.name, action});
-    return cases;
-}
-
-std::string CaseName(const testing::TestParamInfo<SweepCase>& info)
-{
-    std::string name = info.param.place + "_" + WaitSweep::Name(info.param.action);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return std::to_string(info.index) + "_" + name;
-}
 
 class ReporterSweep : public PersonRoadTest {
 protected:
@@ -87,6 +45,7 @@ protected:
 
     void TearDown() override
     {
+        m_busy.stop();
         m_sweep.reset();
         PersonRoadTest::TearDown();
     }
@@ -98,6 +57,8 @@ protected:
         MissionDataType mission;
         if (!MissionModule::ReadMissionFromFile(mission, source))
             return {};
+        if (m_offline)
+            mission.ParallelSearches = 8;
         mission.OutputPath = QDir(Home()).filePath(QStringLiteral("Results/Sweep"));
         QDir().mkpath(mission.OutputPath);
         mission.chkEmail = 1;
@@ -120,6 +81,15 @@ protected:
         m_engine.kill();
         m_engine.waitForFinished(5000);
         m_offline = true;
+        // Several refusals come in at once, as several failed look-ups do
+        // after a busy moment: one pass of the client ends them together.
+        m_busy.setInterval(20);
+        QObject::connect(&m_busy, &QTimer::timeout, [this] {
+            for (MissionForm* f : Children<MissionForm>())
+                if (f->Run().Download1.RunningCount() >= 2)
+                    QThread::msleep(100);
+        });
+        m_busy.start();
     }
 
     // Opens the mission from File > Open's road and presses Start.
@@ -237,21 +207,6 @@ protected:
         }
     }
 
-    // The road as nobody disturbs it reaches the waits of its table, and only those.
-    template <std::size_t N>
-    void ExpectTheWaitsOf(const Place (&places)[N], const char* table)
-    {
-        std::ostringstream reached;
-        std::vector<std::string> got;
-        for (const WaitSweep::Reach& r : m_sweep->Reached()) {
-            got.push_back(r.place);
-            reached << "    {\"" << r.place << "\", Kind::"
-                    << (r.kind == Kind::Events ? "Events" : r.kind == Kind::Loop ? "Loop" : "Modal") << "},\n";
-        }
-        std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, NamesOf(places)) << "the waits reached (" << table << "):\n" << reached.str();
-    }
-
     void RunTheCase(const SweepCase& c)
     {
         InstallSweep();
@@ -264,6 +219,7 @@ protected:
 
     SmtpPeer m_smtp;
     bool m_offline = false;
+    QTimer m_busy;
     std::shared_ptr<WaitingPrompt> m_prompt;
     std::unique_ptr<WaitSweep> m_sweep;
     QString m_path;
@@ -276,7 +232,7 @@ TEST_F(ReporterSweep, TheRunReachesTheWaitsOfItsTable)
     ASSERT_TRUE(OpenAndStart());
     ASSERT_TRUE(RunToTheEnd()) << "the run did not end";
     EXPECT_GE(m_smtp.MessageCount(), 1) << "the reports were not mailed";
-    ExpectTheWaitsOf(kReporterPlaces, "tests/sweep/reporter_places.inc");
+    ExpectTheWaitsOf(*m_sweep, kReporterPlaces, "tests/sweep/reporter_places.inc");
     ExpectCameThrough("undisturbed");
 }
 
@@ -290,7 +246,7 @@ TEST_F(ReporterSweep, TheRunWithoutItsEnginesReachesTheWaitsOfItsTable)
     for (const ScriptedPrompt::Question& q : Prompts().Questions())
         asked = asked || q.title == QLatin1String("WARNING: Searches are Failing!");
     EXPECT_TRUE(asked) << "the failing searches were never told";
-    ExpectTheWaitsOf(kOfflinePlaces, "tests/sweep/reporter_offline_places.inc");
+    ExpectTheWaitsOf(*m_sweep, kOfflinePlaces, "tests/sweep/reporter_offline_places.inc");
     ExpectCameThrough("undisturbed, offline");
 }
 
@@ -308,7 +264,7 @@ TEST_P(OfflineSweepCase, TheProgramComesThroughWhatHappensAtTheWait)
     RunTheCase(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, ReporterSweepCase, testing::ValuesIn(CasesOf(kReporterPlaces)), CaseName);
-INSTANTIATE_TEST_SUITE_P(Waits, OfflineSweepCase, testing::ValuesIn(CasesOf(kOfflinePlaces)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Waits, ReporterSweepCase, testing::ValuesIn(SweepCases(kReporterPlaces)), SweepCaseName);
+INSTANTIATE_TEST_SUITE_P(Waits, OfflineSweepCase, testing::ValuesIn(SweepCases(kOfflinePlaces)), SweepCaseName);
 
 } // namespace
