@@ -284,6 +284,8 @@ bool SubmitterRun::EndSubmissionPass()
     GlobalModule::SetStatus(Text(12048, "Submissions complete!"), 0, 0);
     if (m_options.Email && !m_Download1->RunCancelled())
         SendReportsByEmail();
+    if (!GlobalModule::UnattendedRun())
+        m_form.BringToFront();
     if (!GlobalModule::UnattendedRun() &&
         Prompt::Message(Text(12049, "View submission results now?"), PromptButtons::YesNo, PromptIcon::Question,
                         Text(12050, "Submissions Complete")) == PromptAnswer::Yes)

@@ -41,6 +41,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -956,6 +958,17 @@ bool SubmitterForm::NeedsExtendedData() const
 QString SubmitterForm::ExtendedEngineList() const
 {
     return modSubmitter::GetExtendedEngineList(*this);
+}
+
+void SubmitterForm::BringToFront()
+{
+    if (QMdiSubWindow* sub = SubWindow()) {
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void SubmitterForm::ShowOptionsField(qint32 subTab, const QString& controlName)

@@ -92,6 +92,7 @@ public:
     void ReleaseResultsDirLock() override { m_locks.UnlockResultsDirectory(); }
     void ShowResults() override { mnuMissionViewResults_Click(); }
     void ShowOptionsField(qint32 subTab, const QString& controlName) override;
+    void BringToFront() override;
 
     // ---- ISubmitterFieldsView ----
     QString Text(Field field) const override;

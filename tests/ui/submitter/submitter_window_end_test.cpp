@@ -7,6 +7,8 @@
 #include "ui/download/download_view.h"
 
 #include <QHostAddress>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTcpServer>
 
 TEST_F(SubmitterWindowTest, StopOfAScheduledRunCancelsTheEventsOtherMissionsAndAsksToClose)
@@ -119,4 +121,28 @@ TEST_F(SubmitterWindowTest, AMailThatCannotBeSentIsToldOnTheEmailPaneInItsOwnWor
     EXPECT_EQ(form->Tabs()->currentIndex(), form->OptionsTab() - 1);
     EXPECT_EQ(form->OptionsSubTabs()->currentIndex(), 1);
     EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("cmdCustomizeEmail")));
+}
+
+// A run that ends while the person works in another window brings its own
+// window to the front before it offers to show the results.
+TEST_F(SubmitterWindowTest, TheEndOfARunBringsItsWindowToTheFrontBeforeOfferingTheResults)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 1500);
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    Click(Button(*form, "cmdStart"));
+    // Meanwhile the person opens another mission, which comes in front.
+    SubmitterMission other = SiteMission();
+    other.OutputPath = PathIn(QStringLiteral("Other"));
+    SubmitterForm* second = Open(WriteMission(QStringLiteral("Other.smis"), other));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(m_main->MdiArea()->activeSubWindow(), second->SubWindow());
+    Prompts().QueueAnswer(PromptAnswer::No); // view the results
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Submissions Complete"));
+    EXPECT_EQ(m_main->MdiArea()->activeSubWindow(), form->SubWindow());
 }
