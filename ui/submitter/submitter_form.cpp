@@ -968,7 +968,12 @@ void SubmitterForm::BringToFront()
         sub->raise();
     }
     activateWindow();
-    setFocus(Qt::OtherFocusReason);
+    // The focus goes back to where it was in this window (a field the end of
+    // the run pointed to stays focused).
+    if (QWidget* inner = focusWidget())
+        inner->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void SubmitterForm::ShowOptionsField(qint32 subTab, const QString& controlName)
