@@ -175,7 +175,12 @@ bool SubmitterRun::VerifyPages()
                 n > 0 ? m_DomainList.Tag(n).toString() : QString());
             if (verdict == PageCheckVerdict::Verdict::Ask) {
                 if (unattended) {
+                    // Submitted as on Yes; the log says which page went unchecked.
                     verdict = PageCheckVerdict::Verdict::Present;
+                    LogScheduled(QStringLiteral("The page %1 could not be fetched to verify that it exists, so it was "
+                                                "submitted without verification.")
+                                     .arg(check->SearchURL()),
+                                 Text(9721, "Completed"));
                 } else {
                     const PromptAnswer answer = Prompt::Message(
                         Text(12044, "There was an error downloading the file %1 for the purposes of verification.\r\n\r\n"

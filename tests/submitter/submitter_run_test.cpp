@@ -1553,3 +1553,64 @@ TEST_F(SubmitterRunTest, PageChecksAskForEachPageAsABrowserWritesItsAddress)
     for (qint32 row = 1; row <= 4; ++row)
         EXPECT_EQ(CodeOf(row), 0) << row;
 }
+
+// A page whose check cannot be made (its server closes the connection) is
+// submitted without verification, as a scheduled run must not ask; the log
+// says which page went unchecked. A person is asked (12044) instead.
+TEST_F(SubmitterRunTest, APageThatCannotBeCheckedIsToldAndSubmittedWithoutVerification)
+{
+    m_form.rows = {{"a.htm", "Beta"}, {"broken.htm", "Beta"}};
+    m_server.SetProxyHandler([this](const LocalHttpServer::Request& request) {
+        const QUrl url(QString::fromUtf8(request.target));
+        if (url.host() == "site.test" && url.path() == "/broken.htm") {
+            Response closed;
+            closed.closeWithoutAnswer = true;
+            return closed;
+        }
+        return Answer(request);
+    });
+    auto log = std::make_shared<RunLogRows>();
+    GlobalModule::SetUpdateLogWriter(log);
+    GlobalModule::SetUnattendedRun(true);
+    ASSERT_TRUE(RunToEnd());
+    GlobalModule::SetUnattendedRun(false);
+    GlobalModule::SetUpdateLogWriter(nullptr);
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+    QStringList messages;
+    for (const QStringList& row : log->rows)
+        messages << row.value(1);
+    EXPECT_TRUE(messages.contains("The page http://site.test/broken.htm could not be fetched to verify that it exists, "
+                                  "so it was submitted without verification."))
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(CodeOf(1), 0);
+    EXPECT_EQ(CodeOf(2), 0);
+
+    // Watched by a person: asked, and No leaves the page out.
+    m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+    m_run->RunOptions().MissionID = 7;
+    m_run->RunOptions().OutputPath = PathIn(QStringLiteral("Results"));
+    m_run->RunOptions().VerifyPageExists = true;
+    m_run->RunOptions().UseProxy = true;
+    m_run->RunOptions().ProxyServer = QStringLiteral("127.0.0.1");
+    m_run->RunOptions().HTTPPort = QString::number(m_server.Port());
+    m_run->RunOptions().Retry = 0;
+    m_run->Values().WebSiteTitle = QStringLiteral("My Site");
+    m_form.rows = {{"a2.htm", "Beta"}, {"broken.htm", "Gamma"}};
+    m_server.SetProxyHandler([this](const LocalHttpServer::Request& request) {
+        const QUrl url(QString::fromUtf8(request.target));
+        if (url.host() == "site.test" && url.path() == "/broken.htm") {
+            Response closed;
+            closed.closeWithoutAnswer = true;
+            return closed;
+        }
+        if (url.host() == "site.test" && url.path() == "/a2.htm")
+            return Response::Text("<html>Page A2</html>", 200, "text/html");
+        return Answer(request);
+    });
+    m_prompt->QueueAnswer(PromptAnswer::No); // submit it anyway without verification? No
+    m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_GE(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions().first().title, "Can't Perform Page Verification");
+    EXPECT_EQ(CodeOf(2), 1) << "left out as not found";
+}
