@@ -3,6 +3,7 @@
 #include "submitter/mod_submitter.h"
 #include "submitter/submission_list.h"
 #include "submitter/submitter_run.h"
+#include "submitter/submitter_mission_file.h"
 #include "submitter/submitter_mission_rules.h"
 #include "submitter/submitter_shared.h"
 
@@ -236,7 +237,11 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
 
     SetFormMinSize(SubmitterLayout::FormMinWidth, SubmitterLayout::FormMinHeight);
     m_guidedPane->Guided().LoadGuidedEngines();
+    // A new mission starts from what the submitter's last save remembered;
+    // opening a file then reads over it.
+    m_mission = SubmitterMissionFile::NewMission(AppIdentity::Instance().ProgramDataFolder());
     WriteControls();
+    ProposeOutputPath();
     SetState(0, false);
     UpdateWizardButtons();
     m_modified = false;
@@ -541,21 +546,7 @@ void SubmitterForm::oTab_TabChanged(qint32 nTab)
         RefreshListDates();
         m_guidedPane->Load(m_mission.Domain, false);
     }
-    if (!m_mission.UserOutputPath) {
-        m_bSettingOutputPath = true;
-        QLineEdit* folder = m_plainLines.value(QStringLiteral("txtOutputPath"));
-        if (!m_mission.OutputPath.isEmpty()) {
-            folder->setText(m_mission.OutputPath);
-        } else {
-            // A proposal that follows the domain; it is no change of the person's.
-            const QString root = GlobalModule::SubmitterPath();
-            const QString prefix = root.contains(QLatin1String("/Submitter Results"))
-                                       ? root + QLatin1Char('/')
-                                       : root + QStringLiteral("/Submitter Results/");
-            folder->setText(modSerpcompass::DomainToFilename(m_mission.Domain, prefix, {}));
-        }
-        m_bSettingOutputPath = false;
-    }
+    ProposeOutputPath();
     if (nTab == m_nKeywordsTab) {
         // Needed when an engine of a ticked row asks for keywords, a title or a description.
         const bool needed = modSubmitter::SitesNeedKeywords(*this) || modSubmitter::SitesNeedWebSiteTitle(*this);
@@ -580,6 +571,24 @@ void SubmitterForm::oTab_TabChanged(qint32 nTab)
         mlstAutomatedSubmissions->SetCurrentIndex(1);
 }
 
+void SubmitterForm::ProposeOutputPath()
+{
+    if (m_mission.UserOutputPath)
+        return;
+    m_bSettingOutputPath = true;
+    QLineEdit* folder = m_plainLines.value(QStringLiteral("txtOutputPath"));
+    if (!m_mission.OutputPath.isEmpty()) {
+        folder->setText(m_mission.OutputPath);
+    } else {
+        // A proposal that follows the domain; it is no change of the person's.
+        const QString root = GlobalModule::SubmitterPath();
+        const QString prefix = root.contains(QLatin1String("/Submitter Results")) ? root + QLatin1Char('/')
+                                                                                  : root + QStringLiteral("/Submitter Results/");
+        folder->setText(modSerpcompass::DomainToFilename(m_mission.Domain, prefix, {}));
+    }
+    m_bSettingOutputPath = false;
+}
+
 void SubmitterForm::FillKeywordDefaults()
 {
     CDataStore remembered;
@@ -599,7 +608,7 @@ void SubmitterForm::FillKeywordDefaults()
     KeywordsTabbed->SetDescription(SubmitterMissionRules::MetaContent(value("LastGeneratorDescription")));
 }
 
-void SubmitterForm::cmdHelp_Click()
+qint32 SubmitterForm::CurrentHelpTopic() const
 {
     const qint32 tab = m_tabs->currentIndex() + 1;
     qint32 topic = 143;
@@ -615,8 +624,20 @@ void SubmitterForm::cmdHelp_Click()
         topic = 406;
     else if (tab == m_nResultsTab)
         topic = 407;
-    SetHelpContextID(topic);
+    return topic;
+}
+
+void SubmitterForm::cmdHelp_Click()
+{
     ShowHelp();
+}
+
+void SubmitterForm::ShowHelp()
+{
+    // F1, the tool bar's help button and the Help button all show the topic
+    // of the tab in front.
+    SetHelpContextID(CurrentHelpTopic());
+    ChildWindow::ShowHelp();
 }
 
 // Back and Next walk the sub-tabs of URLs/Engines and Options too.
