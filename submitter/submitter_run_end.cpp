@@ -330,8 +330,8 @@ void SubmitterRun::SendReportsByEmail()
             status = Text(9717, "Cancelled");
             shown = Text(9690, "E-mails have not been sent.");
             title = Text(9691, "E-mail Cancelled");
-        } else if (number >= 0x800407D0u && number <= 0x800407DAu) {
-            // The mail client's own words (an unreadable body template is named by its file).
+        } else if (number >= 0x800407D0u && number <= 0x800407DBu) {
+            // The mail client's own words, and an unreadable body template named by its file (0x800407DB).
             logged = error.Description();
             shown = error.Description();
         } else {
