@@ -37,4 +37,9 @@ public:
     virtual void ReleaseResultsDirLock() {}
     // Shows the run's results, as the window's View Results does.
     virtual void ShowResults() {}
+    // Brings the window in front of the others and gives it the focus.
+    virtual void BringToFront() {}
+    // Brings the Options tab's sub-tab (1 General, 2 e-mail) to the front and
+    // focuses the named control where it can take the focus.
+    virtual void ShowOptionsField(qint32 /*subTab*/, const QString& /*controlName*/) {}
 };

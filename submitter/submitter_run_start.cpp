@@ -336,7 +336,12 @@ bool SubmitterRun::StartImpl()
     }
 
     CDataStore& history = GlobalModule::SubmissionHistory();
-    for (qint32 i = m_colSubmitJobs.Count(); i >= 1; --i) {
+    const qint32 jobsBefore = m_colSubmitJobs.Count();
+    for (qint32 i = jobsBefore; i >= 1; --i) {
+        if (i % 32 == 0)
+            GlobalModule::SetStatus(CommonModule::GetLocalizedString(12017, QStringLiteral("Testing for resubmissons.")) +
+                                        QStringLiteral(".."),
+                                    jobsBefore - i, jobsBefore);
         const auto job = m_colSubmitJobs.Item(i);
         if (!Cfg(job->PackName() + QStringLiteral("ResubmitByEmail")).isEmpty() &&
             !history.GetValue(job->EngineName(), job->Url(), QString()).isEmpty()) {

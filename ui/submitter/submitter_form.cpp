@@ -42,6 +42,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -250,7 +252,7 @@ SubmitterForm::~SubmitterForm()
 {
     // A run still going when the window goes is stopped; its end saves.
     if (m_run && m_run->RunState() != 0)
-        m_run->mnuMissionStop_Click();
+        m_run->StopRun();
     m_locks.UnlockResultsDirectory();
     m_locks.ReleaseMissionLock();
 }
@@ -977,6 +979,30 @@ bool SubmitterForm::NeedsExtendedData() const
 QString SubmitterForm::ExtendedEngineList() const
 {
     return modSubmitter::GetExtendedEngineList(*this);
+}
+
+void SubmitterForm::BringToFront()
+{
+    if (QMdiSubWindow* sub = SubWindow()) {
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    activateWindow();
+    // The focus goes back to where it was in this window (a field the end of
+    // the run pointed to stays focused).
+    if (QWidget* inner = focusWidget())
+        inner->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
+void SubmitterForm::ShowOptionsField(qint32 subTab, const QString& controlName)
+{
+    SelectTab(m_nOptionsTab, subTab);
+    QWidget* control = Control(controlName);
+    if (control != nullptr && control->isEnabled() && control->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
 }
 
 void SubmitterForm::SelectTab(qint32 tab, qint32 subTab)

@@ -65,6 +65,9 @@ public:
     void mnuMissionStart_Click() override;
     void mnuMissionPause_Click() override;
     void mnuMissionStop_Click() override;
+    // The results page of the Results folder ("SubmitResults.htm", else the
+    // "Submit Results.htm" of earlier versions); empty when there is none.
+    QString ResultsPage() const;
     void mnuMissionViewResults_Click() override;
     qint32 NewMissionType() const override { return 5; }
     bool ShowsResults() const override { return true; }
@@ -92,6 +95,8 @@ public:
     bool ValidateFields() override;
     void ReleaseResultsDirLock() override { m_locks.UnlockResultsDirectory(); }
     void ShowResults() override { mnuMissionViewResults_Click(); }
+    void ShowOptionsField(qint32 subTab, const QString& controlName) override;
+    void BringToFront() override;
 
     // ---- ISubmitterFieldsView ----
     QString Text(Field field) const override;

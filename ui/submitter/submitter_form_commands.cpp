@@ -4,9 +4,12 @@
 
 #include "ui/submitter/submitter_form.h"
 
+#include "ui/shell/browser_launch.h"
+
 #include "submitter/submitter_mission_file.h"
 #include "submitter/submitter_mission_rules.h"
 #include "submitter/submitter_run.h"
+#include "submitter/submitter_shared.h"
 #include "submitter/submitter_validation.h"
 
 #include "core/common_module.h"
@@ -37,6 +40,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -335,7 +339,7 @@ void SubmitterForm::mnuFileDeleteMission_Click()
                         2) != PromptAnswer::Yes)
         return;
     if (m_run->RunState() != 0)
-        m_run->mnuMissionStop_Click();
+        m_run->StopRun();
     SubmitterMissionRules::DeleteMissionResults(m_fileName, ResultsFolder(), m_mission.MissionID);
     QFile::remove(m_fileName);
     MruList::Instance().Remove(m_fileName);
@@ -357,7 +361,7 @@ bool SubmitterForm::QueryUnload()
 {
     // Closing during a run stops it first; its end saves.
     if (m_run->RunState() != 0)
-        m_run->mnuMissionStop_Click();
+        m_run->StopRun();
     m_guidedPane->Guided().StoreGuidedEdits();
     const auto unsaved = [this] { return m_modified || m_guidedPane->Guided().HasGuidedChanges(); };
     if (!unsaved())
@@ -401,7 +405,7 @@ void SubmitterForm::closeEvent(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     if (m_run->RunState() != 0)
-        m_run->mnuMissionStop_Click();
+        m_run->StopRun();
     m_locks.UnlockResultsDirectory();
     m_locks.ReleaseMissionLock();
 }
@@ -531,15 +535,27 @@ void SubmitterForm::mnuMissionPause_Click()
     SetState(pause ? 2 : 1, true);
 }
 
+QString SubmitterForm::ResultsPage() const
+{
+    // The results page of the folder, or the one of earlier versions.
+    for (const bool olderName : {false, true}) {
+        const QString page = SubmitterShared::GetSubmitReportFilename(ResultsFolder(), olderName);
+        if (QFileInfo::exists(page))
+            return page;
+    }
+    return {};
+}
+
 void SubmitterForm::mnuMissionViewResults_Click()
 {
-    const QString report = m_run->GetSubmitResultFilename(0, 0, -1);
-    if (!QFileInfo::exists(report)) {
+    const QString page = ResultsPage();
+    if (page.isEmpty()) {
         Prompt::Message(tr("There are no results for this mission yet."), PromptButtons::Ok, PromptIcon::Information,
                         AppIdentity::Instance().DisplayName());
         return;
     }
-    BrowserLauncher::Instance().ShellOpen(this, report);
+    NetscapeDDEModule::OpenMissionResultsFile(QUrl::fromLocalFile(page).toString(), this, true, HelpContextID(),
+                                              QString());
 }
 
 void SubmitterForm::SetState(qint32 nState, bool bEnablePause)
@@ -553,13 +569,15 @@ void SubmitterForm::SetState(qint32 nState, bool bEnablePause)
     enable("mnuMissionStart", idle);
     enable("mnuMissionPause", !idle && bEnablePause);
     enable("mnuMissionStop", !idle);
-    enable("mnuMissionViewResults", idle);
+    // View Results while idle and the folder holds a results page.
+    const bool results = idle && !ResultsPage().isEmpty();
+    enable("mnuMissionViewResults", results);
     enable("mnuFileSaveAs", idle);
     enable("mnuFileDeleteMission", idle);
     if (QAction* pause = Item(QStringLiteral("mnuMissionPause")))
         pause->setText(nState == 2 ? tr("&Resume") : tr("&Pause"));
     cmdStart->setText(idle ? tr("&Start") : tr("Sto&p"));
-    cmdResults->setEnabled(idle);
+    cmdResults->setEnabled(results);
 }
 
 void SubmitterForm::RunEnded()

@@ -9,6 +9,7 @@
 #include "platform/ole_date.h"
 #include "shell/settings_file.h"
 #include "ui/twips.h"
+#include "ui/shell/web_browser_form.h"
 
 namespace {
 
@@ -202,11 +203,12 @@ TEST_F(SubmitterWindowTest, TheRunStateShowsOnTheMissionMenuAndTheStartButton)
         bool startOn, pauseOn, stopOn, resultsOn;
         const char* button;
     } states[] = {
-        {0, false, true, false, false, true, "&Start"},
+        // (No results page in the folder yet: View Results stays off.)
+        {0, false, true, false, false, false, "&Start"},
         {1, true, false, true, true, false, "Sto&p"},
         {1, false, false, false, true, false, "Sto&p"},
         {2, true, false, true, true, false, "Sto&p"},
-        {0, false, true, false, false, true, "&Start"},
+        {0, false, true, false, false, false, "&Start"},
     };
     for (const auto& s : states) {
         form->SetState(s.state, s.pause);
@@ -216,10 +218,33 @@ TEST_F(SubmitterWindowTest, TheRunStateShowsOnTheMissionMenuAndTheStartButton)
         EXPECT_EQ(form->Item(QStringLiteral("mnuMissionViewResults"))->isEnabled(), s.resultsOn) << s.state;
         EXPECT_EQ(start->text(), QLatin1String(s.button));
     }
-    // No report yet: View Results says so and opens nothing.
+    // No report yet: View Results (the tool bar's, which may still call it) says so and opens nothing.
+    const qsizetype browsersBefore = WindowsOf<WebBrowserForm>().size();
     Prompts().QueueAnswer(PromptAnswer::Ok);
-    Trigger(*form, "mnuMissionViewResults");
+    form->mnuMissionViewResults_Click();
     EXPECT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(WindowsOf<WebBrowserForm>().size(), browsersBefore);
+
+    // A results page in the folder, and one of an earlier version: each is
+    // offered when idle and opens in the program's own browser.
+    const QString folder = Results();
+    ClickTab(form->Tabs(), form->OptionsTab());
+    TypeInto(*form, "txtOutputPath", folder);
+    for (const bool olderName : {true, false}) {
+        const QString page = SubmitterShared::GetSubmitReportFilename(folder, olderName);
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html>results</html>");
+        file.close();
+        form->SetState(0, false);
+        ASSERT_TRUE(form->Item(QStringLiteral("mnuMissionViewResults"))->isEnabled());
+        EXPECT_TRUE(Button(*form, "cmdResults")->isEnabled());
+        Trigger(*form, "mnuMissionViewResults");
+        QStringList shown;
+        for (WebBrowserForm* browser : WindowsOf<WebBrowserForm>())
+            shown << browser->Browser()->LocationURL();
+        EXPECT_TRUE(shown.contains(QUrl::fromLocalFile(page).toString())) << shown.join(u' ').toStdString();
+    }
 }
 
 TEST_F(SubmitterWindowTest, StartRunsTheTickedRowsThroughTheEnginesAndTheEndReleasesTheFolderAndSaves)
