@@ -1,4 +1,5 @@
 #include "ui/qt_prompt_backend.h"
+#include "ui/modal_wait.h"
 
 #include "platform/app_identity.h"
 #include "platform/localizer.h"
@@ -177,7 +178,7 @@ PromptAnswer QtPromptBackend::Message(const QString& text, PromptButtons buttons
 {
     std::unique_ptr<QMessageBox> box =
         BuildMessageBox(text, buttons, icon, title, defaultButton, ActiveParent(), help);
-    box->exec();
+    ModalWait::Exec(*box, "QtPromptBackend::Message");
     return MessageAnswer(*box, buttons);
 }
 
@@ -191,7 +192,7 @@ QString QtPromptBackend::Input(const QString& text, const QString& title, const 
     dialog.setTextValue(defaultText);
     dialog.setOkButtonText(ButtonText(PromptAnswer::Ok));
     dialog.setCancelButtonText(ButtonText(PromptAnswer::Cancel));
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = ModalWait::Exec(dialog, "QtPromptBackend::Input") == QDialog::Accepted;
     if (ok)
         *ok = accepted;
     return accepted ? dialog.textValue() : QString();
@@ -202,7 +203,7 @@ int QtPromptBackend::ShowCustom(const QString& text, const QString& title, const
 {
     std::unique_ptr<QMessageBox> box = BuildCustomBox(text, title, buttonTexts, checkBoxText,
                                                       checkBoxValue ? *checkBoxValue : 0, ActiveParent());
-    box->exec();
+    ModalWait::Exec(*box, "QtPromptBackend::ShowCustom");
     if (checkBoxValue && !checkBoxText.isEmpty())
         *checkBoxValue = CheckBoxValue(*box);
     return CustomAnswer(*box);
