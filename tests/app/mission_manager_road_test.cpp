@@ -86,6 +86,8 @@ struct FolderTab {
     const char* orderKey;
     const char* folderKeyPrefix;
     QString listedName; // a row of the folder of the fixture
+    QPushButton* (*selectFolder)(frmMissionManager&);
+    const char* browsePrompt;
 };
 
 const FolderTab Tabs[] = {
@@ -93,12 +95,15 @@ const FolderTab Tabs[] = {
      [](frmMissionManager& m) { return m.mlstMissions; },
      [](frmMissionManager& m) { return m.CurrentMissionDirectoy(); },
      [](frmMissionManager& m) -> FileSystemWatcher& { return m.MissionWatcher(); }, "MissionFolderMRUList",
-     "MissionFolder", QStringLiteral("site.mis")},
+     "MissionFolder", QStringLiteral("site.mis"), [](frmMissionManager& m) { return m.cmdSelectMissionFolder; },
+     "Select the directory where your mission files are located:"},
     {"Web Pages", 1, [](frmMissionManager& m) { return m.cboWebPageMRUFolder; },
      [](frmMissionManager& m) { return m.mlstWebpages; },
      [](frmMissionManager& m) { return m.picWebPages->CurrentFolder(); },
      [](frmMissionManager& m) -> FileSystemWatcher& { return m.WebPageWatcher(); }, "WebPageFolderMRUList",
-     "WebPageFolder", QStringLiteral("index.htm")},
+     "WebPageFolder", QStringLiteral("index.htm"),
+     [](frmMissionManager& m) { return m.picWebPages->cmdSelectWebPageFolder; },
+     "Select the directory where your webpage files are located:"},
 };
 
 // A folder typed into either tab's box: a folder that does not exist only says
@@ -175,10 +180,19 @@ TEST_F(MissionManagerRoadTest, AFolderTypedIntoEitherBoxIsAppliedOnlyWhenItExist
         EXPECT_EQ(Entries(box).mid(0, 2), (QStringList{third, other}));
         EXPECT_EQ(Rows(list), shown);
 
-        // Back to the first folder for the other tab.
-        TypeInto(box, m_missions);
+        // Back to the first folder for the other tab, with Select Folder...,
+        // after a folder that does not exist.
+        TypeInto(box, missing);
         QTest::keyClick(KeyTarget(box), Qt::Key_Return);
+        ASSERT_EQ(Rows(list), QStringList{NotExist});
+        Files().Clear();
+        Files().QueueFolder(m_missions);
+        QTest::mouseClick(tab.selectFolder(*manager), Qt::LeftButton);
+        ASSERT_EQ(Files().Requests().size(), 1);
+        EXPECT_EQ(Files().Requests().first().title, QString::fromLatin1(tab.browsePrompt));
+        EXPECT_EQ(Files().Requests().first().startFolder, third);
         EXPECT_EQ(tab.current(*manager), m_missions);
+        EXPECT_TRUE(WaitUntil([&] { return Rows(list).contains(tab.listedName); }, 10000));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/mission_manager/mission_manager_form.h"
 
+#include "core/common_module.h"
 #include "mission_manager/imission_manager_host.h"
 #include "mission_manager/mission_file_commands.h"
 #include "mission_manager/mission_list_rules.h"
@@ -197,8 +198,13 @@ void frmMissionManager::BuildControls()
     connect(m_missionBoxInput, &FolderBoxInput::Picked, this,
             [this](int index) { cboMissionMRUFolder_Click(index); });
     connect(cmdSelectMissionFolder, &QPushButton::clicked, this, [this] {
-        const QString chosen = FileDialogs::BrowseForFolder(m_missions.Folder(), QStringLiteral("Select Mission Folder"));
-        if (chosen.isEmpty())
+        const bool notExistShown = MissionNotExistShown();
+        const QString chosen = FileDialogs::BrowseForFolder(
+            m_missionMru.Current(),
+            CommonModule::GetLocalizedString(6300, QStringLiteral("Select the directory where your mission files are located:")));
+        // The current folder chosen again changes nothing, unless the list
+        // says a folder typed does not exist.
+        if (!FolderMru::AppliesTyped(chosen, m_missionMru.Current(), notExistShown))
             return;
         EnableControls(false);
         AddFolderToMissionMRU(chosen);
