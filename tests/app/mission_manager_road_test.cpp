@@ -234,8 +234,9 @@ TEST_F(MissionManagerRoadTest, AFolderGoneSincePickedFromTheListLeavesTheBoxAndT
 }
 
 // The side bar opens the window on its missions, whatever tab was in front;
-// Escape puts the window away, and the side bar brings it back as it was.
-TEST_F(MissionManagerRoadTest, TheSideBarShowsTheMissionsAfterTheWebPagesAndEscapeHidesTheWindow)
+// Escape or File > Close puts the window away, and the side bar brings it
+// back as it was.
+TEST_F(MissionManagerRoadTest, TheSideBarShowsTheMissionsAfterTheWebPagesAndEscapeOrCloseHidesTheWindow)
 {
     frmMissionManager* manager = OpenFromSideBar(QStringLiteral("Reporter"));
     ASSERT_NE(manager, nullptr);
@@ -270,6 +271,13 @@ TEST_F(MissionManagerRoadTest, TheSideBarShowsTheMissionsAfterTheWebPagesAndEsca
         EXPECT_EQ(Children<frmMissionManager>().size(), 1);
         EXPECT_TRUE(Rows(manager->mlstMissions).contains(QStringLiteral("site.mis")));
     }
+
+    // File > Close puts it away as well; the main window's end still closes it.
+    ChooseMenuItem(manager, QStringLiteral("mnuFile"), QStringLiteral("mnuFileClose"));
+    EXPECT_FALSE(manager->isVisibleTo(Main().MdiArea()));
+    ASSERT_EQ(OpenFromSideBar(QStringLiteral("Reporter")), manager);
+    EXPECT_TRUE(manager->isVisible());
+    EXPECT_EQ(Children<frmMissionManager>().size(), 1);
 
     // In the rename box Escape only ends the renaming.
     ClickMultiListRow(*manager->mlstMissions, 2);

@@ -17,6 +17,7 @@
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -327,6 +328,16 @@ void frmMissionManager::ShowMissionList(int FilterType)
         mlstMissions->SetEnableRedraw(redraw);
     }
     show();
+}
+
+void frmMissionManager::closeEvent(QCloseEvent* event)
+{
+    if (!CloseAgreedByMain() && SubWindow() != nullptr) {
+        event->ignore();
+        HideWindow();
+        return;
+    }
+    ChildWindow::closeEvent(event);
 }
 
 bool frmMissionManager::IsActiveChild() const

@@ -100,6 +100,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closed by the person (its close box, File > Close, Close All), the
+    // window only goes out of sight with all it holds; the main window's end
+    // closes it for good.
+    void closeEvent(QCloseEvent* event) override;
     // Places the controls by the window's layout in twips.
     void resizeEvent(QResizeEvent* event) override;
 
