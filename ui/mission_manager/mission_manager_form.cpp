@@ -608,11 +608,11 @@ QString frmMissionManager::WatcherErrorText(int number, const QString& descripti
 
 void frmMissionManager::WatcherError(int number, const QString& description, int step)
 {
-    if (isVisible() && isActiveWindow()) {
+    if (IsActiveChild()) {
         Prompt::Message(WatcherErrorText(number, description, step), PromptButtons::Ok, PromptIcon::Critical,
                         QStringLiteral("Error!"));
     } else {
-        hide();
+        HideWindow();
     }
 }
 
