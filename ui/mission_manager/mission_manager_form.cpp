@@ -7,6 +7,7 @@
 #include "mission_manager/mission_report_lookup.h"
 #include "platform/common_procs.h"
 #include "platform/file_dialogs.h"
+#include "platform/nested_wait.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "scheduler/scheduler_application.h"
@@ -324,7 +325,7 @@ void frmMissionManager::ShowMissionList(int FilterType)
         if (QMdiSubWindow* sub = SubWindow())
             sub->show();
         show();
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("frmMissionManager::ShowMissionList", this);
         mlstMissions->SetEnableRedraw(redraw);
     }
     show();
