@@ -268,6 +268,14 @@ protected:
             return LocalHttpServer::Response::Text(body, status, "application/octet-stream");
         });
     }
+    // A maker-signed list of the earlier form: no number, no lengths or hashes.
+    void PublishEarlierForm(const QString& path, const QByteArray& text)
+    {
+        Serve(path, text);
+        Serve(path + QStringLiteral(".sig"), m_keys.SignBase64(text));
+    }
+    const QString EarlierForm = QStringLiteral("The list of updates was refused: it is of an earlier form (it has no "
+                                               "number, SERIAL), which this program does not accept.");
 };
 
 TEST_F(UpdateListTest, EachScenarioGivesOneOutcomeAndARefusalLeavesTheFilesAsTheyWere)
@@ -330,11 +338,10 @@ TEST_F(UpdateListTest, EachScenarioGivesOneOutcomeAndARefusalLeavesTheFilesAsThe
         {"rollback under a list of the earlier form",
          [&] {
              GlobalModule::UserConfig().Set(QStringLiteral("UpdateListSerial"), 0);
-             Publish(list, "$engines40.cfg\r\nVERSION=4\r\nRETRYCOUNT=0\r\n");
+             PublishEarlierForm(list, "$engines40.cfg\r\nVERSION=4\r\nRETRYCOUNT=0\r\n");
              Publish(file, older);
          },
-         refused, QStringLiteral("The update of Reporter was refused: it is older than the installed version."),
-         installed},
+         refused, EarlierForm, installed},
         {"substitution: another signed file at this file's address",
          [&] { Publish(list, goodList); Publish(file, analysis); }, refused, notMatching, installed},
         {"a lower serial",
@@ -343,9 +350,8 @@ TEST_F(UpdateListTest, EachScenarioGivesOneOutcomeAndARefusalLeavesTheFilesAsThe
                         "below 7)."),
          installed},
         {"a list of the earlier form after a numbered one",
-         [&] { Publish(list, "$engines40.cfg\r\nVERSION=4\r\n"); Publish(file, newer); }, refused,
-         QStringLiteral("The list of updates was refused: it is of an earlier form than the list already accepted."),
-         installed},
+         [&] { PublishEarlierForm(list, "$engines40.cfg\r\nVERSION=4\r\n"); Publish(file, newer); }, refused,
+         EarlierForm, installed},
         {"out-of-range VERSION",
          [&] {
              Publish(list, "SERIAL=7\r\n" + Entry("engines40.cfg", "99999999999999999999", newer));

@@ -1,3 +1,5 @@
+#include "integrations/analytics_protocol_cipher.h"
+#include "tests/support/analytics_log_in_peer.h"
 #include "integrations/analytics_cipher.h"
 #include "integrations/analytics_export.h"
 #include "integrations/tallyhawk_connection.h"
@@ -108,8 +110,9 @@ TEST_F(KvdKeywordFormTest, ANewConnectionLogsInPicksAProfileAndIsSaved)
     EXPECT_EQ(login.query.queryItemValue(QStringLiteral("controlData")), QStringLiteral("1"));
     // The log-in goes in the body of the POST, not in the address.
     EXPECT_FALSE(login.query.hasQueryItem(QStringLiteral("password")));
-    EXPECT_EQ(AnalyticsCipher().Decrypt(QUrlQuery(QString::fromLatin1(login.body)).queryItemValue(QStringLiteral("password"),
-                                                                                              QUrl::FullyDecoded)),
+    EXPECT_EQ(OpenAnalyticsLogIn(QUrlQuery(QString::fromLatin1(login.body)).queryItemValue(QStringLiteral("password"),
+                                                                                         QUrl::FullyDecoded),
+                                 AnalyticsProtocolCipher::KeyText()),
               QStringLiteral("pw&1"));
     EXPECT_FALSE(login.target.contains("admin"));
     cTallyhawkConnection stored;
