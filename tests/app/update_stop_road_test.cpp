@@ -5,7 +5,9 @@
 #include "tests/app/person_road_test.h"
 
 #include "tests/support/local_http_server.h"
+#include "tests/support/update_lists.h"
 #include "tests/support/update_signing_keys.h"
+#include "updates/update_trust_root_for_tests.h"
 #include "ui/shell/cool_bar.h"
 #include "updates/updates.h"
 
@@ -22,10 +24,19 @@ protected:
         PersonRoadTest::SetUp();
         ASSERT_TRUE(m_server.Start());
         SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
-        SettingsFile::CheckUpdate::UpdatePublicKey.Write(m_keys.PublicKeyBase64());
+        UpdateTrustRootForTests::Use({m_keys.publicKey});
+    }
+    void TearDown() override
+    {
+        UpdateTrustRootForTests::UseBuiltIn();
+        PersonRoadTest::TearDown();
     }
     void Publish(const QString& path, const QByteArray& bytes)
     {
+        if (path.endsWith(QStringLiteral(".ver"))) {
+            PublishNumberedList(m_server, path, bytes, m_keys);
+            return;
+        }
         for (const auto& [route, body] :
              {std::pair{path, bytes}, std::pair{path + QStringLiteral(".sig"), m_keys.SignBase64(bytes)}})
             m_server.Route(route, [body](const LocalHttpServer::Request&) {
