@@ -279,6 +279,19 @@ TEST_F(MissionManagerRoadTest, TheSideBarShowsTheMissionsAfterTheWebPagesAndEsca
     EXPECT_TRUE(manager->isVisible());
     EXPECT_EQ(Children<frmMissionManager>().size(), 1);
 
+    // F2 renames the current row of the tab in front, whatever has the focus.
+    ClickTab(manager->tabMain->tabBar(), 1);
+    const qint32 page = static_cast<qint32>(Rows(manager->mlstWebpages).indexOf(QStringLiteral("index.htm"))) + 1;
+    ASSERT_GT(page, 0);
+    ClickMultiListRow(*manager->mlstWebpages, page);
+    ASSERT_TRUE(FocusOn(manager->cboWebPageMRUFolder));
+    QTest::keyClick(KeyTarget(manager->cboWebPageMRUFolder), Qt::Key_F2);
+    ASSERT_TRUE(manager->txtRenameFile->isVisible());
+    EXPECT_EQ(manager->txtRenameFile->text(), QStringLiteral("index.htm"));
+    QTest::keyClick(KeyTarget(manager->txtRenameFile), Qt::Key_Escape);
+    EXPECT_FALSE(manager->txtRenameFile->isVisible());
+    ClickTab(manager->tabMain->tabBar(), 0);
+
     // In the rename box Escape only ends the renaming.
     ClickMultiListRow(*manager->mlstMissions, 2);
     QTest::keyClick(KeyTarget(manager->mlstMissions), Qt::Key_F2);

@@ -257,6 +257,12 @@ void frmMissionManager::BuildControls()
         else
             HideWindow();
     });
+    // F2 renames the current row of the tab in front, whatever control has
+    // the focus; the rename tests what the row allows.
+    auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    rename->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(rename, &QShortcut::activated, this,
+            [this] { StartRenameIn(tabMain->currentIndex() == 0 ? mlstMissions : mlstWebpages); });
 }
 
 int frmMissionManager::Px(double twips) const
