@@ -4,6 +4,7 @@
 #include "tests/app/person_road_test.h"
 
 #include "platform/ini_file.h"
+#include "ui/shell/shell_pictures.h"
 #include "ui/twips.h"
 
 #include <QComboBox>
@@ -248,6 +249,12 @@ TEST_F(MissionManagerRoadTest, TheSideBarShowsTheMissionsAfterTheWebPagesAndEsca
     EXPECT_EQ(manager->tabMain->currentIndex(), 0);
     EXPECT_EQ(manager->cboFilter->currentText(), QStringLiteral("Submitter Missions"));
     EXPECT_TRUE(manager->mlstMissions->isVisible());
+    // The picture beside the folder box is the Submitter's.
+    ASSERT_FALSE(manager->imgCurrentType->pixmap().isNull());
+    EXPECT_EQ(manager->imgCurrentType->pixmap().toImage(),
+              ShellPictures::Picture(QStringLiteral("Submitter"), manager->imgCurrentType->width()).toImage());
+    EXPECT_NE(manager->imgCurrentType->pixmap().toImage(),
+              ShellPictures::Picture(QStringLiteral("Reporter"), manager->imgCurrentType->width()).toImage());
 
     // Escape from the web-page list and from the folder box alike.
     const struct {

@@ -15,6 +15,7 @@
 #include "ui/mission_manager/folder_box_input.h"
 #include "ui/mission_manager/mission_manager_layout.h"
 #include "ui/mission_manager/schedule_event_form.h"
+#include "ui/shell/shell_pictures.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -106,15 +107,17 @@ void frmMissionManager::BuildControls()
     auto place = [this](QWidget* widget, double left, double top, double width, double height) {
         widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
     };
-    // The captions end just before their boxes, whatever the font's width.
-    auto* lookIn = new QLabel(QStringLiteral("Look In:"), picMissions);
-    lookIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(lookIn, 0, 195, 810 - 60, 315);
+    // The picture of the mission type the filter shows, left of the folder box.
+    imgCurrentType = new QLabel(picMissions);
+    imgCurrentType->setObjectName(QStringLiteral("imgCurrentType"));
+    imgCurrentType->setScaledContents(true);
+    place(imgCurrentType, 195, 75, 480, 480);
     cboMissionMRUFolder = new QComboBox(picMissions);
     cboMissionMRUFolder->setObjectName(QStringLiteral("cboMissionMRUFolder"));
     cboMissionMRUFolder->setEditable(true);
     cmdSelectMissionFolder = new QPushButton(QStringLiteral("Select Folder..."), picMissions);
     cmdSelectMissionFolder->setObjectName(QStringLiteral("cmdSelectMissionFolder"));
+    // The caption ends just before its box, whatever the font's width.
     auto* filterLabel = new QLabel(QStringLiteral("Filter:"), picMissions);
     filterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     place(filterLabel, 0, 585, 810 - 60, 315);
@@ -313,6 +316,7 @@ void frmMissionManager::ShowMissionList(int FilterType)
             cboMissionMRUFolder->addItem(item.Folder);
         m_filter = filter;
         cboFilter->setCurrentIndex(m_filter);
+        UpdateCurrentTypeImage();
         SpecifyMissionColumns();
         EnableControls(false);
         picWebPages->Load(fallback);
@@ -565,9 +569,23 @@ int frmMissionManager::SelectedMissionType() const
     return MissionListRules::SelectedMissionType(row <= 1, m_filter, row <= 1 ? QString() : mlstMissions->Item(row, 1));
 }
 
+void frmMissionManager::UpdateCurrentTypeImage()
+{
+    static const char* const keys[] = {"Mission Manager", "Reporter",      "Page Builder", "Rode Zarazi",
+                                       "Submitter",       "Tag Alchemist", "Anchor Sentry"};
+    const int filter = cboFilter->currentIndex();
+    if (filter < 0 || filter >= int(std::size(keys))) {
+        imgCurrentType->clear();
+        return;
+    }
+    imgCurrentType->setPixmap(ShellPictures::Picture(QString::fromLatin1(keys[filter]), imgCurrentType->width()));
+    imgCurrentType->setToolTip(cboFilter->currentText());
+}
+
 void frmMissionManager::cboFilter_Click()
 {
     m_filter = cboFilter->currentIndex();
+    UpdateCurrentTypeImage();
     m_sortCode = 0;
     SpecifyMissionColumns();
     // A choice made while the folder is being listed shows once the listing

@@ -66,6 +66,7 @@ public:
     // Controls, by their names.
     QTabWidget* tabMain = nullptr;
     QComboBox* cboFilter = nullptr;
+    QLabel* imgCurrentType = nullptr; // the picture of the filter's mission type
     QComboBox* cboMissionMRUFolder = nullptr;
     QPushButton* cmdSelectMissionFolder = nullptr;
     MultiList* mlstMissions = nullptr;
@@ -123,6 +124,8 @@ private:
     void StartRenameIn(MultiList* list);
     void FinishRename();
     void cboFilter_Click();
+    // Shows the picture of the filter's mission type.
+    void UpdateCurrentTypeImage();
     // The mission folder box: the text typed (Enter, or the focus leaving the
     // box) and a pick from its list.
     void cboMissionMRUFolder_LostFocus();
