@@ -226,9 +226,15 @@ bool SubmitterRun::StartImpl()
         return false;
     if (m_options.Archive)
         ArchivePreviousResults();
-    // A knowledge-base update offered while connecting may cancel the start.
-    MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel = true;
-    if (!modSerpcompass::EstablishConnection(m_options.UpdateCheck))
+    // A knowledge-base update offered while connecting may cancel the start;
+    // only this start's notice can (a start whose check is not due yet sees
+    // no "Cancel Mission" of an earlier one), and the offer ends with it.
+    CriticUpdateFlags& kbNotice = MainMDIFormInstance().KBNoticeFlags();
+    kbNotice.m_bCriticUpdateCancel = false;
+    kbNotice.m_bCriticUpdateAllowCancel = true;
+    const bool connected = modSerpcompass::EstablishConnection(m_options.UpdateCheck);
+    kbNotice.m_bCriticUpdateAllowCancel = false;
+    if (!connected)
         return false;
     // The public address, fetched once while the program runs, for the
     // engines whose requests carry it.

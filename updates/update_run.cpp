@@ -1,5 +1,7 @@
 #include "updates/update_run.h"
 
+#include <QScopeGuard>
+
 #include "updates/kb_updates.h"
 #include "updates/update_download.h"
 #include "updates/update_signature.h"
@@ -24,6 +26,7 @@
 #include "platform/trace_log.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <cmath>
 
@@ -260,9 +263,16 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
             auto program = [&](const QString& prefix) {
                 bool found = false;
                 const QString installer = prefix + QStringLiteral("scobsidianupd.exe");
-                if (updates.CheckUpdate(installer, running, 2, QStringLiteral("EXE"), false)
-                    && updates.CheckUpdate(installer, running, mode, {}, false))
-                    found = true;
+                if (updates.CheckUpdate(installer, running, 2, QStringLiteral("EXE"), false)) {
+                    // While the installer downloads, Stop stops the download.
+                    if (host.installerDownload)
+                        host.installerDownload(true);
+                    const auto over = qScopeGuard([&host] {
+                        if (host.installerDownload)
+                            host.installerDownload(false);
+                    });
+                    found = updates.CheckUpdate(installer, running, mode, {}, false);
+                }
                 GlobalModule::LatestUpdateVersions().latestProgram = updates.LatestVersionValue();
                 return found;
             };

@@ -10,6 +10,8 @@
 
 #include "core/common_module.h"
 #include "core/data_store.h"
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
 #include "core/status_line.h"
 #include "core/un_compress.h"
 
@@ -639,6 +641,15 @@ bool CUpdates::CheckUpdateImpl(const QString& sFileName, qint64 CurrVersion, qin
             m_UserCanceled = true;
             return false;
         }
+    }
+    // An unattended run tells of a new setup program in the scheduler's log,
+    // in red, without the question that nobody is there to answer.
+    if (sFileName.endsWith(QLatin1String(".EXE"), Qt::CaseInsensitive) && !m_UPDATEPROMPT.isEmpty()
+        && GlobalModule::UnattendedRun()) {
+        QString message = m_UPDATEPROMPT;
+        message.remove(CommonModule::GetLocalizedString(5302, QStringLiteral("Download it now?")));
+        GlobalModule::UpdateLog(QString(), QStringLiteral("<font color=\"red\">") + message + QStringLiteral("</font>"),
+                                QString());
     }
 
     bool exitAsked = false;

@@ -662,12 +662,40 @@ TEST_F(SubmitterRunTest, AKnowledgeBaseUpdateCancelledWhileConnectingStopsTheSta
     EXPECT_TRUE(offered);
     EXPECT_EQ(m_run->RunState(), 0);
     EXPECT_TRUE(m_run->Download1().SentRequests().isEmpty());
+    EXPECT_FALSE(flags.m_bCriticUpdateAllowCancel);
 
     // Not cancelled: the run goes on.
     modSerpcompass::SetPeriodicUpdateCheck([&] { flags.m_bCriticUpdateCancel = false; });
     m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
     ASSERT_TRUE(RunToEnd());
     EXPECT_FALSE(m_run->Download1().SentRequests().isEmpty());
+}
+
+TEST_F(SubmitterRunTest, AnEarlierCancelMissionDoesNotStopTheNextStart)
+{
+    m_form.resultsDir = PathIn("Results");
+    QDir().mkpath(PathIn("Results"));
+    m_form.rows = {{"a.htm", "Beta"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().UpdateCheck = true;
+    CriticUpdateFlags& flags = MainMDIFormInstance().KBNoticeFlags();
+    // The person presses "Cancel Mission" in the notice of the first start.
+    modSerpcompass::SetPeriodicUpdateCheck([&] { flags.m_bCriticUpdateCancel = flags.m_bCriticUpdateAllowCancel; });
+    const auto noCheck = qScopeGuard([&flags] {
+        modSerpcompass::SetPeriodicUpdateCheck(nullptr);
+        flags = CriticUpdateFlags();
+    });
+    m_run->mnuMissionStart_Click();
+    ASSERT_EQ(m_run->RunState(), 0);
+    EXPECT_FALSE(flags.m_bCriticUpdateAllowCancel);
+
+    // The next start comes before the update check is due again: no notice,
+    // and the earlier answer does not stop it, silently or otherwise.
+    modSerpcompass::SetPeriodicUpdateCheck(nullptr);
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_FALSE(m_run->Download1().SentRequests().isEmpty());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
 }
 
 TEST_F(SubmitterRunTest, AProgramEndingMidRunLosesNoCountOfWhatItSubmitted)

@@ -22,6 +22,7 @@
 #include "reporter/mission_options.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
+#include "settings/simultaneous_value_warning.h"
 #include "ui/controls/report_settings.h"
 #include "ui/download/download_view.h"
 #include "ui/shell/main_mdi_form.h"
@@ -37,6 +38,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -54,6 +56,34 @@
 #include <limits>
 
 namespace {
+
+// Runs a step when the watched box loses the focus to another control of the
+// program (not to its own window going, nor to a box that opens).
+class FocusLeaveFilter : public QObject {
+public:
+    FocusLeaveFilter(QObject* watched, std::function<void()> step) : QObject(watched), m_step(std::move(step))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && !m_running) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && widget != nullptr
+                && widget->isVisible() && widget->isEnabled()) {
+                m_running = true;
+                m_step();
+                m_running = false;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_step;
+    bool m_running = false;
+};
 
 // A row as the file's order knows it.
 QString RowOrderKey(const SubmitPageEntry& entry)
@@ -378,8 +408,22 @@ QWidget* SubmitterForm::BuildOptionsTab()
     folderRow->addWidget(select);
     SubmitterPaneLayout(general)->addRow(tr("Results folder:"), folderRow);
     AddNumberLine(general, QStringLiteral("txtTimeout"), tr("Time-out:"), Field::Timeout, 4, tr("seconds"));
-    AddNumberLine(general, QStringLiteral("txtSimulSubmissions"), tr("Simultaneous submissions:"),
-                  Field::SimulSubmissions, 3, tr("submissions at once"));
+    QLineEdit* simul = AddNumberLine(general, QStringLiteral("txtSimulSubmissions"), tr("Simultaneous submissions:"),
+                                     Field::SimulSubmissions, 3, tr("submissions at once"));
+    // More than 8 at once asks whether the value stands; "re-enter" brings the
+    // person back to the box.
+    new FocusLeaveFilter(simul, [this, simul, general] {
+        if (GlobalModule::UnattendedRun() || Compat::Val(simul->text()) <= 8
+            || !OrderModule::WarnSimultaneousValueChange(2))
+            return;
+        for (int i = 0; i < m_tabs->count(); ++i) {
+            if (m_tabs->widget(i)->isAncestorOf(simul))
+                ShowTab(i);
+        }
+        m_optionsSubTab->setCurrentWidget(general);
+        simul->setFocus();
+        simul->selectAll();
+    });
     AddNumberLine(general, QStringLiteral("RetryText"), tr("Retries:"), std::nullopt, 3, tr("times"));
     AddNumberLine(general, QStringLiteral("WaitText"), tr("Wait between retries:"), std::nullopt, 4, tr("seconds"));
     AddBox(general, QStringLiteral("chkArchive"), tr("Archive results"));

@@ -5,6 +5,7 @@
 #include "app/program_services.h"
 #include "app/window_factory.h"
 #include "reporter/running_missions.h"
+#include "platform/common_procs.h"
 #include "services/global_stores.h"
 #include "shell/mru_list.h"
 #include "tests/ui/shell/program_window_test.h"
@@ -186,6 +187,47 @@ TEST_F(SubmitterFormTest, AltWithADigitShowsThatTabWithTheFocusOnItsFirstBox)
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focused)) << c.digit;
     }
+    form->SetModified(false);
+}
+
+// More than eight simultaneous submissions ask, when the box is left,
+// whether the value stands: "re-enter" brings the person back to the box; the
+// check box of the question ends the question for good.
+TEST_F(SubmitterFormTest, MoreThanEightSimultaneousSubmissionsAskWhetherTheValueStands)
+{
+    SubmitterForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    const QString box = QStringLiteral("txtSimulSubmissions");
+    auto leave = [&](const QString& value) {
+        TypeInto(*form, box, value);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+    leave(QStringLiteral("8"));
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+
+    Prompts().QueueCustom(2); // No, re-enter the value
+    leave(QStringLiteral("12"));
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    const auto& asked = Prompts().Questions().first();
+    EXPECT_EQ(asked.title, QStringLiteral("WARNING"));
+    EXPECT_EQ(asked.buttonTexts,
+              (QStringList{QStringLiteral("&Yes, use the value"), QStringLiteral("&No, re-enter the value")}));
+    EXPECT_TRUE(asked.text.startsWith(QStringLiteral("WARNING:  Change the simultaneous value from the default of 8")));
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("submissions start to FAIL")));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), box);
+
+    // Yes, with "Do Not Display this message again." ticked: no question after.
+    Prompts().QueueCustom(1, 1);
+    leave(QStringLiteral("12"));
+    EXPECT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_NE(QApplication::focusWidget()->objectName(), box);
+    leave(QStringLiteral("20"));
+    EXPECT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"),
+                                       QStringLiteral("SubmitterSimulSurpress"), QString()),
+              QStringLiteral("True"));
     form->SetModified(false);
 }
 
