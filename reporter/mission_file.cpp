@@ -698,8 +698,10 @@ bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename, 
             return false;
         }
         ConfigStore store;
-        // An empty file is a mission with no keys; any other file must load.
-        if (QFileInfo(Filename).size() > 0 && !store.Load(Filename, QString()))
+        // Every mission file holds its keys: an empty one (cut to nothing) is
+        // no mission, and reading it as a blank one would let a save write
+        // defaults over it.
+        if (QFileInfo(Filename).size() == 0 || !store.Load(Filename, QString()))
             return false;
         const QString found = MissionFileDamage::Check(store, Filename);
         if (damage)
