@@ -44,6 +44,7 @@
 #include "tests/support/zip_entries.h"
 
 #include <QDir>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -1440,6 +1441,49 @@ TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsE
         // The next case starts again from the three runs.
         day += 1;
     }
+}
+
+// An archived run's reports, opened after two more runs: every "Saved result
+// page" link of its Summary, Detail and Log reports opens that run's page,
+// kept in the archive beside them.
+TEST_F(UnattendedRunTest, AnArchivedRunsSavedResultPageLinksOpenThatRunsPages)
+{
+    MissionDataType mission = Mission();
+    mission.chkArchiveFiles = 1;
+    mission.chkLog = 1;
+    WriteMission(mission);
+    QHash<QString, QByteArray> firstPages;
+    for (int day = 10; day <= 12; ++day) {
+        m_clock->Advance(m_clock->Now().msecsTo(QDateTime(QDate(2026, 3, day), QTime(9, 0))));
+        Schedule();
+        WindowlessMission host;
+        host.SetDelivery(&m_delivery);
+        ASSERT_TRUE(host.OpenMission(MissionFile()));
+        ASSERT_TRUE(RunUntilReleased(host));
+        ASSERT_EQ(host.LastOutcome(), QStringLiteral("Completed"));
+        if (day == 10) {
+            for (const QString& page : ResultsFiles(QStringLiteral("*-search-*")))
+                firstPages.insert(page, ReadFile(Results() + QLatin1Char('/') + page));
+        }
+    }
+    ASSERT_FALSE(firstPages.isEmpty());
+    const QDir archive(Results() + QStringLiteral("/Archive/report-2026-03-10"));
+    const QRegularExpression link(QStringLiteral("<a href=\"([^\"]*)\">Saved result page</a>"));
+    int links = 0;
+    for (const QString& report : archive.entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name)) {
+        if (report.contains(QLatin1String("-search-")))
+            continue;
+        const QString text = QString::fromUtf8(ReadFile(archive.filePath(report)));
+        for (const QRegularExpressionMatch& match : link.globalMatch(text)) {
+            ++links;
+            const QString target = match.captured(1);
+            SCOPED_TRACE(report.toStdString() + " links " + target.toStdString());
+            EXPECT_FALSE(target.contains(QLatin1Char('/')));
+            ASSERT_TRUE(archive.exists(target));
+            EXPECT_EQ(ReadFile(archive.filePath(target)), firstPages.value(target));
+        }
+    }
+    EXPECT_GT(links, 0);
 }
 
 // The mission file lies on a full disk: the run makes its reports, but the
