@@ -813,8 +813,11 @@ bool SaveMission(IMissionSaveForm& FromForm, qint16 MissionIndex, bool& bSaveAs,
         MissionDataType& mission = GlobalModule::MissionData()[MissionIndex];
         FromForm.FormToMissionData(mission);
         if (!WriteMissionToFile(mission, slot.FileName)) {
-            Prompt::Message(Localized(12822, "Error encountered while saving this mission."), PromptButtons::Ok,
-                            PromptIcon::Exclamation, Localized(10972, "Save Error"));
+            // The box says what failed ("No space left on device", ...).
+            const QString why = MissionModule::LastSaveFailure();
+            Prompt::Message(Localized(12822, "Error encountered while saving this mission.")
+                                + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
+                            PromptButtons::Ok, PromptIcon::Exclamation, Localized(10972, "Save Error"));
             return false;
         }
         if (!bCriticInvokedMission)
