@@ -255,7 +255,8 @@ TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInA
             EXPECT_FALSE(FileSaver::IsTemporaryNameOf(name, other)) << name.toStdString() << " left behind";
     }
     EXPECT_EQ(settingsFiles, (QStringList{QStringLiteral("rankwright.ini"), QStringLiteral("rankwright.key"),
-                                          QStringLiteral("scconfig40.cfg"), QStringLiteral("scuser40.cfg")}));
+                                          QStringLiteral("rankwright.keyplace"), QStringLiteral("scconfig40.cfg"),
+                                          QStringLiteral("scuser40.cfg")}));
     // The first start made the installation's own key (no secret service in the
     // tests): only the user can read it, and it is in no file of the program.
     {

@@ -900,8 +900,15 @@ TEST_F(UnattendedRunTest, APersonsRunOpensItsMenuReportThroughTheResultsButton)
     MissionFormModel window;
     ASSERT_TRUE(window.OpenMission(MissionFile()));
     window.MakeVisible(); // a person's window is shown
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
     window.ResultsButton_Click();
-    EXPECT_EQ(window.ResultsShown(), QString()); // no results yet
+    EXPECT_EQ(window.ResultsShown(), QString()); // no results yet: said so, on the Results tab
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions().at(0).text,
+              QStringLiteral("No results found. You must run the mission first before viewing the results."));
+    EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("No Results Found"));
+    EXPECT_EQ(window.CurrentTab(), IMissionWindow::TabResults);
+    m_prompt->Clear();
 
     MissionRun run(window);
     run.StartButton_Click();
@@ -913,7 +920,9 @@ TEST_F(UnattendedRunTest, APersonsRunOpensItsMenuReportThroughTheResultsButton)
         return !run.IsRunning();
     }));
     EXPECT_EQ(run.LastOutcome(), QString()); // no scheduler row for a person's run
-    EXPECT_EQ(window.ResultsShown(), Results() + QStringLiteral("/menu.htm"));
+    // The mission's own menu report, the one whose presence enables the command.
+    EXPECT_EQ(window.ResultsShown(),
+              Results() + QLatin1Char('/') + MissionModule::CreateMenuFileName(window.Record().MissionID));
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
 }
 
@@ -1141,10 +1150,11 @@ TEST_F(UnattendedRunTest, ThreeDaysCompareEachKeywordWithTheLastRunThatMeasuredI
          {"Lima Find beta"}, {}, {},
          {"Kilo Find alpha", "Kilo Find beta", "Kilo Find gamma", "Kilo Find delta"},
          QStringLiteral("4 searches could not be read.")},
-        {{"5 -3 was 2", "5 -4 was 1"},
-         {"now not in the first 10 -7+ was 4", "now not in the first 10 -3+ was 8"},
-         {"3 8+ was -", "3 8+ was -"},
-         {"6 0 was 6", "6 0 was 6"},
+        // Kilo Find's keywords are compared with the first day's run, which each cell names.
+        {{"5 -3 was 2 (last measured Tuesday, 10 March 2026)", "5 -4 was 1"},
+         {"now not in the first 10 -7+ was 4 (last measured Tuesday, 10 March 2026)", "now not in the first 10 -3+ was 8"},
+         {"3 8+ was - (last measured Tuesday, 10 March 2026)", "3 8+ was -"},
+         {"6 0 was 6 (last measured Tuesday, 10 March 2026)", "6 0 was 6"},
          "2", "4", "2",
          {"Kilo Find alpha", "Lima Find alpha"},
          {"Kilo Find beta | was 4, now not in the first 10", "Lima Find beta | was 8, now not in the first 10"},
@@ -1833,8 +1843,8 @@ TEST_F(UnattendedRunTest, AnEngineThatRefusesTheSearchesIsNamedInTheReportsAndTh
         const QList<QStringList> rows = SchedulerRows();
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_EQ(rows.first().value(3), QStringLiteral("Completed"));
-        EXPECT_EQ(rows.first().value(2),
-                  QStringLiteral("2 searches could not be read. Lima Find refused 2 searches (%1).").arg(c.reason));
+        // A refused search is told once, as refused.
+        EXPECT_EQ(rows.first().value(2), QStringLiteral("Lima Find refused 2 searches (%1).").arg(c.reason));
     }
 }
 
