@@ -524,8 +524,8 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
         }
         const QStringList reports = MissionEmailFiles::ReportFileSet(Results());
         ASSERT_TRUE(reports.contains(QStringLiteral("menu.htm"))) << reports.join(QLatin1Char(' ')).toStdString();
-        // The engines' saved result pages are in the folder, but neither in
-        // the mail nor in the day's archive.
+        // The engines' saved result pages are in the folder and in the day's
+        // archive (its reports link them), but not in the mail.
         const QStringList searchPages = QDir(Results()).entryList({QStringLiteral("*-search-*.htm")}, QDir::Files);
         ASSERT_FALSE(searchPages.isEmpty());
         const QStringList archived =
@@ -533,7 +533,7 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
         EXPECT_TRUE(archived.contains(QStringLiteral("menu.htm"))) << archived.join(QLatin1Char(' ')).toStdString();
         for (const QString& name : searchPages) {
             EXPECT_FALSE(reports.contains(name)) << name.toStdString();
-            EXPECT_FALSE(archived.contains(name)) << name.toStdString();
+            EXPECT_TRUE(archived.contains(name)) << name.toStdString();
         }
         ASSERT_TRUE(reports.contains(QStringLiteral("archive.js")));
         QList<std::pair<QString, QByteArray>> expected; // each report file as the mail carries it
