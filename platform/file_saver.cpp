@@ -192,13 +192,13 @@ bool Commit(QSaveFile& file, QString* why)
         file.commit(); // discards the temporary file; the old one is untouched
         if (why)
             *why = reason;
-        NoteFailedSave();
+        NoteFailedSave(file.fileName() + QStringLiteral(": ") + reason);
         return false;
     }
     if (!file.commit()) {
         if (why)
             *why = file.errorString();
-        NoteFailedSave();
+        NoteFailedSave(file.fileName() + QStringLiteral(": ") + file.errorString());
         return false;
     }
     return true;
@@ -231,7 +231,7 @@ bool Writer::Fail(const QString& reason)
     m_error = reason;
     if (!m_failed) {
         m_failed = true;
-        NoteFailedSave();
+        NoteFailedSave(m_path + QStringLiteral(": ") + reason);
     }
     Discard();
     return false;
@@ -484,6 +484,25 @@ qint64 FailedSaves()
 void NoteFailedSave()
 {
     ++g_failedSaves;
+}
+
+namespace {
+QString& LastFailure()
+{
+    static QString text;
+    return text;
+}
+} // namespace
+
+void NoteFailedSave(const QString& what)
+{
+    LastFailure() = what;
+    NoteFailedSave();
+}
+
+QString LastFailedSave()
+{
+    return LastFailure();
 }
 
 bool IsTemporaryNameOf(const QString& candidate, const QString& savedFileName)

@@ -135,5 +135,9 @@ int RemoveLeftoversIn(const QString& folder, const std::function<bool(const QStr
 // with exit code 0 when it was.
 qint64 FailedSaves();
 void NoteFailedSave();
+// The same, with what failed ("<path>: <reason>"), which LastFailedSave then names.
+void NoteFailedSave(const QString& what);
+// What the last failed save that said what it was named; empty when none did.
+QString LastFailedSave();
 
 } // namespace FileSaver

@@ -267,8 +267,11 @@ bool ExpressMission::SaveMission(const Entries& entries)
         const bool written = MissionModule::WriteMissionToFile(record, m_missionFile);
         ReleaseMissionLock();
         if (!written) {
-            Prompt::Message(Localized(12822, "Error encountered while saving this mission."), PromptButtons::Ok,
-                            PromptIcon::Exclamation, Localized(10972, "Save Error"));
+            // The box says what failed ("No space left on device", ...).
+            const QString why = MissionModule::LastSaveFailure();
+            Prompt::Message(Localized(12822, "Error encountered while saving this mission.")
+                                + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
+                            PromptButtons::Ok, PromptIcon::Exclamation, Localized(10972, "Save Error"));
             return false;
         }
         // The results folder is made with the mission, so that its first

@@ -177,6 +177,14 @@ bool MissionFormModel::OpenMission(const QString& name)
             if (GlobalModule::UnattendedRun())
                 LogRefusal(path, QFileInfo::exists(path) ? QStringLiteral("The mission file could not be read.")
                                                          : Localized(9409, "Mission file does not exist."));
+            else if (QFileInfo::exists(path))
+                // A missing file has had its own box; one that is no mission
+                // (empty, a web page, anything else) is left as it is.
+                Prompt::Message(Localized(9848, "Error reading the mission from disk.\r\rTip: Make sure you are trying "
+                                                "to open a Mission (.MIS) file and NOT an HTM or HTML document. To "
+                                                "view the reports for a prior Mission, open the Mission file and "
+                                                "then click the Results button."),
+                                PromptButtons::Ok, PromptIcon::Exclamation, Localized(9849, "Read Error"));
             return giveUp();
         }
         if (!damage.isEmpty()) {

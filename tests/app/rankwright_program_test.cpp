@@ -4,6 +4,8 @@
 #include "platform/config_store.h"
 #include "platform/file_saver.h"
 #include "platform/ini_file.h"
+#include "reporter/mission_file.h"
+#include "services/mission_data.h"
 #include "tests/support/exit_probe/exit_probe_environment.h"
 
 #include <QCoreApplication>
@@ -409,6 +411,46 @@ TEST(RankwrightProgram, InstallsIntoAPrefixAsADesktopProgramThatFindsItsData)
     QFile copied(QDir(home.path()).filePath(QStringLiteral("EngineTranslation.ini")));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_TRUE(copied.readAll().endsWith("; installed copy\r\n"));
+
+    // The entry's command as a file manager runs it for "Weekly (1).mis" in
+    // "My Missions (2024)": %F becomes the file, one argument; the program
+    // opens the mission (the first of its recent files when it ends).
+    const QString missions = user.filePath(QStringLiteral("My Missions (2024)"));
+    ASSERT_TRUE(QDir().mkpath(missions));
+    const QString weekly = missions + QStringLiteral("/Weekly (1).mis");
+    MissionDataType mission;
+    mission.MissionName = QStringLiteral("Weekly");
+    mission.DomainName = QStringLiteral("site3.test");
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, weekly));
+    entryFile.seek(0);
+    QStringList command;
+    for (const QByteArray& line : entryFile.readAll().split('\n')) {
+        if (line.startsWith("Exec="))
+            command = QString::fromUtf8(line.mid(5)).split(u' ', Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(command.size(), 2);
+    ASSERT_EQ(command.at(1), QStringLiteral("%F"));
+    QTemporaryDir opener;
+    ASSERT_TRUE(opener.isValid());
+    QProcess fromEntry;
+    QProcessEnvironment openerEnvironment =
+        ExitProbeEnvironment(opener.path(), QDir(opener.path()).filePath(QStringLiteral("probe.log")));
+    openerEnvironment.insert(QStringLiteral("RANKWRIGHT_PROBE_CHILD"), QStringLiteral("Reporter"));
+    fromEntry.setProcessEnvironment(openerEnvironment);
+    fromEntry.start(command.at(0), {weekly});
+    ASSERT_TRUE(fromEntry.waitForStarted(30000));
+    const bool ended = fromEntry.waitForFinished(120000);
+    if (!ended)
+        fromEntry.kill();
+    ASSERT_TRUE(ended) << fromEntry.readAllStandardError().toStdString();
+    EXPECT_EQ(fromEntry.exitCode(), 0) << fromEntry.readAllStandardError().toStdString();
+    QFile opened(QDir(opener.path()).filePath(QStringLiteral("probe.log")));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QString steps = QString::fromUtf8(opened.readAll());
+    EXPECT_TRUE(steps.contains(QStringLiteral("\nchild Reporter - Weekly (1).mis\n"))) << steps.toStdString();
+    EXPECT_EQ(IniFile::ReadValue(QDir(opener.path()).filePath(QStringLiteral("rankwright.ini")), QStringLiteral("Recent Files"),
+                                 QStringLiteral("File1"), QString()),
+              weekly);
 }
 
 } // namespace
