@@ -314,7 +314,7 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm, IniFile::WriteHold* 
             heldWrites->Release();
         TellStoredPasswordsNotRead();
         SetPointer(0);
-        CommonProcs::YieldEvents();
+        CommonProcs::YieldEvents("MainFormLoad");
         if (userDidUpgrade) {
             upgrade.UpgradeDataFiles(false);
             upgrade.UpgradeScheduler();
