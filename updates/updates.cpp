@@ -922,15 +922,16 @@ bool CUpdates::ComponentStep(const QString& sFileName, qint32 Mode, const QStrin
     // Installed beside the file it replaces (its name found ignoring case), whole or not at all.
     const QString target = FileIgnoringCase(AppIdentity::Instance().UserDataFolder(), QFileInfo(sFileName).fileName());
     QString why;
-    if (bBackup && QFileInfo::exists(target)) {
+    if (bBackup && QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) {
         QFile old(target);
-        if (!old.open(QIODevice::ReadOnly) || !FileSaver::Save(target + QStringLiteral(".bak"), old.readAll(), &why)) {
+        if (!old.open(QIODevice::ReadOnly) || !FileSaver::SaveInPlaceOfLink(target + QStringLiteral(".bak"), old.readAll(), &why)) {
             Fail(QStringLiteral("%1 could not be kept as .bak: %2").arg(target, why));
             m_UpdateError = true;
             return false;
         }
     }
-    if (!FileSaver::Save(target, accepted, &why)) {
+    // A symbolic link placed in the data folder is replaced, never written through.
+    if (!FileSaver::SaveInPlaceOfLink(target, accepted, &why)) {
         Fail(QStringLiteral("%1 could not be written: %2").arg(target, why));
         m_UpdateError = true;
         return false;
@@ -939,7 +940,7 @@ bool CUpdates::ComponentStep(const QString& sFileName, qint32 Mode, const QStrin
 
     // A file that is started keeps its signature beside it: it starts only when that verifies.
     if (m_EXECUTE
-        && FileSaver::Save(target + QString::fromLatin1(UpdateSignature::SignatureSuffix), acceptedSignature, &why))
+        && FileSaver::SaveInPlaceOfLink(target + QString::fromLatin1(UpdateSignature::SignatureSuffix), acceptedSignature, &why))
         UpdateSignature::StartVerified(target);
     if (Mode == 0 && !m_MSG.isEmpty()) {
         if (m_BROWSEMSG) {
