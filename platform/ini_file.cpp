@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/app_identity.h"
+
 #include "platform/common_procs.h"
 #include "platform/file_saver.h"
 #include "platform/file_stamp.h"
@@ -290,6 +292,9 @@ bool IniFile::SaveNow() const
     } counted;
     m_saveError.clear();
     const QFileInfo info(m_path);
+    // The program's own folders are made for their owner alone.
+    if (!info.absoluteDir().exists())
+        AppIdentity::Instance().MakeOwnFolders();
     if (!QDir().mkpath(info.absolutePath())) {
         m_saveError = QStringLiteral("its folder cannot be made");
         return false;

@@ -81,6 +81,7 @@ QByteArray ReadKeyFile(const QString& path)
 // EEXIST when another start made one first.
 int WriteKeyFile(const QString& path, const QByteArray& key)
 {
+    AppIdentity::Instance().MakeOwnFolders();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray encoded = QFile::encodeName(path);
     QByteArray temporary = encoded + ".XXXXXX";
@@ -203,6 +204,7 @@ PlaceRecord ReadPlaceFile(const QString& path)
 // Writes the place file whole (owner-only, renamed over the old one); 0 or the error.
 int WritePlaceFile(const QString& path, const PlaceRecord& record)
 {
+    AppIdentity::Instance().MakeOwnFolders();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray encoded = QFile::encodeName(path);
     QByteArray temporary = encoded + ".XXXXXX";
