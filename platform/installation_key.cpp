@@ -403,6 +403,11 @@ QString InstallationKey::PlaceFile()
     return QDir(AppIdentity::Instance().SettingsFolder()).absoluteFilePath(QStringLiteral("rankwright.keyplace"));
 }
 
+InstallationKey::Place InstallationKey::RecordedPlace()
+{
+    return ReadPlaceFile(PlaceFile()).place;
+}
+
 QString InstallationKey::Identity()
 {
     return ReadPlaceFile(PlaceFile()).identity;

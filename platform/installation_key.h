@@ -44,6 +44,8 @@ public:
     static QString KeyFile();
     // The place file: "rankwright.keyplace" in the settings folder.
     static QString PlaceFile();
+    // Where the place file says the key lives (None: no place file), without reading the key.
+    static Place RecordedPlace();
     // The installation's identity, as the place file holds it ("" before one is made).
     static QString Identity();
     // What the key is stored under in the secret service: the installation's identity.
