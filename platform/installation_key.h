@@ -53,6 +53,16 @@ public:
     // What earlier versions stored it under: the settings folder's absolute path.
     static QString FormerSecretName();
 
+    // True when the last Key() made no key only because the values of the
+    // settings may be under a key in the desktop's secret service, which this
+    // start cannot reach (an installation of an earlier version, or settings
+    // restored onto this computer): the user may choose to start anew.
+    static bool MayStartAnew();
+    // Makes a new key in the key file, as the user chose: the values saved
+    // before do not open with it and are entered again. The key; empty when
+    // it cannot be made.
+    static QByteArray StartAnew();
+
     // Forgets the key held for the process (tests point the settings elsewhere).
     static void Forget();
 };
