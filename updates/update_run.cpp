@@ -159,9 +159,10 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
     [&] {
         try {
             if (bConnect && host.insureConnection && !host.insureConnection()) {
-                Prompt::Message(L(4837, "A connection to the Internet could not be established. Please try again "
-                                        "after a TCP/IP connection has been established. "),
-                                PromptButtons::Ok, PromptIcon::Exclamation, L(4836, "No Connection"));
+                Prompt::MessageWithHelp(L(4837, "A connection to the Internet could not be established. Please "
+                                                "try again after a TCP/IP connection has been established. "),
+                                        PromptButtons::Ok, PromptIcon::Exclamation, L(4836, "No Connection"),
+                                        PromptHelp{{}, 94});
                 error = true;
                 return;
             }

@@ -1,3 +1,4 @@
+#include "core/scheduler_log.h"
 #include "app/scheduler_event.h"
 #include "platform/app_identity.h"
 #include "platform/config_store.h"
@@ -58,7 +59,8 @@ TEST(RankwrightProgram, AnUnattendedBatchLogsEveryFailureTellsTheSchedulerAndEnd
 
     ASSERT_TRUE(finished) << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    // Its missions failed: the code says so.
+    EXPECT_EQ(program.exitCode(), GlobalModule::MissionFailedExitCode) << program.readAllStandardError().toStdString();
     // After the runs, and again at the shutdown.
     EXPECT_GE(posts, 1);
 

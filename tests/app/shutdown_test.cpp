@@ -129,6 +129,9 @@ TEST_F(ShutdownTest, AWaitingSchedulerSeesTheEventPosted)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(ChildVariable), GlobalModule::SchedulerEventName());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The child runs its one test whichever part of the tests this one runs in.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     scheduler.setProcessEnvironment(environment);
     scheduler.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SchedulerEventChild.*")});
     ASSERT_TRUE(scheduler.waitForStarted(30000));
@@ -226,10 +229,10 @@ TEST_F(ShutdownTest, AStoreThatCannotBeSavedAsksWhetherToExitAnyway)
 class ReenteringPrompt : public ScriptedPrompt {
 public:
     PromptAnswer Message(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title,
-                         int defaultButton) override
+                         int defaultButton, const PromptHelp& help) override
     {
         secondCall = GlobalModule::TerminateProgram(nullptr, true, true) ? 1 : 0;
-        return ScriptedPrompt::Message(text, buttons, icon, title, defaultButton);
+        return ScriptedPrompt::Message(text, buttons, icon, title, defaultButton, help);
     }
     int secondCall = -1;
 };

@@ -6,6 +6,7 @@
 
 #include "services/config_error_report.h"
 #include "services/global_stores.h"
+#include "shell/help_service.h"
 #include "shell/settings_file.h"
 
 #include "core/run_state.h"
@@ -211,6 +212,38 @@ TEST_F(UpdateRunTest, WithoutAServerNothingIsAskedAndNoFailureIsRecorded)
     // The daily check (no messages) asks nothing either.
     EXPECT_FALSE(UpdateRun::GetUpdates(false, false, false));
     EXPECT_EQ(m_prompt->QuestionCount(), 1);
+}
+
+// Without a connection the run asks the server for nothing and says so; the
+// box's Help button opens the help topic on connections, and the box stays
+// until OK. The run's error box follows.
+TEST_F(UpdateRunTest, WithoutAConnectionTheBoxOffersHelpOnConnections)
+{
+    UpdateRun::Host host;
+    host.insureConnection = [] { return false; };
+    UpdateRun::SetHost(host);
+    QStringList shown;
+    HelpService::Instance().SetOpener([&shown](const QString& url) {
+        shown.append(url);
+        return true;
+    });
+    m_prompt->QueueHelp();
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    m_prompt->QueueAnswer(PromptAnswer::Ok); // then the run's error box
+    EXPECT_FALSE(UpdateRun::GetUpdates(true, true, true));
+    HelpService::Instance().SetOpener({});
+    ASSERT_EQ(m_prompt->QuestionCount(), 2);
+    EXPECT_EQ(m_prompt->Questions().at(1).title, QStringLiteral("Error Downloading Updates"));
+    EXPECT_FALSE(m_prompt->Questions().at(1).help.IsSet());
+    const ScriptedPrompt::Question& box = m_prompt->Questions().first();
+    EXPECT_EQ(box.title, QStringLiteral("No Connection"));
+    EXPECT_EQ(box.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(box.help.topic, 94);
+    EXPECT_EQ(box.helpPresses, 1);
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("/help/topic-94.htm"))) << shown.first().toStdString();
+    EXPECT_TRUE(m_server.Requests().isEmpty());
 }
 
 } // namespace
