@@ -168,7 +168,18 @@ void DailyUpdateCheck(IMainWindowHost& host)
 // scheduler's log.
 void TellStoredPasswordsNotRead()
 {
-    const QString notice = InstallationKey::Notice();
+    QString notice = InstallationKey::Notice();
+    // The person may choose a new key rather than none; an unattended run never does.
+    if (InstallationKey::MayStartAnew() && !GlobalModule::UnattendedRun()) {
+        const QString question =
+            notice + QStringLiteral("\n\nIf this installation never kept its key in a desktop key manager (its settings "
+                                    "were restored onto this computer), a new key can be made now; the passwords "
+                                    "saved before must then be entered again. Make a new key?");
+        if (Prompt::Message(question, PromptButtons::YesNo, PromptIcon::Question,
+                            QStringLiteral("Stored Passwords Not Read"), 2) == PromptAnswer::Yes)
+            InstallationKey::StartAnew();
+        notice = InstallationKey::MayStartAnew() ? QString() : InstallationKey::Notice();
+    }
     if (!notice.isEmpty()) {
         if (GlobalModule::UnattendedRun())
             GlobalModule::UpdateLog(QString(), notice, QStringLiteral("Passwords Not Read"));

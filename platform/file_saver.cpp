@@ -216,6 +216,19 @@ bool Save(const QString& path, const QByteArray& bytes, QString* why, Sync sync)
     return false;
 }
 
+bool SaveInPlaceOfLink(const QString& path, const QByteArray& bytes, QString* why)
+{
+    Writer writer(path);
+    writer.ReplaceLink();
+    if (StringCipher::HoldsEnciphered(bytes))
+        writer.MakeOwnerOnly();
+    if (writer.Open() && writer.Write(bytes) && writer.Commit())
+        return true;
+    if (why)
+        *why = writer.Error();
+    return false;
+}
+
 Writer::Writer(const QString& path)
     : m_path(path)
 {
@@ -255,21 +268,27 @@ bool Writer::Open()
         return m_fd >= 0;
     if (m_path.isEmpty())
         return Fail(QStringLiteral("No file name specified"));
-    // As QSaveFile does: a link is saved through to the file it names.
+    // As QSaveFile does: a link is saved through to the file it names (unless it is to be replaced).
     QString target = m_path;
     QFileInfo existing(m_path);
-    if (existing.isSymLink() && !existing.symLinkTarget().isEmpty()) {
+    const bool link = existing.isSymLink();
+    if (link && !m_replaceLink && !existing.symLinkTarget().isEmpty()) {
         target = existing.symLinkTarget();
         existing = QFileInfo(target);
     }
-    if (existing.exists() && !existing.isFile())
-        return Fail(QStringLiteral("%1 is not a regular file").arg(target));
-    if (existing.exists() && !existing.isWritable())
-        return Fail(QStringLiteral("Existing file %1 is not writable").arg(target));
-
-    m_target = QFile::encodeName(target);
-    struct stat old {};
-    m_oldMode = ::stat(m_target.constData(), &old) == 0 ? qint64(old.st_mode) : -1;
+    if (link && m_replaceLink) {
+        // The new file takes the link's place: nothing of the target is read or kept.
+        m_target = QFile::encodeName(target);
+        m_oldMode = -1;
+    } else {
+        if (existing.exists() && !existing.isFile())
+            return Fail(QStringLiteral("%1 is not a regular file").arg(target));
+        if (existing.exists() && !existing.isWritable())
+            return Fail(QStringLiteral("Existing file %1 is not writable").arg(target));
+        m_target = QFile::encodeName(target);
+        struct stat old {};
+        m_oldMode = ::stat(m_target.constData(), &old) == 0 ? qint64(old.st_mode) : -1;
+    }
     // Private until it is whole; the old file's permissions are put on it at Commit.
     const mode_t mode = m_oldMode >= 0 || m_ownerOnly ? 0600 : 0666;
 

@@ -26,8 +26,10 @@ constexpr qint64 SignatureLimit = 4096;
 } // namespace
 
 bool UpdateDownload::Fetch(const QString& url, qint32 timeoutSeconds, qint64 limit, const QString& description,
-                           QByteArray& bytes, QString& reason, qint32 gaugeMaximum)
+                           QByteArray& bytes, QString& reason, qint32 gaugeMaximum, bool* tooLarge)
 {
+    if (tooLarge != nullptr)
+        *tooLarge = false;
     TraceScope trace(Module, QStringLiteral("Function Fetch"), {{QStringLiteral("url"), url}});
     bytes.clear();
     reason.clear();
@@ -67,6 +69,8 @@ bool UpdateDownload::Fetch(const QString& url, qint32 timeoutSeconds, qint64 lim
         if (overLimit || bytes.size() > limit) {
             reason = QStringLiteral("%1 is larger than %2 bytes.").arg(url).arg(limit);
             received = false;
+            if (tooLarge != nullptr)
+                *tooLarge = true;
         } else if (status < 200 || status > 299) {
             reason = QStringLiteral("%1 answered %2.").arg(url).arg(status);
             received = false;

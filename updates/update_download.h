@@ -11,9 +11,10 @@
 // call returns.
 class UpdateDownload {
 public:
-    // True with the body in `bytes`; false with the reason in `reason`.
+    // True with the body in `bytes`; false with the reason in `reason` (and
+    // *tooLarge true when the answer went past the limit).
     static bool Fetch(const QString& url, qint32 timeoutSeconds, qint64 limit, const QString& description,
-                      QByteArray& bytes, QString& reason, qint32 gaugeMaximum = 0);
+                      QByteArray& bytes, QString& reason, qint32 gaugeMaximum = 0, bool* tooLarge = nullptr);
     // Why a signature did not verify.
     enum class SignatureProblem { None, NoKey, Missing, Bad };
     // Fetches the signature at signatureUrl (the address + ".sig") and verifies it

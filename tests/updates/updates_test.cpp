@@ -382,6 +382,28 @@ TEST_F(UpdatesTest, AnInteractiveCheckAsksAndShowsTheSectionsTexts)
 
 // ---- setup programs ----
 
+// A symbolic link placed in the data folder in a file's stead: the update
+// replaces the link and writes nothing where it points.
+TEST_F(UpdatesTest, AnUpdateReplacesALinkInTheDataFolderAndNotItsTarget)
+{
+    const QByteArray outside = "kept outside the data folder";
+    const QString elsewhere = WriteFile(QStringLiteral("elsewhere/precious.txt"), outside);
+    const QString installed = DataFile(QStringLiteral("engines40.cfg"));
+    QFile::remove(installed);
+    ASSERT_TRUE(QFile::link(elsewhere, installed));
+    const QByteArray newBytes = StoreBytes(QStringLiteral("2"));
+    Publish(QStringLiteral("/updates/engines40.cfg"), newBytes);
+    PublishVersionFile("$engines40.cfg\r\nVERSION=2\r\n");
+
+    CUpdates updates;
+    ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+    EXPECT_TRUE(updates.CheckUpdate(QStringLiteral("engines40.cfg"), 10000, 1, QStringLiteral("Engines"), true));
+    EXPECT_FALSE(QFileInfo(installed).isSymLink());
+    EXPECT_EQ(ReadFile(installed), newBytes);
+    EXPECT_EQ(ReadFile(elsewhere), outside);
+    EXPECT_FALSE(QFileInfo::exists(installed + QStringLiteral(".bak")));
+}
+
 TEST_F(UpdatesTest, AnUnattendedSetupProgramIsKeptPendingWithItsSignatureAfterFailingMirrors)
 {
     const QByteArray setup = "#!/bin/sh\necho ran > \"$HOME/marker\"\n";
