@@ -1,4 +1,5 @@
 #include "reporter/mission_send_now.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "core/run_state.h"
@@ -152,7 +153,7 @@ bool MissionEmailCheck::CheckEmailSettings(MissionFormModel& window, const std::
     window.ShowTab(IMissionWindow::TabOptions, IMissionWindow::SubtabEmail, focus);
     if (refused.start >= 0)
         window.SelectText(kRecipients, refused.start, refused.length);
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("MissionEmailCheck::CheckEmailSettings");
     if (Prompt::Message(message, PromptButtons::YesNo, PromptIcon::Question, title) == PromptAnswer::Yes) {
         // Without a dialog of its own the caller gets the window's.
         if (customizeEmail)

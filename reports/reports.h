@@ -183,6 +183,9 @@ public:
     // engine refused ("Kilo Find refused 3 searches (429 Too Many
     // Requests).") and the searches whose paging ended early; empty when none.
     QString SearchNotes();
+    // The searches not measured (UnmeasuredSearches) less those an engine
+    // refused, which SearchNotes tells.
+    qint32 UnmeasuredUnrefusedSearches();
     const QString& LastRunFile() const { return m_sLastRunFile; }
     const QString& PreviousDayFile() const { return m_sPreviousDayFile; }
     // The searches of this run (engine, keyword) whose ranking could not be
@@ -215,8 +218,8 @@ private:
     void ApplyEngineFilter();
     void StepProgress();
     void UpdateStatus(const QString& text);
-    // Lets pending window events run when the time of day (hundredths of a
-    // second) is more than 2.5 seconds from the mark, and takes a new mark.
+    // Lets pending window events run when the clock (hundredths of a second)
+    // is more than 2.5 seconds from the mark, and takes a new mark.
     static void YieldIfDue(qint32& mark);
     static qint32 ClockMark();
 

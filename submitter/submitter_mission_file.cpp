@@ -10,6 +10,7 @@
 #include "platform/ini_file.h"
 #include "platform/string_cipher.h"
 #include "platform/trace_log.h"
+#include "reporter/mission_file.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
 
@@ -39,7 +40,10 @@ QString Secret(const StoredSecret& secret, const QString& key)
         ((secret.Unopened && secret.Plain.isEmpty()) || (!secret.Unopened && secret.Plain == secret.Opened &&
                                                          StringCipher::IsCurrent(secret.Stored))))
         return secret.Stored;
-    return StringCipher::Encipher(secret.Plain, key);
+    // Without the installation's key the file keeps what it held.
+    bool ok = true;
+    const QString enciphered = StringCipher::Encipher(secret.Plain, key, &ok);
+    return ok ? enciphered : secret.Stored;
 }
 
 QString Secret(const StoredSecret& secret)
@@ -609,12 +613,58 @@ bool Write(CDataStore& store, const SubmitterMission& m, QString* why)
         const QString stored = user.Get(QStringLiteral("SMTPpassword"), QString()).toString();
         bool ok = false;
         if (StringCipher::Decipher(stored, StringCipher::StoredPasswordKey(), &ok) != m.SMTPpassword.Plain || !ok ||
-            !StringCipher::IsCurrent(stored))
-            user.Set(QStringLiteral("SMTPpassword"),
-                     StringCipher::Encipher(m.SMTPpassword.Plain, StringCipher::StoredPasswordKey()));
+            !StringCipher::IsCurrent(stored)) {
+            bool enciphered = true;
+            const QString value = StringCipher::Encipher(m.SMTPpassword.Plain, StringCipher::StoredPasswordKey(), &enciphered);
+            if (enciphered)
+                user.Set(QStringLiteral("SMTPpassword"), value);
+        }
     }
     user.Set(QStringLiteral("SMTPserver"), m.SMTPserver);
     return true;
+}
+
+SubmitterMission NewMission(const QString& programFolder)
+{
+    SubmitterMission m;
+    QString domain = IniFile::ReadValue(CommonProcs::SettingsFile(), QStringLiteral("Application"),
+                                        QStringLiteral("LastDomain"), QString());
+    if (const qsizetype comma = domain.indexOf(QLatin1Char(',')); comma >= 0)
+        domain.truncate(comma);
+    m.Domain = MissionModule::StripHttpFromDomain(domain);
+    const ConfigStore& user = GlobalModule::UserConfig();
+    const ConfigStore& config = GlobalModule::SubmitterConfig();
+    const auto userText = [&](const char* key, const QString& fallback = {}) {
+        return user.Get(QString::fromLatin1(key), fallback).toString();
+    };
+    m.Email = userText("SubmitterEmail");
+    m.Name = userText("SubmitterName");
+    m.Language = userText(
+        "SubmitterLanguage", config.Get(QStringLiteral("DefLanguage"), QStringLiteral("English")).toString());
+    m.Country = userText(
+        "SubmitterCountry", config.Get(QStringLiteral("DefCountry"), QStringLiteral("United States")).toString());
+    m.SMTPfrom = userText("SMTPfrom");
+    m.SMTPSubject = userText("SMTPsubmitterSubject");
+    m.SMTPTemplate = userText("SMTPsubmitterTemplate");
+    if (!FileExists(m.SMTPTemplate))
+        m.SMTPTemplate = CommonProcs::JoinPath(programFolder, QStringLiteral("SubmitterEmailTemplate4.txt"));
+    m.SMTPrequiresAuthentication =
+        Compat::Val(userText("SMTPrequiresAuthentication")) != 0 ||
+        userText("SMTPrequiresAuthentication").compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    m.SMTPuserName = userText("SMTPuserName");
+    // Kept under another key there: the mission stores it under its own.
+    m.SMTPpassword = OpenSecret(userText("SMTPpassword"), StringCipher::StoredPasswordKey());
+    m.SMTPpassword.Stored.clear();
+    m.SMTPpassword.Unopened = false;
+    m.SMTPserver = userText("SMTPserver");
+    if (!m.SMTPserver.isEmpty()) {
+        m.SMTPport = user.Get(QStringLiteral("SMTPport"), 0).toInt();
+        const QString security = userText("SMTPsecurity");
+        if (!security.isEmpty())
+            m.SMTPsecurity = security;
+        m.SMTPallowPlainAuth = Compat::Val(userText("SMTPallowPlainAuth")) != 0;
+    }
+    return m;
 }
 
 } // namespace SubmitterMissionFile

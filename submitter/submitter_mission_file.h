@@ -45,4 +45,11 @@ bool Read(CDataStore& store, SubmitterMission& mission, const ReadContext& conte
 // more than MaxRows rows; the store is then untouched.
 bool Write(CDataStore& store, const SubmitterMission& mission, QString* why = nullptr);
 
+// A new mission: the defaults of a mission missing every field, with what the
+// submitter's last save remembered: the domain (the part before a first
+// comma, without "http://"), name, e-mail, language and country (else the
+// submission configuration's DefLanguage, "English", and DefCountry, "United
+// States"), and the user configuration's mail settings.
+SubmitterMission NewMission(const QString& programFolder);
+
 } // namespace SubmitterMissionFile

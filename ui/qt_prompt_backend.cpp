@@ -1,4 +1,5 @@
 #include "ui/qt_prompt_backend.h"
+#include "ui/modal_wait.h"
 
 #include "platform/app_identity.h"
 #include "platform/localizer.h"
@@ -58,6 +59,20 @@ PromptAnswer ClosedAnswer(PromptButtons buttons)
     return Prompt::SafeAnswer(buttons);
 }
 
+// Gives a standard box a Help button that opens the topic and leaves the box
+// open. The box's button row ends the box on a click of any of its buttons;
+// the Help button is laid out in that row but its clicks go to the help
+// alone, never to the row.
+void AddHelpButton(QMessageBox* box, const PromptHelp& help)
+{
+    QPushButton* button = box->addButton(QMessageBox::tr("Help"), QMessageBox::HelpRole);
+    button->setObjectName(QStringLiteral("promptHelp"));
+    button->setAutoDefault(false);
+    if (QWidget* row = button->parentWidget())
+        QObject::disconnect(button, nullptr, row, nullptr);
+    QObject::connect(button, &QPushButton::clicked, box, [help] { Prompt::ShowHelp(help); });
+}
+
 } // namespace
 
 QString QtPromptBackend::ButtonText(PromptAnswer answer)
@@ -83,7 +98,8 @@ QString QtPromptBackend::TitleOrDefault(const QString& title)
 
 std::unique_ptr<QMessageBox> QtPromptBackend::BuildMessageBox(const QString& text, PromptButtons buttons,
                                                               PromptIcon icon, const QString& title,
-                                                              int defaultButton, QWidget* parent)
+                                                              int defaultButton, QWidget* parent,
+                                                              const PromptHelp& help)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(TitleOrDefault(title));
@@ -102,6 +118,8 @@ std::unique_ptr<QMessageBox> QtPromptBackend::BuildMessageBox(const QString& tex
     }
     if (escape)
         box->setEscapeButton(escape);
+    if (help.IsSet())
+        AddHelpButton(box.get(), help);
     return box;
 }
 
@@ -156,10 +174,11 @@ int QtPromptBackend::CheckBoxValue(const QMessageBox& box)
 }
 
 PromptAnswer QtPromptBackend::Message(const QString& text, PromptButtons buttons, PromptIcon icon,
-                                      const QString& title, int defaultButton)
+                                      const QString& title, int defaultButton, const PromptHelp& help)
 {
-    std::unique_ptr<QMessageBox> box = BuildMessageBox(text, buttons, icon, title, defaultButton, ActiveParent());
-    box->exec();
+    std::unique_ptr<QMessageBox> box =
+        BuildMessageBox(text, buttons, icon, title, defaultButton, ActiveParent(), help);
+    ModalWait::Exec(*box, "QtPromptBackend::Message");
     return MessageAnswer(*box, buttons);
 }
 
@@ -173,7 +192,7 @@ QString QtPromptBackend::Input(const QString& text, const QString& title, const 
     dialog.setTextValue(defaultText);
     dialog.setOkButtonText(ButtonText(PromptAnswer::Ok));
     dialog.setCancelButtonText(ButtonText(PromptAnswer::Cancel));
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = ModalWait::Exec(dialog, "QtPromptBackend::Input") == QDialog::Accepted;
     if (ok)
         *ok = accepted;
     return accepted ? dialog.textValue() : QString();
@@ -184,7 +203,7 @@ int QtPromptBackend::ShowCustom(const QString& text, const QString& title, const
 {
     std::unique_ptr<QMessageBox> box = BuildCustomBox(text, title, buttonTexts, checkBoxText,
                                                       checkBoxValue ? *checkBoxValue : 0, ActiveParent());
-    box->exec();
+    ModalWait::Exec(*box, "QtPromptBackend::ShowCustom");
     if (checkBoxValue && !checkBoxText.isEmpty())
         *checkBoxValue = CheckBoxValue(*box);
     return CustomAnswer(*box);

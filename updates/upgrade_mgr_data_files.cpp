@@ -168,7 +168,7 @@ void CUpgradeMgr::UpgradeDataFiles(bool bShownFromMenu)
                     for (const CFileList::ItemPtr& item : items) {
                         ++n;
                         GlobalModule::SetStatus(QStringLiteral("Migrating ") + item->Name(), n * 100.0 / total, 100);
-                        CommonProcs::YieldEvents();
+                        CommonProcs::YieldEvents("UpgradeMgr data files copy");
                         const QString old = item->FullPathName();
                         const QString target = CommonProcs::JoinPath(destination, item->Name());
                         const QString type = item->FileType();
@@ -201,7 +201,7 @@ void CUpgradeMgr::UpgradeDataFiles(bool bShownFromMenu)
                     for (const CFileList::ItemPtr& item : items) {
                         ++n;
                         GlobalModule::SetStatus(QStringLiteral("Migrating ") + item->Name(), n * 100.0 / total, 100);
-                        CommonProcs::YieldEvents();
+                        CommonProcs::YieldEvents("UpgradeMgr data files move");
                         if (item->FileType() == QLatin1String("cmis"))
                             RewriteAnalysisReferences(item);
                     }
@@ -268,8 +268,11 @@ void CUpgradeMgr::MigrateSubmitterMission(const CFileList::ItemPtr& item, const 
                 bool ok = false;
                 const QString plain =
                     StringCipher::Decipher(store.FieldValue(), StringCipher::PreviousLogInPasswordKey(), &ok);
-                if (ok)
-                    changed.append({store.FieldName(), StringCipher::Encipher(plain, StringCipher::ConfigPassPhrase())});
+                bool enciphered = true;
+                const QString value =
+                    ok ? StringCipher::Encipher(plain, StringCipher::ConfigPassPhrase(), &enciphered) : QString();
+                if (ok && enciphered)
+                    changed.append({store.FieldName(), value});
             }
             for (const auto& [name, value] : changed)
                 store.SetRecordValue(name, value);

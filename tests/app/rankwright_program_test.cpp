@@ -1,3 +1,4 @@
+#include "core/scheduler_log.h"
 #include "app/scheduler_event.h"
 #include "platform/app_identity.h"
 #include "platform/config_store.h"
@@ -59,7 +60,8 @@ TEST(RankwrightProgram, AnUnattendedBatchLogsEveryFailureTellsTheSchedulerAndEnd
     const QByteArray errors = program.readAllStandardError();
     ASSERT_TRUE(finished) << errors.toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+    // Its missions failed: the code says so.
+    EXPECT_EQ(program.exitCode(), GlobalModule::MissionFailedExitCode) << errors.toStdString();
     // Qt's own warnings go to the trace log: a scheduled run's terminal (and
     // the mail a cron job makes of it) stays empty.
     EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
@@ -257,7 +259,8 @@ TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInA
             EXPECT_FALSE(FileSaver::IsTemporaryNameOf(name, other)) << name.toStdString() << " left behind";
     }
     EXPECT_EQ(settingsFiles, (QStringList{QStringLiteral("rankwright.ini"), QStringLiteral("rankwright.key"),
-                                          QStringLiteral("scconfig40.cfg"), QStringLiteral("scuser40.cfg")}));
+                                          QStringLiteral("rankwright.keyplace"), QStringLiteral("scconfig40.cfg"),
+                                          QStringLiteral("scuser40.cfg")}));
     // The first start made the installation's own key (no secret service in the
     // tests): only the user can read it, and it is in no file of the program.
     {

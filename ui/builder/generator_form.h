@@ -126,6 +126,12 @@ private:
     void BuildMenus();
     QWidget* Pane1();
     QWidget* Pane2();
+    // A refused or disabled engine: pane 2 in front, no engine chosen, the
+    // focus on the list.
+    void RefuseChosenEngine();
+    // The checks on leaving the engine list: the Page Builder's refusal of the
+    // engine, its missing knowledge-base record, its warning.
+    void EngineList1_LostFocus();
     QWidget* Pane3();
     QWidget* Pane4();
     QWidget* Pane5();
@@ -184,6 +190,10 @@ private:
     QWidget* m_buttonBar = nullptr;
     bool m_building = false;
     bool m_writing = false;
+    bool m_checkingEngine = false;
+    // The engine whose choice was last answered with a message, and whether it was refused.
+    QString m_toldEngine;
+    bool m_toldRefused = false;
     bool m_closeAfterBuild = false;
     bool m_domainRefusalPending = false;
 };

@@ -1,5 +1,6 @@
 // The Page Builder window's seven panes and the bar of buttons below them.
 #include "ui/builder/generator_form.h"
+#include "ui/modal_wait.h"
 
 #include "ui/builder/generator_options_form.h"
 
@@ -12,6 +13,7 @@
 #include "builder/page_colors.h"
 #include "builder/template_files.h"
 #include "core/common_module.h"
+#include "core/data_store.h"
 #include "critic/analyzer_info.h"
 #include "critic/ianalyzer_form.h"
 #include "core/status_line.h"
@@ -224,6 +226,53 @@ QWidget* GeneratorForm::Pane1()
     return pane;
 }
 
+void GeneratorForm::RefuseChosenEngine()
+{
+    if (!m_entries.SearchEngine.isEmpty()) {
+        m_toldEngine = m_entries.SearchEngine;
+        m_toldRefused = true;
+    }
+    ShowPane(2);
+    m_writing = true; // the unselection is no new choice
+    m_engines->UnselectAll();
+    m_writing = false;
+    m_entries.SearchEngine.clear();
+    m_entries.KBLookUpName.clear();
+    StateChange(true);
+    m_engines->setFocus(Qt::OtherFocusReason);
+}
+
+void GeneratorForm::EngineList1_LostFocus()
+{
+    // One check at a time: a box it shows takes the focus away too.
+    if (m_checkingEngine || m_building || !isVisible() || m_entries.KBLookUpName.isEmpty() ||
+        CommonProcs::CustomDialog().Visible())
+        return;
+    m_checkingEngine = true;
+    const QString engine = m_entries.SearchEngine;
+    if (EngineDefaults::CheckEngineforCatalog(engine, false)) {
+        RefuseChosenEngine();
+    } else {
+        CDataStore& store = EngineDefaults::KBStore(m_entries);
+        store.FindRecord(m_entries.KBLookUpName);
+        if (store.BadRecord()) {
+            Prompt::Message(PaneText(4913, QStringLiteral("Unable to Locate This Engine in Your Search Engine Knowledge Base!\r\n"
+                                                          "Please select another Search Engine, or\r\n"
+                                                          "select 'Download Latest Update' from Help Menu,\r\n"
+                                                          "then re-run this mission.")),
+                            PromptButtons::Ok, PromptIcon::Exclamation,
+                            PaneText(4914, QStringLiteral("Search Engine Knowledge Base Missing")));
+            m_toldEngine = engine;
+            m_toldRefused = false;
+            ShowPane(2);
+            m_engines->setFocus(Qt::OtherFocusReason);
+        } else {
+            EngineDefaults::ShowEngineWarning(*this, m_entries.KBLookUpName);
+        }
+    }
+    m_checkingEngine = false;
+}
+
 QWidget* GeneratorForm::Pane2()
 {
     auto* pane = new QWidget;
@@ -250,18 +299,56 @@ QWidget* GeneratorForm::Pane2()
         if (m_writing)
             return;
         ReadControls();
+        // A mouse click reports its press and its release: an engine whose
+        // choice was just answered is not told again until the person chooses
+        // another or leaves the list; a refused one stays unchosen.
+        if (!m_toldEngine.isEmpty() && m_entries.SearchEngine == m_toldEngine) {
+            if (m_toldRefused)
+                RefuseChosenEngine();
+            return;
+        }
+        if (!m_entries.SearchEngine.isEmpty())
+            m_toldEngine.clear();
         m_entries.GeneratorOptions[0] = 0;
         m_entries.UseDefaultSettings = true;
         QString engine = m_entries.SearchEngine;
         EngineDefaults::GetDefaults(m_entries, engine, QString());
         m_entries.HeadingCheckChanged = m_entries.MetaKeywordCheckChanged = m_entries.MetaDescriptionCheckChanged = false;
+        // While the window is being set up nothing is said.
+        if (!isVisible()) {
+            EngineDefaults::SetMetaKeywordCheck(m_entries);
+            EngineDefaults::SetMetaDescriptionCheck(m_entries);
+            WriteControls();
+            StateChange(true);
+            return;
+        }
+        StateChange(true);
+        QString notice;
+        if (!m_entries.SearchEngine.isEmpty() && modSerpcompass::IsEngineDisabledInDefinitions(notice, CommonProcs::EngineKey(m_entries.SearchEngine), false)) {
+            Prompt::Message(EngineDefaults::RemoveMarkup(notice).trimmed(), PromptButtons::Ok, PromptIcon::Exclamation,
+                            PaneText(8720, QStringLiteral("Engine is Disabled")));
+            RefuseChosenEngine();
+            return;
+        }
         EngineDefaults::SetMetaKeywordCheck(m_entries);
         EngineDefaults::SetMetaDescriptionCheck(m_entries);
         WriteControls();
         StateChange(true);
+        EngineList1_LostFocus();
     };
     connect(m_engines, &EngineList::Click, this, engineChosen);
     connect(m_engines, &EngineList::EngineSelected, this, engineChosen);
+    // Leaving the engine list for another entry of this window checks the engine again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inList = [this](QWidget* w) { return w && (w == m_engines || m_engines->isAncestorOf(w)); };
+        if (!inList(old) || !now || inList(now) || !isAncestorOf(now))
+            return;
+        // What the choice was told is not told again on the way out.
+        if (!m_toldEngine.isEmpty() && !m_toldRefused && m_toldEngine == m_entries.SearchEngine)
+            return;
+        m_toldEngine.clear();
+        EngineList1_LostFocus();
+    });
     connect(m_optDefault[1], &QRadioButton::clicked, this, &GeneratorForm::Edited);
     connect(m_optDefault[0], &QRadioButton::clicked, this, [this] {
         if (m_writing)
@@ -291,7 +378,7 @@ QWidget* GeneratorForm::Pane2()
             QString engine = m_entries.SearchEngine;
             EngineDefaults::GetDefaults(m_entries, engine, QString());
         }
-        dialog.exec();
+        ModalWait::Exec(dialog, "GeneratorForm cmdOptions");
         if (m_entries.GeneratorOptions[8] == 1) {
             StateChange(true);
             m_entries.GeneratorOptions[0] = 1;

@@ -1,4 +1,5 @@
 #include "ui/controls/engine_list.h"
+#include "ui/modal_wait.h"
 
 #include "core/common_module.h"
 #include "ui/caption_fit.h"
@@ -629,7 +630,7 @@ void EngineList::lblInfoComments_Click()
     layout->addLayout(bottom);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     buttons->button(QDialogButtonBox::Ok)->setFocus();
-    dialog.exec();
+    ModalWait::Exec(dialog, "EngineList::lblInfoComments_Click");
 }
 
 // A link line is blue and underlined with the hand pointer; any other in the

@@ -2,6 +2,7 @@
 
 #include "core/common_module.h"
 #include "platform/common_procs.h"
+#include "platform/prompt.h"
 #include "platform/screen_helper.h"
 #include "submitter/submitter_shared.h"
 #include "ui/form_icon.h"
@@ -62,32 +63,54 @@ frmLogin::frmLogin(QWidget* parent)
     connect(lblSignup, &QLabel::linkActivated, this, [this](const QString&) { lblSignup_Click(); });
 }
 
-bool frmLogin::ShowLogin(const QString& sEngine, const QString& sSignupURL)
+bool frmLogin::ShowLogin(const QString& sEngine, const QString& sSignupURL, bool bKeyOnly)
 {
     m_sSignupURL = sSignupURL;
+    m_sEngine = sEngine;
+    m_bKeyOnly = bKeyOnly;
     m_bOK = false;
+    // An engine that knows a site by its key alone is asked for that key, in
+    // the password's box, and for no user name.
+    setWindowTitle(bKeyOnly ? QStringLiteral("Log-In Key") : QStringLiteral("Log-In User Name/Password"));
     lblDescription->setText(CommonProcs::FillPlaceholders(
-        QStringLiteral("%1 requires that you have an account with them in order to submit URLs. Enter the user name "
-                       "and password for your account with %1 below:"),
+        bKeyOnly ? QStringLiteral("%1 knows your site by a key rather than by a user name and password. Enter the key "
+                                  "%1 gave you for your site below:")
+                 : QStringLiteral("%1 requires that you have an account with them in order to submit URLs. Enter the "
+                                  "user name and password for your account with %1 below:"),
         {QStringLiteral("%1"), sEngine}));
     lblDescription->setTextFormat(Qt::PlainText);
-    const QString signup = CommonProcs::FillPlaceholders(QStringLiteral("Set up an account with %1."),
-                                                         {QStringLiteral("%1"), sEngine.toHtmlEscaped()});
+    const QString signup = CommonProcs::FillPlaceholders(
+        bKeyOnly ? QStringLiteral("Get a key from %1.") : QStringLiteral("Set up an account with %1."),
+        {QStringLiteral("%1"), sEngine.toHtmlEscaped()});
     lblSignup->setText(QStringLiteral("<a href=\"#signup\" style=\"color: blue; text-decoration: underline\">") +
                        signup + QStringLiteral("</a>"));
-    txtUserName->setText(m_UserName);
+    Label3->setVisible(!bKeyOnly);
+    txtUserName->setVisible(!bKeyOnly);
+    Label4->setText(bKeyOnly ? QStringLiteral("Key:") : QStringLiteral("Password:"));
+    txtUserName->setText(bKeyOnly ? QString() : m_UserName);
     txtPassword->setText(m_Password);
-    txtUserName->setFocus();
+    if (bKeyOnly)
+        txtPassword->setFocus();
+    else
+        txtUserName->setFocus();
     WindowProcs::PlaceWindow(this, QApplication::activeWindow());
     CommonModule::GetScreen().SetMousePointer(ScreenHelper::DefaultPointer);
     WindowProcs::ShowModalForm(this);
     m_Password = txtPassword->text();
-    m_UserName = txtUserName->text();
+    m_UserName = bKeyOnly ? QString() : txtUserName->text();
     return m_bOK;
 }
 
 void frmLogin::cmdOK_Click()
 {
+    // A key-only account is nothing without its key.
+    if (m_bKeyOnly && txtPassword->text().trimmed().isEmpty()) {
+        Prompt::Message(CommonProcs::FillPlaceholders(QStringLiteral("Enter the key that %1 gave you for your site."),
+                                                      {QStringLiteral("%1"), m_sEngine}),
+                        PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Missing Key"));
+        txtPassword->setFocus();
+        return;
+    }
     m_bOK = true;
     hide();
     accept();

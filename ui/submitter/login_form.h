@@ -17,8 +17,10 @@ public:
     explicit frmLogin(QWidget* parent = nullptr);
 
     // Shows the dialog modally for the engine; True when OK was pressed. The
-    // boxes' texts are then in UserName and Password either way.
-    bool ShowLogin(const QString& sEngine, const QString& sSignupURL);
+    // boxes' texts are then in UserName and Password either way. bKeyOnly:
+    // the engine's account is a key alone, asked for in the password's box
+    // (UserName is then empty); OK refuses an empty key.
+    bool ShowLogin(const QString& sEngine, const QString& sSignupURL, bool bKeyOnly = false);
 
     const QString& UserName() const { return m_UserName; }
     void SetUserName(const QString& value) { m_UserName = value; }
@@ -43,5 +45,7 @@ private:
     QString m_UserName;
     QString m_Password;
     QString m_sSignupURL;
+    QString m_sEngine;
+    bool m_bKeyOnly = false;
     bool m_bOK = false;
 };

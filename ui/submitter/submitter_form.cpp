@@ -3,6 +3,7 @@
 #include "submitter/mod_submitter.h"
 #include "submitter/submission_list.h"
 #include "submitter/submitter_run.h"
+#include "submitter/submitter_mission_file.h"
 #include "submitter/submitter_mission_rules.h"
 #include "submitter/submitter_shared.h"
 
@@ -234,7 +235,11 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
 
     SetFormMinSize(SubmitterLayout::FormMinWidth, SubmitterLayout::FormMinHeight);
     m_guidedPane->Guided().LoadGuidedEngines();
+    // A new mission starts from what the submitter's last save remembered;
+    // opening a file then reads over it.
+    m_mission = SubmitterMissionFile::NewMission(AppIdentity::Instance().ProgramDataFolder());
     WriteControls();
+    ProposeOutputPath();
     SetState(0, false);
     UpdateWizardButtons();
     m_modified = false;
@@ -539,21 +544,7 @@ void SubmitterForm::oTab_TabChanged(qint32 nTab)
         RefreshListDates();
         m_guidedPane->Load(m_mission.Domain, false);
     }
-    if (!m_mission.UserOutputPath) {
-        m_bSettingOutputPath = true;
-        QLineEdit* folder = m_plainLines.value(QStringLiteral("txtOutputPath"));
-        if (!m_mission.OutputPath.isEmpty()) {
-            folder->setText(m_mission.OutputPath);
-        } else {
-            // A proposal that follows the domain; it is no change of the person's.
-            const QString root = GlobalModule::SubmitterPath();
-            const QString prefix = root.contains(QLatin1String("/Submitter Results"))
-                                       ? root + QLatin1Char('/')
-                                       : root + QStringLiteral("/Submitter Results/");
-            folder->setText(modSerpcompass::DomainToFilename(m_mission.Domain, prefix, {}));
-        }
-        m_bSettingOutputPath = false;
-    }
+    ProposeOutputPath();
     if (nTab == m_nKeywordsTab) {
         // Needed when an engine of a ticked row asks for keywords, a title or a description.
         const bool needed = modSubmitter::SitesNeedKeywords(*this) || modSubmitter::SitesNeedWebSiteTitle(*this);
@@ -578,6 +569,24 @@ void SubmitterForm::oTab_TabChanged(qint32 nTab)
         mlstAutomatedSubmissions->SetCurrentIndex(1);
 }
 
+void SubmitterForm::ProposeOutputPath()
+{
+    if (m_mission.UserOutputPath)
+        return;
+    m_bSettingOutputPath = true;
+    QLineEdit* folder = m_plainLines.value(QStringLiteral("txtOutputPath"));
+    if (!m_mission.OutputPath.isEmpty()) {
+        folder->setText(m_mission.OutputPath);
+    } else {
+        // A proposal that follows the domain; it is no change of the person's.
+        const QString root = GlobalModule::SubmitterPath();
+        const QString prefix = root.contains(QLatin1String("/Submitter Results")) ? root + QLatin1Char('/')
+                                                                                  : root + QStringLiteral("/Submitter Results/");
+        folder->setText(modSerpcompass::DomainToFilename(m_mission.Domain, prefix, {}));
+    }
+    m_bSettingOutputPath = false;
+}
+
 void SubmitterForm::FillKeywordDefaults()
 {
     CDataStore remembered;
@@ -597,7 +606,7 @@ void SubmitterForm::FillKeywordDefaults()
     KeywordsTabbed->SetDescription(SubmitterMissionRules::MetaContent(value("LastGeneratorDescription")));
 }
 
-void SubmitterForm::cmdHelp_Click()
+qint32 SubmitterForm::CurrentHelpTopic() const
 {
     const qint32 tab = m_tabs->currentIndex() + 1;
     qint32 topic = 143;
@@ -613,8 +622,20 @@ void SubmitterForm::cmdHelp_Click()
         topic = 406;
     else if (tab == m_nResultsTab)
         topic = 407;
-    SetHelpContextID(topic);
+    return topic;
+}
+
+void SubmitterForm::cmdHelp_Click()
+{
     ShowHelp();
+}
+
+void SubmitterForm::ShowHelp()
+{
+    // F1, the tool bar's help button and the Help button all show the topic
+    // of the tab in front.
+    SetHelpContextID(CurrentHelpTopic());
+    ChildWindow::ShowHelp();
 }
 
 // Back and Next walk the sub-tabs of URLs/Engines and Options too.
@@ -677,7 +698,8 @@ void SubmitterForm::WriteControls()
         m_plainLines.value(QString::fromLatin1(name))->setText(text);
     };
     const auto tick = [this](const char* name, bool on) { m_boxes.value(QString::fromLatin1(name))->setChecked(on); };
-    set("txtDomain", m_mission.Domain);
+    // The box shows the site's host and folder; the mission keeps the cleaned text.
+    set("txtDomain", SubmitterMissionRules::ShownDomain(m_mission.Domain));
     set("txtName", m_mission.Name);
     set("txtEmail", m_mission.Email);
     set("txtLanguage", m_mission.Language);
@@ -755,7 +777,7 @@ void SubmitterForm::ReadControls()
 {
     const auto text = [this](const char* name) { return m_plainLines.value(QString::fromLatin1(name))->text(); };
     const auto ticked = [this](const char* name) { return m_boxes.value(QString::fromLatin1(name))->isChecked(); };
-    m_mission.Domain = text("txtDomain");
+    m_mission.Domain = SubmitterMissionRules::StoredDomain(text("txtDomain"));
     m_mission.Name = text("txtName");
     m_mission.Email = text("txtEmail");
     m_mission.Language = text("txtLanguage");
@@ -932,6 +954,8 @@ bool SubmitterForm::CheckDomain()
     QString domain = Text(Field::Domain);
     bool cancel = false;
     const QString checked = MissionModule::CheckDomainText(domain, cancel, true, false, true);
+    // The box holds the domain as the check cleaned it, which the run sends.
+    SetText(Field::Domain, domain);
     if (cancel || checked.isEmpty()) {
         SelectTab(1, 0);
         Focus(Field::Domain);

@@ -51,8 +51,10 @@ public:
     bool OpenMission(const QString& path);
     // The same as OpenMission (the name the program's file commands use).
     bool LoadSubmitterMission(const QString& path) { return OpenMission(path); }
-    // Writes the window's values to path and takes it as the mission's file.
-    bool SaveSubmitterMission(const QString& path, QString* why = nullptr);
+    // Writes the window's values to path and takes it as the mission's file;
+    // unless quiet, the status line says so meanwhile. A file another program
+    // holds is told at once (why then stays empty).
+    bool SaveSubmitterMission(const QString& path, QString* why = nullptr, bool quiet = false);
     // Shows the window inside the main window (or on its own without one).
     void MakeVisible();
     // An unattended window stays loaded after its run when it is the last of its kind.
@@ -68,6 +70,8 @@ public:
     bool ShowsResults() const override { return true; }
     QString FileName() const override { return m_fileName; }
     bool QueryUnload() override;
+    // The help topic of the tab in front.
+    void ShowHelp() override;
     void mnuFileSaveAs_Click();
     void mnuFileDeleteMission_Click();
     // The submission list's pop-up command: the account of the current row's engine.
@@ -168,9 +172,13 @@ private:
     void UpdateCaption();
     void ShowTab(int index);
     void UpdateWizardButtons();
+    // Until the person chooses the results folder, the box shows the mission's
+    // or, without one, a folder named after the domain.
+    void ProposeOutputPath();
     // The Keywords tab's one chance at the remembered keywords, title and description of the domain.
     void FillKeywordDefaults();
     // The help topic of the current tab.
+    qint32 CurrentHelpTopic() const;
     void cmdHelp_Click();
     // Copies what the run reads of the window into it.
     void HandRunTheMission();
@@ -179,6 +187,7 @@ private:
     bool StartUnattended();
     void FailUnattended(const QString& message, const QString& status);
     bool SaveAs();
+    bool WriteMissionFile(const QString& path, QString* why);
 
     SubmitterMission m_mission;
     // Each row's place in the mission file (page and engine): a save keeps

@@ -223,15 +223,37 @@ void SubmitterForm::FailUnattended(const QString& message, const QString& status
     m_modified = false;
 }
 
-bool SubmitterForm::SaveSubmitterMission(const QString& path, QString* why)
+bool SubmitterForm::SaveSubmitterMission(const QString& path, QString* why, bool quiet)
 {
-    ReadControls();
-    // The lock beside the file is taken first; another window's file is not written.
+    if (!quiet)
+        GlobalModule::SetStatus(SubmitterCommandText(11947, "Saving %1.")
+                                    .replace(QStringLiteral("%1"), QFileInfo(path).fileName() + QStringLiteral("..")));
+    const bool saved = WriteMissionFile(path, why);
+    GlobalModule::ClearStatus();
+    return saved;
+}
+
+bool SubmitterForm::WriteMissionFile(const QString& path, QString* why)
+{
+    // The lock beside the file is taken first; another program's file is not written.
     if (!m_locks.GetMissionLock(path)) {
+        const QString held =
+            SubmitterCommandText(11948, "Unable to overwrite selected mission file because it is currently being used "
+                                        "by %1.")
+                .replace(QStringLiteral("%1"), AppIdentity::Instance().DisplayName());
+        if (GlobalModule::UnattendedRun()) {
+            GlobalModule::UpdateLog(path, held, SubmitterFailed());
+            SubmitterClearEntry(m_fileName.isEmpty() ? path : m_fileName);
+        } else {
+            Prompt::Message(held, PromptButtons::Ok, PromptIcon::Exclamation,
+                            SubmitterCommandText(9846, "Mission Already In Use"));
+        }
+        // Told here: the caller has nothing more to say.
         if (why)
-            *why = SubmitterCommandText(9846, "Mission Already In Use");
+            why->clear();
         return false;
     }
+    ReadControls();
     m_mission.MissionID = SubmitterMissionRules::AssignMissionID(m_mission.MissionID, GlobalModule::AppConfig());
     // The guided entries go into the submission history with the mission.
     m_guidedPane->Guided().StoreGuidedEdits();
@@ -323,12 +345,12 @@ void SubmitterForm::mnuFileDeleteMission_Click()
     CloseAgreed();
 }
 
-bool SubmitterForm::WriteMission(bool /*quiet*/)
+bool SubmitterForm::WriteMission(bool quiet)
 {
     if (m_fileName.isEmpty())
         return false;
     QString why;
-    return SaveSubmitterMission(m_fileName, &why);
+    return SaveSubmitterMission(m_fileName, &why, quiet);
 }
 
 bool SubmitterForm::QueryUnload()
@@ -337,21 +359,40 @@ bool SubmitterForm::QueryUnload()
     if (m_run->RunState() != 0)
         m_run->mnuMissionStop_Click();
     m_guidedPane->Guided().StoreGuidedEdits();
-    if (!m_modified && !m_guidedPane->Guided().HasGuidedChanges())
+    const auto unsaved = [this] { return m_modified || m_guidedPane->Guided().HasGuidedChanges(); };
+    if (!unsaved())
         return true;
-    const PromptAnswer answer = Prompt::Message(tr("Do you want to save the changes to this Submitter mission?"),
-                                                PromptButtons::YesNoCancel, PromptIcon::Question, windowTitle());
-    if (answer == PromptAnswer::No)
-        return true;
-    if (answer != PromptAnswer::Yes)
-        return false;
-    if (m_fileName.isEmpty()) {
-        const QString path = FileDialogs::SaveFile(tr("Save Submitter Mission"), QString(),
-                                                   QStringLiteral("Submitter Mission Files (*.smis)|*.smis"));
-        // A refused dialog or a failed save keeps the window open with its changes.
-        return !path.isEmpty() && SaveSubmitterMission(path);
+    const QString settings = AppIdentity::Instance().SettingsFile();
+    const QString section = QStringLiteral("Submitter");
+    const QString key = QStringLiteral("DontPromptToSaveMissionChanges");
+    // Only a mission that has its file may be saved without asking.
+    const bool fileExists = !m_fileName.isEmpty() && QFileInfo::exists(m_fileName);
+    int answer = 0;
+    if (fileExists && CommonProcs::ReadSetting(settings, section, key, QStringLiteral("0")).trimmed() ==
+                          QLatin1String("1")) {
+        answer = 1;
+    } else {
+        int always = 0;
+        // Cancel, or closing the box, keeps the window open with its changes.
+        answer = Prompt::ShowCustom(
+            QStringLiteral("You have not saved this Submitter Mission.\r\nWould you like to save it now?"),
+            QStringLiteral("Submitter Mission Has Changed"),
+            {SubmitterCommandText(8736, "&Yes"), SubmitterCommandText(8737, "&No"), SubmitterCommandText(24206, "Cancel")},
+            fileExists ? QStringLiteral("Always save Submitter missions without prompting") : QString(),
+            fileExists ? &always : nullptr, 2);
+        if (fileExists)
+            CommonProcs::WriteSetting(settings, section, key, QString::number(always));
     }
-    return SaveSubmitterMission(m_fileName);
+    if (answer == 1) {
+        // A mission never saved goes through Save As, with its name proposed
+        // and the mission ending given; a cancelled or failed save keeps the window.
+        mnuFileSave_Click();
+        return !unsaved();
+    }
+    if (answer != 2)
+        return false;
+    m_modified = false;
+    return true;
 }
 
 void SubmitterForm::closeEvent(QCloseEvent* event)

@@ -154,26 +154,53 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void ChooseEngine(const QString& engine)
+    // Clicks the engine in the picker; unless refused, it is then the chosen one.
+    void ChooseEngine(const QString& engine, bool refused = false)
     {
         PressPane(2);
         auto* list = qobject_cast<EngineList*>(m_form->Control(QStringLiteral("EngineList1")));
         ASSERT_NE(list, nullptr);
-        TreeList* tree = list->Tree(0);
-        const TreeListModel& rows = tree->Model();
-        qint32 row = -1;
-        for (qint32 r = 0; r < rows.DisplayCount(); ++r) {
-            if (tree->List(rows.ItemAtRow(r)) == engine)
-                row = r;
-        }
+        // On the tab that lists it: US/Global Engines, or Regional Engines.
         QStringList shown;
-        for (qint32 r = 0; r < rows.DisplayCount(); ++r)
-            shown << tree->List(rows.ItemAtRow(r));
-        ASSERT_GE(row, 0) << shown.join(u',').toStdString() << " / " << list->TypeList()->currentText().toStdString();
-        const QPoint at(6 + 6, 2 + (row - tree->TopRow()) * tree->RowHeight() + tree->RowHeight() / 2);
-        QTest::mouseClick(tree, Qt::LeftButton, {}, at);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(list->SelectedItem(), engine);
+        for (int tab = 0; tab < 2; ++tab) {
+            if (list->TabBar()->currentIndex() != tab) {
+                QTest::mouseClick(list->TabBar(), Qt::LeftButton, {}, list->TabBar()->tabRect(tab).center());
+                QCoreApplication::processEvents();
+            }
+            TreeList* tree = list->Tree(list->TabBar()->currentIndex());
+            const TreeListModel& rows = tree->Model();
+            qint32 row = -1;
+            for (qint32 r = 0; r < rows.DisplayCount(); ++r) {
+                shown << tree->List(rows.ItemAtRow(r));
+                if (tree->List(rows.ItemAtRow(r)) == engine)
+                    row = r;
+            }
+            if (row < 0)
+                continue;
+            const QPoint at(6 + 6, 2 + (row - tree->TopRow()) * tree->RowHeight() + tree->RowHeight() / 2);
+            QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+            if (!refused) {
+                EXPECT_EQ(list->SelectedItem(), engine);
+            }
+            return;
+        }
+        ADD_FAILURE() << engine.toStdString() << " is not offered: " << shown.join(u',').toStdString() << " / "
+                      << list->TypeList()->currentText().toStdString();
+    }
+
+    // The picker's importance, region and type lists on their first entry,
+    // chosen with the keyboard: every engine is offered.
+    void ShowEveryEngine(EngineList& list)
+    {
+        PressPane(2);
+        for (QComboBox* combo : {list.ImportanceList(), list.RegionList(), list.TypeList()}) {
+            if (!combo || !combo->isVisible())
+                continue;
+            combo->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(combo, Qt::Key_Home);
+            QCoreApplication::processEvents();
+        }
     }
 
     // Every entry a build needs, typed and clicked; every advice option on
@@ -665,20 +692,105 @@ TEST_F(GeneratorFormTest, AnEngineWarningWithoutAConnectionOffersItsHelpTopic)
     store.SetRecordValue(QStringLiteral("GenericWarningURL"), QStringLiteral("https://example.com/why"));
     m_connected = false;
     GeneratorForm& form = OpenNew();
-    FillInAPage();
-    Prompts().QueueCustom(2); // the save offer: No
+    // The warning comes as the engine is chosen.
     Prompts().QueueCustom(2); // the warning: Tell Me More
     Prompts().QueueCustom(2); // No Connection: Help
-    Click(QStringLiteral("cmdStart"), 7);
-    ASSERT_EQ(Prompts().QuestionCount(), 3);
-    EXPECT_EQ(Prompts().Questions().at(1).title, QStringLiteral("Engine Warning"));
-    EXPECT_EQ(Prompts().Questions().at(2).title, QStringLiteral("No Connection"));
+    FillInAPage();
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Engine Warning"));
+    EXPECT_EQ(Prompts().Questions().at(1).title, QStringLiteral("No Connection"));
     EXPECT_EQ(m_helps, QList<qint32>{94});
     EXPECT_TRUE(m_launcher->opened.isEmpty());
-    // The build ended on the pane it was started from, writing nothing.
-    EXPECT_EQ(form.CurrentPane(), 7);
+    // Told once: the build does not warn again and writes the page.
+    Prompts().QueueCustom(2); // the save offer: No
+    Click(QStringLiteral("cmdStart"), 7);
+    EXPECT_EQ(Prompts().QuestionCount(), 3);
     EXPECT_FALSE(form.Building());
-    EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("out/widgets.htm"))));
+    EXPECT_TRUE(QFile::exists(PathIn(QStringLiteral("out/widgets.htm"))));
+}
+
+TEST_F(GeneratorFormTest, ChoosingAnEngineThePageBuilderCannotServeIsRefusedAtOnceOnItsPane)
+{
+    ConfigStore& defs = GlobalModule::EngineConfig();
+    const auto set = [&defs](const char* engine, const char* setting, const char* value) {
+        defs.Set(CommonProcs::EngineKey(QString::fromLatin1(engine)) + QString::fromLatin1(setting), QString::fromLatin1(value));
+    };
+    GeneratorForm& form = OpenNew();
+    auto* list = qobject_cast<EngineList*>(form.Control(QStringLiteral("EngineList1")));
+    ASSERT_NE(list, nullptr);
+    // The picker offers only engines needing created pages; the person asks for every engine.
+    ShowEveryEngine(*list);
+    const struct {
+        const char* engine;
+        std::initializer_list<std::pair<const char*, const char*>> settings;
+        const char* title;
+        const char* text;
+    } refused[] = {
+        {"Gamma Soap", {{"Type", "2"}}, "Directory Based Engine", "Gamma Soap is a directory based engine"},
+        {"Delta Legacy", {{"Type", "3"}}, "Pay Per Click Engine", "Delta Legacy is a pay-per-click engine"},
+        {"Gamma Soap", {{"Type", "3"}, {"GeneratorCustomMsg", "Gamma sells clicks, not pages."}}, "",
+         "Gamma sells clicks, not pages."},
+        {"Gamma Soap", {{"Type", " 1 "}, {"RunGenerator", " 0 "}}, "", "Gamma sells clicks"},
+        {"Gamma Soap",
+         {{"Type", "1"}, {"RunGenerator", ""}, {"GeneratorCustomMsg", ""}, {"EngineDisabled", "<b>Gamma Soap</b> is closed."}},
+         "Engine is Disabled", "Gamma Soap is closed."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        for (const auto& [setting, value] : c.settings)
+            set(c.engine, setting, value);
+        Prompts().Clear();
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        PressPane(1);
+        ChooseEngine(QString::fromLatin1(c.engine), true);
+        ASSERT_EQ(Prompts().QuestionCount(), 1);
+        const ScriptedPrompt::Question& asked = Prompts().Questions().first();
+        EXPECT_EQ(asked.title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(asked.text.startsWith(QString::fromLatin1(c.text))) << asked.text.toStdString();
+        EXPECT_FALSE(asked.text.contains(QLatin1Char('<')));
+        // Unchosen, on its pane, with the focus in the list for another choice.
+        EXPECT_EQ(list->SelectedItem(), QString());
+        EXPECT_EQ(form.CurrentPane(), 2);
+        ASSERT_NE(Focused(), nullptr);
+        EXPECT_TRUE(list->isAncestorOf(Focused())) << Focused()->objectName().toStdString();
+        // Leaving the list with no engine says nothing more.
+        PressPane(3);
+        EXPECT_EQ(Prompts().QuestionCount(), 1);
+    }
+    // An engine the Page Builder serves is taken without a word.
+    ChooseEngine(QStringLiteral("Generic Search Engine"));
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+}
+
+TEST_F(GeneratorFormTest, AnEngineWithoutAKnowledgeBaseRecordIsToldOnChoosingAndOnLeavingTheList)
+{
+    for (CDataStore* store : {&GlobalModule::EngineKBPt(), &GlobalModule::EngineKBSg()}) {
+        store->DeleteRecord(QStringLiteral("Generic Search Engine"));
+    }
+    GeneratorForm& form = OpenNew();
+    auto* list = qobject_cast<EngineList*>(form.Control(QStringLiteral("EngineList1")));
+    // The generic engine a new mission starts on has no record either: leaving the list says so.
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    ShowEveryEngine(*list);
+    PressPane(1);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Search Engine Knowledge Base Missing"));
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    PressPane(1);
+    ChooseEngine(QStringLiteral("Gamma Soap"));
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Search Engine Knowledge Base Missing"));
+    EXPECT_TRUE(Prompts().Questions().first().text.startsWith(
+        QStringLiteral("Unable to Locate This Engine in Your Search Engine Knowledge Base!")));
+    // The engine stays chosen, the person on its pane; told once, the list is left without another word.
+    EXPECT_EQ(list->SelectedItem(), QStringLiteral("Gamma Soap"));
+    EXPECT_EQ(form.CurrentPane(), 2);
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_TRUE(list->isAncestorOf(Focused()));
+    PressPane(3);
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(form.CurrentPane(), 3);
 }
 
 TEST_F(GeneratorFormTest, QuotesComeOffTheKeywordsWhenTheBasketIsLeft)
@@ -728,7 +840,7 @@ TEST_F(GeneratorFormTest, TheFileMenuHoldsTheMissionItemsAndExitClosesThisWindow
         if (!action->isSeparator() && !action->objectName().startsWith(QLatin1String("mnuFileMRUList")))
             names << action->objectName();
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("mnuFileNew"), QStringLiteral("mnuFileOpen"),
+    EXPECT_EQ(names, (QStringList{QStringLiteral("mnuFileNew"), QStringLiteral("mnuFileNewList"), QStringLiteral("mnuFileOpen"),
                                   QStringLiteral("mnuFileSave"), QStringLiteral("mnuFileSaveAs"),
                                   QStringLiteral("mnuFileClose"), QStringLiteral("mnuFileCloseAll"),
                                   QStringLiteral("mnuFileDeleteMission"), QStringLiteral("mnuBackup"),

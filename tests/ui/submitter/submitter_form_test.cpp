@@ -145,22 +145,23 @@ TEST_F(SubmitterFormTest, ClosingAChangedMissionAsksAndCancelKeepsTheWindowOpen)
     ASSERT_NE(form, nullptr);
     TypeInto(*form, QStringLiteral("txtName"), QStringLiteral("Jane"));
     const QString path = QDir::home().filePath(QStringLiteral("Closed.smis"));
+    // The buttons of the question: 1 Yes, 2 No, 3 Cancel.
     const struct {
-        PromptAnswer answer;
+        int button;
         QString savedAs;
         bool closes;
     } cases[] = {
-        {PromptAnswer::Cancel, {}, false},
-        {PromptAnswer::Yes, {}, false}, // the Save dialog is cancelled
-        {PromptAnswer::Yes, path, true},
+        {3, {}, false},
+        {1, {}, false}, // the Save dialog is cancelled
+        {1, path, true},
     };
     for (const auto& c : cases) {
-        Prompts().QueueAnswer(c.answer);
-        if (c.answer == PromptAnswer::Yes && c.savedAs.isEmpty())
+        Prompts().QueueCustom(c.button);
+        if (c.button == 1 && c.savedAs.isEmpty())
             Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
-        else if (c.answer == PromptAnswer::Yes)
+        else if (c.button == 1)
             Files().QueueSave(c.savedAs);
-        EXPECT_EQ(form->QueryUnload(), c.closes) << int(c.answer);
+        EXPECT_EQ(form->QueryUnload(), c.closes) << c.button;
     }
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_FALSE(form->Modified());

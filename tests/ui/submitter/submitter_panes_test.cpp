@@ -491,10 +491,10 @@ TEST_F(SubmitterPanesTest, AGuidedDateBoxKeepsTheFocusUntilItHoldsADateAndTheRow
     // A guided edit alone is a change worth the question at closing.
     EXPECT_FALSE(form->Modified());
     Prompts().Clear();
-    Prompts().QueueAnswer(PromptAnswer::No);
+    Prompts().QueueCustom(2);
     CloseUnsaved(form);
     ASSERT_EQ(Prompts().QuestionCount(), 1);
-    EXPECT_TRUE(Prompts().Questions().first().text.startsWith(QStringLiteral("Do you want to save")));
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Submitter Mission Has Changed"));
 }
 
 TEST_F(SubmitterPanesTest, AnEngineAddedThroughTheSubmissionAssistantJoinsTheGuidedListAndDeleteTakesItOut)

@@ -1,0 +1,292 @@
+// The Submitter window's life as a person meets it: what a new mission
+// starts from, the question on closing, F1, and an engine's key asked for.
+
+#include "tests/ui/submitter/submitter_window_test.h"
+
+#include "shell/help_service.h"
+#include "ui/shell/cool_bar.h"
+#include "ui/submitter/login_form.h"
+
+#include <QMdiSubWindow>
+#include <QToolButton>
+
+namespace {
+
+class SubmitterWindowLifeTest : public SubmitterWindowTest {
+protected:
+    static QString Shown(SubmitterForm& form, const char* control)
+    {
+        auto* line = qobject_cast<QLineEdit*>(form.Control(QString::fromLatin1(control)));
+        return line ? line->text() : QStringLiteral("<no box %1>").arg(QString::fromLatin1(control));
+    }
+    // Shows the tab that holds the box, then types into it as a person does.
+    static void TypeOnItsTab(SubmitterForm& form, const char* control, const QString& text)
+    {
+        QWidget* widget = form.Control(QString::fromLatin1(control));
+        ASSERT_NE(widget, nullptr) << control;
+        for (int i = 0; i < form.Tabs()->count(); ++i)
+            if (form.Tabs()->widget(i)->isAncestorOf(widget))
+                ClickTab(form.Tabs(), i + 1);
+        for (QTabWidget* sub : {form.OptionsSubTabs(), form.URLsSubTabs()})
+            for (int i = 0; i < sub->count(); ++i)
+                if (sub->isVisible() && sub->widget(i)->isAncestorOf(widget))
+                    ClickTab(sub, i + 1);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(widget, text);
+    }
+    // Keys outside ASCII come as the text of one key press, as a keyboard layout sends them.
+    static void TypeKeys(QWidget* widget, const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(widget, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    QString DontPrompt() const
+    {
+        return CommonProcs::ReadSetting(AppIdentity::Instance().SettingsFile(), QStringLiteral("Submitter"),
+                                        QStringLiteral("DontPromptToSaveMissionChanges"), QStringLiteral("<none>"));
+    }
+    // The Close button, as a person presses it; true when the window went.
+    bool PressClose(SubmitterForm* form)
+    {
+        QPointer<SubmitterForm> window(form);
+        Click(Button(*form, "cmdClose"));
+        Settle();
+        return window.isNull();
+    }
+};
+
+TEST_F(SubmitterWindowLifeTest, ANewMissionStartsFromWhatTheLastSaveRememberedAndTheShippedDefaults)
+{
+    // Nothing remembered yet: the language and country of the submission configuration, else its defaults.
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("DefCountry"), QStringLiteral("Canada"));
+    SubmitterForm* first = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Shown(*first, "txtLanguage"), QStringLiteral("English"));
+    EXPECT_EQ(Shown(*first, "txtCountry"), QStringLiteral("Canada"));
+    EXPECT_EQ(Shown(*first, "txtDomain"), QString());
+    EXPECT_FALSE(first->Modified());
+
+    const struct {
+        const char* control;
+        const char* typed;
+    } typed[] = {
+        {"txtDomain", "www.first.test"},     {"txtName", "Ann Lee"},
+        {"txtEmail", "ann@first.test"},      {"txtLanguage", "Deutsch"},
+        {"txtCountry", "Germany"},           {"txtSMTPserver", "smtp.first.test"},
+        {"txtSMTPfrom", "ann@first.test"},   {"txtSMTPSubject", "Submitted \xce\xb1"},
+    };
+    for (const auto& row : typed)
+        TypeOnItsTab(*first, row.control, QString::fromUtf8(row.typed));
+    Files().QueueSave(PathIn(QStringLiteral("First.smis")));
+    Trigger(*first, "mnuFileSaveAs");
+    ASSERT_FALSE(first->Modified());
+    ASSERT_TRUE(PressClose(first));
+
+    SubmitterForm* second = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(second, nullptr);
+    for (const auto& row : typed)
+        EXPECT_EQ(Shown(*second, row.control), QString::fromUtf8(row.typed)) << row.control;
+    // The proposed results folder follows the remembered domain; none of it is a change.
+    EXPECT_TRUE(Shown(*second, "txtOutputPath").endsWith(QStringLiteral("/Submitter Results/first_test")))
+        << Shown(*second, "txtOutputPath").toStdString();
+    EXPECT_FALSE(second->Modified());
+    EXPECT_TRUE(second->FileName().isEmpty());
+    ASSERT_TRUE(PressClose(second));
+
+    // A remembered domain list gives its first domain, without its scheme.
+    CommonProcs::WriteSetting(AppIdentity::Instance().SettingsFile(), QStringLiteral("Application"),
+                              QStringLiteral("LastDomain"), QStringLiteral("http://www.a.test, www.b.test"));
+    SubmitterForm* third = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(Shown(*third, "txtDomain"), QStringLiteral("www.a.test"));
+    EXPECT_FALSE(third->Modified());
+}
+
+TEST_F(SubmitterWindowLifeTest, ClosingANeverSavedMissionOffersSaveAsWithTheProposedNameAndABareNameReopens)
+{
+    SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(form, nullptr);
+    TypeOnItsTab(*form, "txtDomain", QStringLiteral("www.example.test"));
+    TypeOnItsTab(*form, "txtName", QStringLiteral("Jane Roe"));
+    const QString bare = PathIn(QStringLiteral("Closed"));
+    const struct {
+        int button;        // of Yes, No, Cancel
+        bool saveDialog;   // the Save As dialog comes
+        QString savedAs;   // typed there; empty: cancelled
+        bool closes;
+    } cases[] = {
+        {3, false, {}, false},
+        {1, true, {}, false},
+        {1, true, bare, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Prompts().Clear();
+        Files().Clear();
+        Prompts().QueueCustom(c.button);
+        if (c.saveDialog && c.savedAs.isEmpty())
+            Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
+        else if (c.saveDialog)
+            Files().QueueSave(c.savedAs);
+        EXPECT_EQ(PressClose(form), c.closes);
+        ASSERT_EQ(Prompts().QuestionCount(), 1);
+        const ScriptedPrompt::Question& asked = Prompts().Questions().first();
+        EXPECT_EQ(asked.title, QStringLiteral("Submitter Mission Has Changed"));
+        EXPECT_EQ(asked.text, QStringLiteral("You have not saved this Submitter Mission.\r\nWould you like to save it now?"));
+        EXPECT_EQ(asked.buttonTexts.value(0), QStringLiteral("&Yes"));
+        EXPECT_EQ(asked.buttonTexts.value(1), QStringLiteral("&No"));
+        // A mission without its file cannot be saved without asking.
+        EXPECT_TRUE(asked.checkBoxText.isEmpty());
+        EXPECT_EQ(Files().Requests().size(), c.saveDialog ? 1 : 0);
+        if (c.saveDialog) {
+            EXPECT_TRUE(Files().Requests().first().startFolder.endsWith(QStringLiteral("/example_test.smis")))
+                << Files().Requests().first().startFolder.toStdString();
+        }
+    }
+    EXPECT_EQ(DontPrompt(), QStringLiteral("<none>"));
+    // Saved with its ending: File > Open takes it again.
+    const QString path = bare + QStringLiteral(".smis");
+    ASSERT_TRUE(QFileInfo::exists(path));
+    SubmitterForm* reopened = Open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Shown(*reopened, "txtName"), QStringLiteral("Jane Roe"));
+    EXPECT_EQ(Shown(*reopened, "txtDomain"), QStringLiteral("www.example.test"));
+}
+
+TEST_F(SubmitterWindowLifeTest, AlwaysSaveWithoutPromptingIsTickedOnTheQuestionAndSavesTheNextCloseUnasked)
+{
+    const QString path = WriteMission(QStringLiteral("Site.smis"), SiteMission());
+    const auto nameInFile = [&] {
+        CDataStore store;
+        store.SetFileName(path);
+        store.Load();
+        return store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Name"), QString());
+    };
+    const struct {
+        const char* name;       // typed before closing
+        int button;             // 0: no question is asked
+        int always;             // the box as left
+        const char* inFile;     // the name the file holds afterwards
+        const char* setting;    // DontPromptToSaveMissionChanges afterwards
+    } closes[] = {
+        {"Not Kept", 2, 0, "Jane Roe", "0"},
+        {"Kept Once", 1, 1, "Kept Once", "1"},
+        {"Kept Unasked", 0, 0, "Kept Unasked", "1"},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.name);
+        SubmitterForm* form = Open(path);
+        ASSERT_NE(form, nullptr);
+        TypeOnItsTab(*form, "txtName", QString::fromLatin1(c.name));
+        Prompts().Clear();
+        if (c.button != 0)
+            Prompts().QueueCustom(c.button, c.always);
+        EXPECT_TRUE(PressClose(form));
+        ASSERT_EQ(Prompts().QuestionCount(), c.button != 0 ? 1 : 0);
+        if (c.button != 0) {
+            EXPECT_EQ(Prompts().Questions().first().checkBoxText,
+                      QStringLiteral("Always save Submitter missions without prompting"));
+        }
+        EXPECT_EQ(nameInFile(), QString::fromLatin1(c.inFile));
+        EXPECT_EQ(DontPrompt(), QString::fromLatin1(c.setting));
+    }
+}
+
+TEST_F(SubmitterWindowLifeTest, F1AndTheToolBarsHelpButtonShowTheTopicOfTheTabInFront)
+{
+    QStringList shown;
+    HelpService::Instance().SetOpener([&shown](const QString& url) {
+        shown.append(QUrl(url).toLocalFile());
+        return true;
+    });
+    // The tool bar as the program shows it when its setting is on.
+    m_main->InitToolbar(true);
+    SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->Control(QStringLiteral("txtDomain")), Qt::LeftButton);
+    // F1 before the Help button was ever pressed.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_4, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    ClickTab(form->Tabs(), form->ResultsTab());
+    ASSERT_NE(m_main->Toolbar()->Button(8), nullptr);
+    QTest::mouseClick(m_main->Toolbar()->Button(8), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    HelpService::Instance().SetOpener(nullptr);
+    ASSERT_EQ(shown.size(), 3) << shown.join(u' ').toStdString();
+    const char* topics[] = {"topic-351.htm", "topic-189.htm", "topic-407.htm"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(shown.at(i).endsWith(QLatin1String(topics[i]))) << shown.at(i).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(shown.at(i))) << shown.at(i).toStdString();
+    }
+}
+
+TEST_F(SubmitterWindowLifeTest, AKeyOnlyEngineIsAskedForItsKeyAloneAndTheRunSendsIt)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 0);
+    ConfigStore& config = GlobalModule::SubmitterConfig();
+    const QString beta = CommonProcs::EngineKey(QStringLiteral("Beta"));
+    config.Set(beta + QStringLiteral("RequiresLogIn"), QStringLiteral("1"));
+    config.Set(beta + QStringLiteral("LogInKeyOnly"), QStringLiteral("1"));
+    config.Set(beta + QStringLiteral("Pattern159"), QStringLiteral("http://beta.test/add?u={@PageURL}&key={@LogInPassword}"));
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    ClickTab(form->Tabs(), 2);
+    MultiList* list = form->AutomatedSubmissions();
+    // Row 1 is Beta's: its pop-up's log-in command.
+    const QPoint at(40, list->PositionFromIndex(1) + list->RowHeightPixels() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
+    QString title;
+    bool userNameShown = true;
+    QString focused;
+    QString keyCaption;
+    // On the pop-up, the log-in command; on the dialog it opens, the key.
+    QTimer::singleShot(0, [&] {
+        WhenShown<frmLogin>([&](frmLogin& dialog) {
+            title = dialog.windowTitle();
+            userNameShown = dialog.txtUserName->isVisible();
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            keyCaption = dialog.Label4->text();
+            // An empty key is refused with a word, the dialog stays.
+            Prompts().QueueAnswer(PromptAnswer::Ok);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible());
+            TypeKeys(QApplication::focusWidget(), QString::fromUtf8("k3y-\xce\xb1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->objectName() == QLatin1String("mnuSubmitList") &&
+                                                          menu->isVisible())
+            {
+                menu->findChild<QAction*>(QStringLiteral("mnuSubmitLogin"))->trigger();
+                menu->close();
+            }
+    });
+    QCoreApplication::sendEvent(list, &event);
+    Settle();
+    EXPECT_EQ(title, QStringLiteral("Log-In Key"));
+    EXPECT_FALSE(userNameShown);
+    EXPECT_EQ(focused, QStringLiteral("txtPassword"));
+    EXPECT_EQ(keyCaption, QStringLiteral("Key:"));
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Missing Key"));
+
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::No); // the end of the run offers to show its results
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    // The key counts as a change: Start saves the mission first.
+    Click(Button(*form, "cmdStart"));
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000)) << Prompts().Questions().value(0).text.toStdString();
+    const QStringList toBeta = submitted.filter(QStringLiteral("beta.test"));
+    ASSERT_EQ(toBeta.size(), 1) << submitted.join(u' ').toStdString();
+    EXPECT_TRUE(toBeta.first().endsWith(QStringLiteral("&key=k3y-%CE%B1"))) << toBeta.first().toStdString();
+}
+
+} // namespace
