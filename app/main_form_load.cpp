@@ -33,6 +33,8 @@
 #include "updates/updates.h"
 #include "updates/upgrade_mgr.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace MainFormLoad {
@@ -222,8 +224,16 @@ void BackupReminder()
 
 void OpenCommandLineFiles(IMainWindowHost& host, const CommandLine& commandLine)
 {
-    for (const QString& name : commandLine.FileNames())
-        host.OpenFile(name.trimmed(), false, false);
+    for (const QString& name : commandLine.FileNames()) {
+        // A name with a folder is the file the person named from where the
+        // program was started: the windows and the recent files keep it
+        // whole, so that a later start from elsewhere opens it. A bare name
+        // is looked for in the mission folder.
+        QString file = name.trimmed();
+        if (file.contains(QLatin1Char('/')) && QFileInfo(file).isRelative())
+            file = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+        host.OpenFile(file, false, false);
+    }
 }
 
 void PendingUpdate(QObject* fromForm)

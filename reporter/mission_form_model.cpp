@@ -198,8 +198,10 @@ bool MissionFormModel::OpenMission(const QString& name)
         }
         GlobalModule::MissionSlots()[index].FileName = path;
         lNewMission = false;
-        Init(index, false);
+        // Read, the mission is captioned by the file; the window's set-up
+        // then gives it its own caption, the file's name before its kind.
         m_caption = Localized(12823, "Reporter - %1").replace(QLatin1String("%1"), CommonProcs::FileNamePart(path));
+        Init(index, false);
         AddRecentFile(path);
         return true;
     } catch (const AppError& error) {
@@ -234,6 +236,9 @@ void MissionFormModel::Init(qint16 missionIndex, bool newMission)
             m_elements.RecordRecipients = record.SMTPto;
         } else {
             MissionModule::MissionDataToForm(record, m_elements);
+            const QString file = GlobalModule::MissionSlots().value(missionIndex).FileName;
+            if (!file.isEmpty())
+                m_caption = CommonProcs::FileNamePart(file) + QStringLiteral(" - ") + Localized(9644, "Reporter");
         }
         m_elements.DataChanged = false;
         ApplyEntryRetries();

@@ -29,6 +29,7 @@
 #include "tests/support/qstring_printer.h"
 #include "ui/shell/browser_launcher.h"
 
+#include <QDir>
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QFile>
@@ -341,6 +342,14 @@ TEST_F(MainFormLoadTest, FilesNamedOnTheCommandLineOpenAndSwitchesDoNot)
         Load(QString::fromUtf8(c.commandLine));
         EXPECT_EQ(m_host.Calls(QStringLiteral("open")), c.opened);
     }
+    // A name with a folder, relative to where the program started, is opened
+    // (and so remembered) whole; a bare name stays for the mission folder.
+    GlobalModule::ResetRunState();
+    Load(QStringLiteral("home/widgetworks_test.mis ../up.mis plain.mis"));
+    EXPECT_EQ(m_host.Calls(QStringLiteral("open")),
+              QStringList({QStringLiteral("open %1 0 0").arg(QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("home/widgetworks_test.mis")))),
+                           QStringLiteral("open %1 0 0").arg(QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("../up.mis")))),
+                           QStringLiteral("open plain.mis 0 0")}));
 }
 
 TEST_F(MainFormLoadTest, SwitchesOfTheLoadKeepTheirLetterCaseRules)

@@ -59,10 +59,14 @@ TEST(RankwrightProgram, AnUnattendedBatchLogsEveryFailureTellsTheSchedulerAndEnd
     sem_close(event);
     sem_unlink(name.constData());
 
-    ASSERT_TRUE(finished) << program.readAllStandardError().toStdString();
+    const QByteArray errors = program.readAllStandardError();
+    ASSERT_TRUE(finished) << errors.toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     // Its missions failed: the code says so.
-    EXPECT_EQ(program.exitCode(), GlobalModule::MissionFailedExitCode) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), GlobalModule::MissionFailedExitCode) << errors.toStdString();
+    // Qt's own warnings go to the trace log: a scheduled run's terminal (and
+    // the mail a cron job makes of it) stays empty.
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     // After the runs, and again at the shutdown.
     EXPECT_GE(posts, 1);
 
@@ -109,7 +113,9 @@ TEST(RankwrightProgram, HelpAndVersionPrintWithoutADisplay)
                              "--version"})
         EXPECT_TRUE(usage.contains(QLatin1String(word))) << word << " in\n" << usage.toStdString();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: rankwright"))) << usage.toStdString();
-    EXPECT_TRUE(run(QStringLiteral("--version")).startsWith(QStringLiteral("Rankwright 0.")));
+    // The version the About box and the reports show.
+    EXPECT_TRUE(run(QStringLiteral("--version")).startsWith(QStringLiteral("Rankwright 4.0.")))
+        << run(QStringLiteral("--version")).toStdString();
     // Nothing of the program's own was made: no settings, no data.
     EXPECT_TRUE(QDir(home.path()).isEmpty());
 }

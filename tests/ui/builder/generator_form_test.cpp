@@ -349,8 +349,16 @@ TEST_F(GeneratorFormTest, ABuildWritesThePageAndClosingAChangedMissionAsksToSave
     // The save offer was answered No: the build leaves the mission changed.
     EXPECT_TRUE(form.Entries().MissionChanged);
 
-    // The mission changed: closing asks, No closes without saving.
+    // The mission changed: closing asks; Cancel keeps the window, No closes
+    // without saving.
     TypeInto(QStringLiteral("txtCompanyName"), QStringLiteral("Acme"), 4);
+    Prompts().QueueCustom(3);
+    form.SubWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_GE(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().last().buttonTexts, QStringList({"&Yes", "&No", "&Cancel"}));
+    EXPECT_EQ(m_main->findChildren<GeneratorForm*>().size(), 1);
+    EXPECT_TRUE(form.Entries().MissionChanged);
     Prompts().QueueCustom(2);
     form.SubWindow()->close();
     QCoreApplication::processEvents();

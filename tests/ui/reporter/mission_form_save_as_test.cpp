@@ -39,7 +39,7 @@ TEST_F(MissionFormSaveAsTest, ARefusedSaveAsKeepsTheWindowOnItsOwnFile)
     EXPECT_EQ(Prompts().Questions().at(0).text,
               QStringLiteral("Unable to overwrite selected mission file because it is currently being used by Rankwright."));
     EXPECT_EQ(ReadFile(site), siteBytes);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Reporter - Other.mis"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Other.mis - Reporter"));
     EXPECT_EQ(GlobalModule::MissionSlots().at(window.Model().MissionIndex()).FileName, other);
 
     // The next Save writes the window's own file, never the other mission.
