@@ -441,7 +441,7 @@ TEST(RankwrightProgram, InstallsIntoAPrefixAsADesktopProgramThatFindsItsData)
     QProcess fromEntry;
     QProcessEnvironment openerEnvironment =
         ExitProbeEnvironment(opener.path(), QDir(opener.path()).filePath(QStringLiteral("probe.log")));
-    openerEnvironment.insert(QStringLiteral("RANKWRIGHT_PROBE_CHILD"), QStringLiteral("Reporter"));
+    openerEnvironment.insert(QStringLiteral("RANKWRIGHT_PROBE_CHILD"), QStringLiteral("Weekly (1).mis"));
     fromEntry.setProcessEnvironment(openerEnvironment);
     fromEntry.start(command.at(0), {weekly});
     ASSERT_TRUE(fromEntry.waitForStarted(30000));
@@ -453,7 +453,7 @@ TEST(RankwrightProgram, InstallsIntoAPrefixAsADesktopProgramThatFindsItsData)
     QFile opened(QDir(opener.path()).filePath(QStringLiteral("probe.log")));
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
     const QString steps = QString::fromUtf8(opened.readAll());
-    EXPECT_TRUE(steps.contains(QStringLiteral("\nchild Reporter - Weekly (1).mis\n"))) << steps.toStdString();
+    EXPECT_TRUE(steps.contains(QStringLiteral("\nchild Weekly (1).mis - Reporter\n"))) << steps.toStdString();
     EXPECT_EQ(IniFile::ReadValue(QDir(opener.path()).filePath(QStringLiteral("rankwright.ini")), QStringLiteral("Recent Files"),
                                  QStringLiteral("File1"), QString()),
               weekly);
