@@ -49,8 +49,9 @@ protected:
 };
 
 // The installer answers slowly; the person presses Stop on the tool bar while
-// it downloads and says Yes to the question: the download ends at once,
-// nothing is kept or started, and the tool bar is as it was.
+// it downloads (the Mission Manager in front, which has no mission to stop)
+// and says Yes to the question: the download ends at once, nothing is kept or
+// started, and the tool bar is as it was.
 TEST_F(UpdateStopRoadTest, StopOnTheToolBarStopsAnInstallerDownload)
 {
     const QByteArray setup = "#!/bin/sh\nexit 0\n";
@@ -67,6 +68,10 @@ TEST_F(UpdateStopRoadTest, StopOnTheToolBarStopsAnInstallerDownload)
         ++ends;
         return true;
     });
+
+    // The Mission Manager is the active window: it has no mission to stop.
+    QTest::mouseClick(Main().SideBar()->ItemButton(QStringLiteral("Reporter")), Qt::LeftButton);
+    ASSERT_NE(qobject_cast<frmMissionManager*>(ActiveChild()), nullptr);
 
     CoolBar* bar = Main().Toolbar();
     const QString stopTip = bar->ButtonToolTip(6);
