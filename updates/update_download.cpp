@@ -53,6 +53,8 @@ bool UpdateDownload::Fetch(const QString& url, qint32 timeoutSeconds, qint64 lim
     bool overLimit = false;
     {
         DialUpNotFound downloader;
+        // The time-out is for silence: a large file on a slow line arrives as long as it keeps arriving.
+        downloader.TimeoutIsForSilence = true;
         // One byte more than the limit tells a file of exactly the limit from a larger one.
         const qint64 sizeLimit = std::min<qint64>(limit + 1, std::numeric_limits<qint32>::max());
         received = downloader.DownloadFile(url, path, timeoutSeconds, description, false, gaugeMaximum, false, header,

@@ -7,7 +7,8 @@
 // One bounded download of the update machinery: the address is fetched into
 // a fresh temporary file of the owner-only download folder and read back; only
 // a 2xx answer counts, the transfer stops at the limit (and then fails) and
-// the time-out bounds the whole transfer. The temporary file is gone when the
+// the time-out bounds the silence of the transfer (no byte for that long); the
+// whole transfer is bounded by DialUpNotFound::LongestTransferSeconds. The temporary file is gone when the
 // call returns.
 class UpdateDownload {
 public:
