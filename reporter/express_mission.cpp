@@ -3,6 +3,7 @@
 #include "core/common_module.h"
 #include "core/run_state.h"
 #include "engines/results_file_naming.h"
+#include "reporter/mission_defaults.h"
 #include "net/download/page_title_meta.h"
 #include "platform/app_error.h"
 #include "platform/app_identity.h"
@@ -248,8 +249,9 @@ bool ExpressMission::SaveMission(const Entries& entries)
         record.MissionID = static_cast<qint16>(id);
         record.DomainName = entries.domain;
         record.MissionName = entries.title;
-        record.OutputPath = FolderPrefix(folder) +
-                            modSerpcompass::DomainToFilename(entries.domain, QStringLiteral("results/"), QString());
+        // The Reporter's one default results folder (the one Settings shows
+        // and the mission window proposes), a folder of the domain's name in it.
+        record.OutputPath = MissionDefaults::ProposedResultsFolder(entries.domain, id);
         record.SMTPtemplate = FolderPrefix(folder) + QStringLiteral("ReporterEmailTemplate4.txt");
         record.SearchKeywords = entries.keywords;
         record.PickedEngines = entries.engines;
