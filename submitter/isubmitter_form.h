@@ -37,4 +37,10 @@ public:
     virtual void ReleaseResultsDirLock() {}
     // Shows the run's results, as the window's View Results does.
     virtual void ShowResults() {}
+
+    // The box a start that gave up takes the person to, once the window is
+    // idle again: the results folder ("Change Directory") or the page box
+    // (nothing selected to submit).
+    enum class StartField { ResultsFolder, PageName };
+    virtual void ShowStartField(StartField /*field*/) {}
 };

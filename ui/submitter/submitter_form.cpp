@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -183,6 +184,9 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
         UpdateWizardButtons();
         oTab_TabChanged(index + 1);
     });
+    m_plainLines.value(QStringLiteral("txtSimulSubmissions"))->installEventFilter(this);
+    connect(m_plainLines.value(QStringLiteral("txtSimulSubmissions")), &QLineEdit::textEdited, this,
+            [this] { m_reenterSimulSubmissions = false; });
     // A folder typed by the person is theirs: the window stops proposing one.
     connect(m_plainLines.value(QStringLiteral("txtOutputPath")), &QLineEdit::textEdited, this, [this] {
         if (!m_bSettingOutputPath)
@@ -677,6 +681,14 @@ void SubmitterForm::UpdateWizardButtons()
 
 bool SubmitterForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && watched == m_plainLines.value(QStringLiteral("txtSimulSubmissions"))) {
+        // Another window or a pop-up taking the focus is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Asked at once, before whatever took the focus acts (a Start waits for the answer).
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtSimulSubmissions_LostFocus();
+        return false;
+    }
     if (watched != mlstAutomatedSubmissions || event->type() != QEvent::Resize)
         return ChildWindow::eventFilter(watched, event);
     const double dpi = Twips::ScreenDpiX();

@@ -92,6 +92,7 @@ public:
     bool ValidateFields() override;
     void ReleaseResultsDirLock() override { m_locks.UnlockResultsDirectory(); }
     void ShowResults() override { mnuMissionViewResults_Click(); }
+    void ShowStartField(StartField field) override { m_pendingStartField = field; }
 
     // ---- ISubmitterFieldsView ----
     QString Text(Field field) const override;
@@ -131,6 +132,8 @@ public:
     void cmdNext_Click();
 
     void cmdStart_Click();
+    // Leaving the simultaneous-submissions box above 8 warns (not in an unattended run).
+    void txtSimulSubmissions_LostFocus();
     bool Modified() const { return m_modified; }
     const SubmitterMission& Mission() const { return m_mission; }
     // A control by its name (tests and the menus' look-ups).
@@ -200,6 +203,10 @@ private:
     bool m_bSettingOutputPath = false;
     bool m_unattended = false;
     qint32 m_nState = 0;
+    // The box a start that gave up shows once the window is idle again.
+    std::optional<StartField> m_pendingStartField;
+    // The person chose to re-enter the number of simultaneous submissions.
+    bool m_reenterSimulSubmissions = false;
     qint32 m_nKeywordsTab = 3;
     qint32 m_nOptionsTab = 4;
     qint32 m_nCustomizeTab = 5;

@@ -24,10 +24,13 @@
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "services/compat.h"
+#include "settings/simultaneous_value_warning.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "shell/mru_list.h"
 #include "ui/shell/browser_launcher.h"
+#include "ui/shell/main_mdi_form.h"
 #include "ui/submitter/submitter_guided_pane.h"
 #include "ui/submitter/submitter_list_pane.h"
 #include "submitter/submission_list.h"
@@ -38,6 +41,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <cmath>
@@ -512,7 +516,29 @@ void SubmitterForm::mnuMissionStart_Click()
 {
     if (m_run->RunState() != 0)
         return;
+    // The person asked to look at the number again: the start takes them there.
+    if (m_reenterSimulSubmissions && !GlobalModule::UnattendedRun()) {
+        SelectTab(m_nOptionsTab, 1);
+        m_plainLines.value(QStringLiteral("txtSimulSubmissions"))->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     m_run->mnuMissionStart_Click();
+}
+
+void SubmitterForm::txtSimulSubmissions_LostFocus()
+{
+    if (GlobalModule::UnattendedRun())
+        return;
+    QLineEdit* box = m_plainLines.value(QStringLiteral("txtSimulSubmissions"));
+    if (Compat::Val(box->text()) <= 8) {
+        m_reenterSimulSubmissions = false;
+        return;
+    }
+    m_reenterSimulSubmissions = OrderModule::WarnSimultaneousValueChange(2);
+    if (m_reenterSimulSubmissions) {
+        SelectTab(m_nOptionsTab, 1);
+        box->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void SubmitterForm::mnuMissionStop_Click()
@@ -544,6 +570,7 @@ void SubmitterForm::mnuMissionViewResults_Click()
 
 void SubmitterForm::SetState(qint32 nState, bool bEnablePause)
 {
+    const bool wasIdle = m_nState == 0;
     m_nState = nState;
     const bool idle = nState == 0;
     const auto enable = [this](const char* name, bool on) {
@@ -559,7 +586,48 @@ void SubmitterForm::SetState(qint32 nState, bool bEnablePause)
     if (QAction* pause = Item(QStringLiteral("mnuMissionPause")))
         pause->setText(nState == 2 ? tr("&Resume") : tr("&Pause"));
     cmdStart->setText(idle ? tr("&Start") : tr("Sto&p"));
+    cmdStart->setEnabled(idle || bEnablePause);
     cmdResults->setEnabled(idle);
+    // A run reads the window's rows and domain as it goes: while it runs
+    // nothing of the mission can be edited, saved over or closed, and the
+    // Results tab stays in front.
+    enable("mnuFileNew", idle);
+    enable("mnuFileOpen", idle);
+    enable("mnuFileSave", idle);
+    if (QMenu* edit = Menu(QStringLiteral("mnuEdit")))
+        edit->menuAction()->setEnabled(idle);
+    for (const char* name : {"UpdateCheck"})
+        m_boxes.value(QString::fromLatin1(name))->setEnabled(idle);
+    for (const char* name : {"RetryText", "WaitText"})
+        m_plainLines.value(QString::fromLatin1(name))->setEnabled(idle);
+    cmdClose->setEnabled(idle);
+    mlstAutomatedSubmissions->setEnabled(idle);
+    if (!idle && wasIdle)
+        m_tabs->setCurrentIndex(m_nResultsTab - 1);
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->setTabEnabled(i, idle || i == m_tabs->currentIndex());
+    if (idle) {
+        UpdateWizardButtons();
+    } else {
+        cmdBack->setEnabled(false);
+        cmdNext->setEnabled(false);
+    }
+    if (idle && m_pendingStartField) {
+        const StartField field = *m_pendingStartField;
+        m_pendingStartField.reset();
+        if (field == StartField::ResultsFolder) {
+            SelectTab(m_nOptionsTab, 1);
+            if (isVisible())
+                m_plainLines.value(QStringLiteral("txtOutputPath"))->setFocus(Qt::OtherFocusReason);
+        } else {
+            SelectTab(2, 0);
+            m_urlsSubTab->setCurrentIndex(0);
+            if (isVisible())
+                if (QWidget* page = findChild<QWidget*>(QStringLiteral("txtPageName")))
+                    page->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    modSerpcompass::SyncToolbarWithForm(this);
 }
 
 void SubmitterForm::RunEnded()

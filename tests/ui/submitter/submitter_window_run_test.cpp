@@ -401,14 +401,24 @@ TEST_F(SubmitterWindowTest, StartChecksTheFieldsAndShowsEachFailureOnItsTabWithI
         guided->KeywordsControl()->setPlainText(QStringLiteral("green widgets\nold widgets"));
         guided->WebSiteTitleControl()->setText(QStringLiteral("Widgets"));
         guided->DescriptionControl()->setPlainText(QStringLiteral("Widgets of every colour"));
-        form->Tabs()->setCurrentIndex(1);
+        // More than 8 at once, left for the Start button, is warned of first; the value is kept.
+        bool manyAtOnce = false;
+        for (const auto& [control, text] : c.typed)
+            manyAtOnce = manyAtOnce || (QLatin1String(control) == QLatin1String("txtSimulSubmissions") && text.toInt() > 8);
         Prompts().Clear();
+        if (manyAtOnce)
+            Prompts().QueueCustom(1);
+        else
+            form->Tabs()->setCurrentIndex(1);
         Prompts().QueueAnswer(PromptAnswer::Ok);
         QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
         QCoreApplication::processEvents();
-        ASSERT_EQ(Prompts().QuestionCount(), 1);
-        EXPECT_TRUE(Prompts().Questions().first().text.startsWith(QLatin1String(c.text)))
-            << Prompts().Questions().first().text.toStdString();
+        ASSERT_EQ(Prompts().QuestionCount(), manyAtOnce ? 2 : 1);
+        if (manyAtOnce) {
+            EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("WARNING"));
+        }
+        EXPECT_TRUE(Prompts().Questions().last().text.startsWith(QLatin1String(c.text)))
+            << Prompts().Questions().last().text.toStdString();
         EXPECT_EQ(form->Tabs()->currentIndex() + 1, c.tab);
         if (c.subTab) {
             EXPECT_EQ(form->OptionsSubTabs()->currentIndex() + 1, c.subTab);
