@@ -97,7 +97,7 @@ bool CheckInstance()
     if (!AnotherInstanceRunning())
         return true;
     for (int i = 0; i < 3; ++i)
-        CommonProcs::YieldEvents();
+        CommonProcs::YieldEvents("GlobalInitialization");
 
     const CommandLine commandLine(CommandLine::ProcessText());
     if (commandLine.Has(QStringLiteral("START")) || commandLine.Has(QStringLiteral("RERUN"))) {

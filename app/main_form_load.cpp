@@ -284,7 +284,7 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm, IniFile::WriteHold* 
         if (heldWrites != nullptr)
             heldWrites->Release();
         SetPointer(0);
-        CommonProcs::YieldEvents();
+        CommonProcs::YieldEvents("MainFormLoad");
         if (userDidUpgrade) {
             upgrade.UpgradeDataFiles(false);
             upgrade.UpgradeScheduler();

@@ -1,4 +1,5 @@
 #include "app/mission_windows.h"
+#include "platform/nested_wait.h"
 
 #include "app/mission_file_commands.h"
 #include "app/top_pages_mission_launch.h"
@@ -141,7 +142,7 @@ void ReporterHostWindow::Unload()
             window->Unload();
     }
     if (!m_host->IsReleased())
-        loop.exec();
+        NestedWait::Exec(loop, "ReporterHostWindow::Unload");
 }
 
 } // namespace MissionWindows

@@ -1,4 +1,5 @@
 #include "app/settings_windows.h"
+#include "ui/modal_wait.h"
 
 #include "app/window_factory.h"
 #include "integrations/ikvd_import.h"
@@ -58,7 +59,7 @@ void Install()
                            [] { ShowOnce<frmBackup>(BackupWindow(), [] { return new frmBackup(); }); });
     factory.RegisterWindow(QStringLiteral("frmTallyhawkLogonSettings"), [] {
         frmTallyhawkLogonSettings dialog(MainMDIForm::Instance());
-        dialog.exec();
+        ModalWait::Exec(dialog, "frmTallyhawkLogonSettings");
     });
     // The keyword basket's analytics import.
     RegisterKvdImport([] { return std::make_unique<frmKVDImport>(MainMDIForm::Instance()); });
@@ -66,7 +67,7 @@ void Install()
     RegisterMigrateDataFiles([] { return std::make_unique<frmMigrateDataFiles>(MainMDIForm::Instance()); });
     factory.RegisterWindow(QStringLiteral("frmGoogleAPI"), [] {
         frmGoogleAPI dialog(MainMDIForm::Instance());
-        dialog.exec();
+        ModalWait::Exec(dialog, "frmGoogleAPI");
     });
 }
 

@@ -1,4 +1,5 @@
 #include "app/top_pages_mission_launch.h"
+#include "platform/nested_wait.h"
 
 #include "critic/top_pages_mission.h"
 #include "platform/trace_log.h"
@@ -31,11 +32,11 @@ void Install(const MissionWindows::RunServices& services)
             if (form && form->Run().IsRunning())
                 form->Run().StopMission();
         });
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("TopPagesMissionLaunch stop");
         if (!form)
             return false;
         form->setFocus();
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("TopPagesMissionLaunch");
         if (!form)
             return false;
         form->StartButton_Click();

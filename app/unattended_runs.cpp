@@ -1,4 +1,5 @@
 #include "app/unattended_runs.h"
+#include "platform/nested_wait.h"
 
 #include "app/command_line.h"
 #include "app/scheduler_retry_events.h"
@@ -56,7 +57,7 @@ void WaitForEntry(int index)
                          });
     // A change made between the test above and the connection is not missed.
     if (running())
-        loop.exec();
+        NestedWait::Exec(loop, "UnattendedRuns WaitForEntry");
     QObject::disconnect(connection);
 }
 

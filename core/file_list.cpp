@@ -138,7 +138,7 @@ void CFileList::AddFiles(const QString& sDirectory, bool bIncludeSubDirs, const 
             int attributes = 0;
             for (QString name = CommonProcs::FindFile(directory + separator + mask, state, &attributes);
                  !name.isEmpty(); name = CommonProcs::FindFile(QString(), state, &attributes)) {
-                CommonProcs::YieldEvents();
+                CommonProcs::YieldEvents("FileList folders");
                 // Folders, and the lock files that guard copies, are not part of a file list.
                 if ((attributes & CommonProcs::AttrFolder) || IsLockFile(name))
                     continue;
@@ -165,7 +165,7 @@ void CFileList::AddFiles(const QString& sDirectory, bool bIncludeSubDirs, const 
             for (QString name = CommonProcs::FindFile(directory + separator + QStringLiteral("*.*"), state,
                                                       &attributes);
                  !name.isEmpty(); name = CommonProcs::FindFile(QString(), state, &attributes)) {
-                CommonProcs::YieldEvents();
+                CommonProcs::YieldEvents("FileList files");
                 if (!(attributes & CommonProcs::AttrFolder) || name == QLatin1String(".")
                     || name == QLatin1String(".."))
                     continue;

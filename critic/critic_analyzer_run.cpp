@@ -1,4 +1,5 @@
 #include "critic/critic_analyzer.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "core/status_line.h"
@@ -40,7 +41,7 @@ constexpr qint32 kListOpenError = 75;
 
 void YieldToEvents()
 {
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("CriticAnalyzerRun YieldToEvents");
 }
 
 bool RunCancelled()

@@ -1,4 +1,5 @@
 #include "critic/analysis_flags.h"
+#include "platform/nested_wait.h"
 #include "critic/deep_search.h"
 
 #include "core/common_module.h"
@@ -227,7 +228,7 @@ bool DeepSearchRun::TopPages(const QString& engine, const QString& phrase, int b
         GlobalModule::SetStatus(
             CommonProcs::FillPlaceholders(Localized(4105, QStringLiteral("Processing...%1")), {QStringLiteral("%1"), line}),
             0, 0);
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("DeepSearchRun::TopPages");
         if (line.isEmpty())
             continue;
         const ModAnalyzer::TopPageLine fields = ModAnalyzer::SplitTopPageLine(line);
@@ -324,7 +325,7 @@ void DeepSearchRun::End(bool inOrder)
         CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
                                  QStringLiteral("HangUpAfterCriticMission"))
                 .toUpper() == QLatin1String("YES")) {
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("DeepSearchRun::End");
         TraceLog::Instance().Note(QStringLiteral("No dial-up connection to hang up after the deep search"));
     }
     GlobalModule::SetDeepSearch(false);

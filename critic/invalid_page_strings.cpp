@@ -1,4 +1,5 @@
 #include "critic/invalid_page_strings.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "critic/analysis_flags.h"
@@ -149,7 +150,7 @@ bool OfferPageStringTest()
         PromptButtons::YesNo, PromptIcon::Question, Text(8788, "Invalid Page Strings Test Active"));
     if (answer != PromptAnswer::Yes)
         return false;
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("OfferPageStringTest");
     CommonModule::GetScreen().SetMousePointer(ScreenHelper::Hourglass);
     TestPageStrings(badpage);
     CommonModule::GetScreen().SetMousePointer(ScreenHelper::DefaultPointer);

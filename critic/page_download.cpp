@@ -1,4 +1,5 @@
 #include "critic/page_download.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "core/run_state.h"
@@ -45,7 +46,7 @@ QString Text(qint32 id, const char* defaultText)
 
 void Yield()
 {
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("PageDownload Yield");
 }
 
 void ShowStatus(const QString& text)

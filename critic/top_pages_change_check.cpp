@@ -1,4 +1,5 @@
 #include "critic/top_pages_change_check.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "core/hash_md5.h"
@@ -32,7 +33,7 @@ constexpr int CopyMismatchesReported = 10;
 
 void Yield()
 {
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("TopPagesChangeCheck Yield");
 }
 
 QString EngineValue(const QString& engine, const QString& name)

@@ -1,4 +1,5 @@
 #include "integrations/vistaledger_loader.h"
+#include "platform/nested_wait.h"
 
 #include "platform/clock.h"
 #include "platform/common_procs.h"
@@ -61,7 +62,7 @@ VistaledgerLoader::Outcome VistaledgerLoader::Run(const QString& dataLocation, c
             break;
         if (process.state() == QProcess::NotRunning)
             break;
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("VistaledgerLoader::Run");
         if (Clock::Instance().MonotonicMs() - start >= limitMs) {
             process.kill();
             process.waitForFinished(5000);

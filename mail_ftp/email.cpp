@@ -1,4 +1,5 @@
 #include "mail_ftp/email.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "core/status_line.h"
@@ -688,7 +689,7 @@ bool CEmail::WaitUntil(const std::function<bool()>& done)
         QEventLoop loop;
         QEventLoop* outer = m_loop;
         m_loop = &loop;
-        loop.exec();
+        NestedWait::Exec(loop, "CEmail::WaitUntil");
         m_loop = outer;
     }
 }

@@ -1,4 +1,5 @@
 #include "mail_ftp/ftp_client.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "core/status_line.h"
@@ -223,7 +224,7 @@ bool CFtpClient::Await(qint32 method, bool putFile, bool timed)
                 break;
             }
         }
-        loop.exec();
+        NestedWait::Exec(loop, "CFtpClient::Await");
     }
     m_wait = outer;
     return result;

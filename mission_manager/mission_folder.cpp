@@ -1,4 +1,5 @@
 #include "mission_manager/mission_folder.h"
+#include "platform/nested_wait.h"
 
 #include "core/data_store.h"
 #include "core/data_store_file.h"
@@ -90,7 +91,7 @@ void MissionFolder::MaybeYield()
     if (m_lastYieldMs >= 0 && qAbs(now - m_lastYieldMs) <= YieldEveryMs)
         return;
     m_lastYieldMs = now;
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("MissionFolder::MaybeYield");
 }
 
 void MissionFolder::Populate()

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/nested_wait.h"
 
 #include "platform/ole_date.h"
 
@@ -88,7 +89,7 @@ void Clock::Sleep(qint64 ms)
     const qint64 until = MonotonicMs() + ms;
     while (MonotonicMs() < until) {
         if (QCoreApplication::instance() != nullptr)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            NestedWait::ProcessEvents("Clock::Sleep", QEventLoop::AllEvents, 10);
         const qint64 left = until - MonotonicMs();
         if (left > 0)
             QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, 10)));

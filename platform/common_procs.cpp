@@ -1,4 +1,5 @@
 #include "platform/common_procs.h"
+#include "platform/nested_wait.h"
 
 #include "platform/app_identity.h"
 #include "platform/custom_message_box.h"
@@ -130,10 +131,10 @@ double CommonProcs::TextToDate(const QString& text, bool* ok)
 
 // ---------------------------------------------------------------- events and windows
 
-void CommonProcs::YieldEvents()
+void CommonProcs::YieldEvents(const char* place)
 {
     if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents(place);
 }
 
 qintptr CommonProcs::FindWindowByTitle(const QString& /*title*/, bool /*exactMatch*/)

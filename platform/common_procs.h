@@ -300,8 +300,9 @@ public:
 
     // ---- events and windows ----
 
-    // Pending window events handled once.
-    static void YieldEvents();
+    // Pending window events handled once: a named wait of the program
+    // (platform/nested_wait.h), place saying where.
+    static void YieldEvents(const char* place);
     // A window with that title (match: exact, else the title contains it): always 0 here.
     static qintptr FindWindowByTitle(const QString& title, bool exactMatch = true);
     // The shared custom message box (reset after each use by its caller's ShowCustom).

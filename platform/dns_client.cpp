@@ -1,4 +1,5 @@
 #include "platform/dns_client.h"
+#include "platform/nested_wait.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -94,7 +95,7 @@ QStringList DnsClient::LookupBlocking(const QString& hostName, QString* errorTex
                                     });
     id = Lookup(hostName);
     if (!done)
-        loop.exec();
+        NestedWait::Exec(loop, "DnsClient::LookupBlocking");
     disconnect(connection);
     if (errorText != nullptr)
         *errorText = error;

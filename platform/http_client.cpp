@@ -1,4 +1,5 @@
 #include "platform/http_client_private.h"
+#include "platform/nested_wait.h"
 
 #include "platform/curl_global.h"
 #include "platform/http_header_text.h"
@@ -937,7 +938,7 @@ HttpResponse HttpClient::Execute(const HttpRequest& request)
                                     });
     id = Start(request);
     if (!finished)
-        loop.exec();
+        NestedWait::Exec(loop, "HttpClient::Execute");
     disconnect(connection);
     return result;
 }

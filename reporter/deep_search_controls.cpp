@@ -1,4 +1,5 @@
 #include "reporter/deep_search_controls.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "core/run_state.h"
@@ -216,7 +217,7 @@ bool DeepSearchControls::ConfirmDeepSearchExportFile(MissionFormModel& window)
             GlobalModule::SetDeepSearch(false);
             return false;
         }
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("DeepSearchControls::ConfirmDeepSearchExportFile");
         SetMousePointer(ScreenHelper::Hourglass);
     }
 
@@ -233,7 +234,7 @@ bool DeepSearchControls::ConfirmDeepSearchExportFile(MissionFormModel& window)
                                                     "Searches).\\r\\nWould you like to make all searches Exact "
                                                     "Searches?"),
                                     Localized(9881, "Deep Search Non-Exact Mode"), buttons);
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("DeepSearchControls::ConfirmDeepSearchExportFile exact");
     if (answer != 1 && answer != 2) {
         GlobalModule::SetDeepSearch(false);
         return false;

@@ -1,4 +1,5 @@
 #include "reporter/mission_searches.h"
+#include "platform/nested_wait.h"
 
 #include "engines/query_url.h"
 #include "core/common_module.h"
@@ -95,7 +96,7 @@ bool StartsWithWWW(const QString& text)
 
 void YieldToEvents()
 {
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("MissionSearches YieldToEvents");
 }
 
 // Restores the Start/Stop button on every way out of the query phase.

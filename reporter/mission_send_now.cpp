@@ -1,4 +1,5 @@
 #include "reporter/mission_send_now.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "core/run_state.h"
@@ -148,7 +149,7 @@ bool MissionEmailCheck::CheckEmailSettings(MissionFormModel& window, const std::
     }
     message += kCrLf + QStringLiteral("Would you like to customize the E-mail settings now?");
     window.ShowTab(IMissionWindow::TabOptions, IMissionWindow::SubtabEmail, focus);
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("MissionEmailCheck::CheckEmailSettings");
     if (Prompt::Message(message, PromptButtons::YesNo, PromptIcon::Question, title) == PromptAnswer::Yes
         && customizeEmail)
         customizeEmail();

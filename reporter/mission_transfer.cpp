@@ -1,4 +1,5 @@
 #include "reporter/mission_transfer.h"
+#include "platform/nested_wait.h"
 
 #include "reporter/mission_file.h"
 
@@ -43,7 +44,7 @@ QString Localized(qint32 id, const char* text)
 void OneTurn()
 {
     if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("MissionTransfer OneTurn");
 }
 
 // A number box: the number at the start of the text, half to even, 16 bits.

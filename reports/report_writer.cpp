@@ -634,7 +634,7 @@ void ReportWriter::ThrottledYield(qint64 intervalMs)
 void ReportWriter::Yield()
 {
     ++m_yieldCount;
-    CommonProcs::YieldEvents();
+    CommonProcs::YieldEvents("ReportWriter");
 }
 
 void ReportWriter::WalkEngineJumpList(const Node& node, ReportOutput& out)

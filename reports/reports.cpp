@@ -1,4 +1,5 @@
 #include "reports/reports.h"
+#include "platform/nested_wait.h"
 
 #include "engines/custom_engine.h"
 #include "missions/ireport_settings.h"
@@ -75,14 +76,17 @@ EngineCollection* CReports::ReportSearchList()
 
 qint32 CReports::ClockMark()
 {
-    return Clock::Instance().Now().time().msecsSinceStartOfDay() / 10;
+    // Hundredths of a second on the monotonic clock: the marks only measure the
+    // time between two of them, and the wall clock's local time would read the
+    // time zone for every record.
+    return static_cast<qint32>((Clock::Instance().MonotonicMs() / 10) & 0x7fffffff);
 }
 
 void CReports::YieldIfDue(qint32& mark)
 {
     const qint32 now = ClockMark();
     if (std::abs(now - mark) > 250) {
-        QCoreApplication::processEvents();
+        NestedWait::ProcessEvents("CReports::YieldIfDue");
         mark = now;
     }
 }

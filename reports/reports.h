@@ -215,8 +215,8 @@ private:
     void ApplyEngineFilter();
     void StepProgress();
     void UpdateStatus(const QString& text);
-    // Lets pending window events run when the time of day (hundredths of a
-    // second) is more than 2.5 seconds from the mark, and takes a new mark.
+    // Lets pending window events run when the clock (hundredths of a second)
+    // is more than 2.5 seconds from the mark, and takes a new mark.
     static void YieldIfDue(qint32& mark);
     static qint32 ClockMark();
 

@@ -1,4 +1,5 @@
 #include "reports/reports_back_links_report.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "platform/app_error.h"
@@ -139,7 +140,7 @@ QList<CReportsBackLinksReport::DomainHistory> CReportsBackLinksReport::ReadHisto
             maximum = value;
         (isLink ? engine.linkByDate : engine.satByDate).insert(date, value);
     }
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("CReportsBackLinksReport::ReadHistory");
     return history;
 }
 

@@ -1,4 +1,5 @@
 #include "reports/reports_competitive_report.h"
+#include "platform/nested_wait.h"
 
 #include "core/case_fold.h"
 #include "core/common_module.h"
@@ -509,7 +510,7 @@ bool CReportsCompetitiveReport::ReplaceTag(const QString& name, const Node& node
     } else if (name == QLatin1String("DATASET")) {
         if (out) {
             out->Write(DataSet());
-            QCoreApplication::processEvents();
+            NestedWait::ProcessEvents("CReportsCompetitiveReport::ReplaceTag");
         }
         value.clear();
     } else if (name == QLatin1String("JUMPLIST")) {

@@ -1,5 +1,6 @@
 // The listings of a URL search: whether, and how, an engine lists the URL.
 #include "reports/reports.h"
+#include "platform/nested_wait.h"
 
 #include "services/cached_engine_value.h"
 #include "engines/engine_config.h"
@@ -84,7 +85,7 @@ void CReports::ExtractURLMatches(const QString& content, const QString& contentU
                 const bool sponsored = !sponsoredLines.isEmpty() &&
                                        MissionModule::TestIfMissing(pack, sponsoredLines, record, true);
                 if (sponsored || IsExcludedRecord(search, record, false, engineConfig)) {
-                    QCoreApplication::processEvents();
+                    NestedWait::ProcessEvents("CReports::ExtractURLMatches excluded");
                     continue;
                 }
                 if (start == 0 || start == content.size())
@@ -131,7 +132,7 @@ void CReports::ExtractURLMatches(const QString& content, const QString& contentU
                     lastMatch->SetDetailFileUrl(DetailFileURL);
                     lastMatch->SetSearchResult(ReportEscaping::SanitizeListingHtml(text));
                 }
-                QCoreApplication::processEvents();
+                NestedWait::ProcessEvents("CReports::ExtractURLMatches");
             }
             if (!failed && prefixUsed && lastMatch)
                 lastMatch->SetSearchResult(

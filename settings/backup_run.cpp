@@ -407,7 +407,7 @@ bool BackupRun::BackupFile(const QString& sFile, const QString& sDestPath, bool 
     if (!CommonProcs::FileExists(source))
         return true;
     GlobalModule::SetStatus(QStringLiteral("Copying %1...").arg(source));
-    CommonProcs::YieldEvents();
+    CommonProcs::YieldEvents("BackupRun files");
     QString why;
     if (IsLink(InDestination(target)))
         why = QStringLiteral("the target is a symbolic link");
@@ -440,7 +440,7 @@ bool BackupRun::BackupFileCollection(const QStringList& colFiles, const QString&
     const QString archive = Join(sDestPath, sZipName + QStringLiteral(".zip"));
     for (const QString& file : colFiles)
         GlobalModule::SetStatus(QStringLiteral("Copying %1...").arg(file));
-    CommonProcs::YieldEvents();
+    CommonProcs::YieldEvents("BackupRun archive");
     QString why;
     if (IsLink(InDestination(archive)))
         why = QStringLiteral("the archive is a symbolic link");
@@ -476,7 +476,7 @@ bool BackupRun::BackupMissions(const QString& sMissionFolder, const QString& sDe
     files = WithoutLinks(files);
     if (bBackupHistoryFiles) {
         for (const QString& mission : std::as_const(files)) {
-            CommonProcs::YieldEvents();
+            CommonProcs::YieldEvents("BackupRun copy");
             if (!BackupMissionHistoryFiles(mission, backupFolder, bZipHistoryFiles))
                 return false;
         }

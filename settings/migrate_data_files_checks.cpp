@@ -37,7 +37,7 @@ void MigrateDataFilesChecks::RefreshMissionList(const QString& sourceText)
              !name.isEmpty(); name = CommonProcs::FindFile(QString(), state)) {
             if (!m_files.contains(name))
                 m_files.append(name);
-            CommonProcs::YieldEvents();
+            CommonProcs::YieldEvents("MigrateDataFilesChecks");
         }
     }
     std::sort(m_files.begin(), m_files.end(),

@@ -304,7 +304,7 @@ bool SubmitReports::ValidateEmailSettings()
         return false;
     }
     m_form.ShowEmailPane(focusRecipients);
-    CommonProcs::YieldEvents();
+    CommonProcs::YieldEvents("SubmitReportsEmail");
     if (Prompt::Message(message, PromptButtons::YesNo, PromptIcon::None, title) == PromptAnswer::Yes)
         m_form.CustomizeEmail();
     return false;

@@ -1,4 +1,5 @@
 #include "ui/qt_prompt_backend.h"
+#include "ui/modal_wait.h"
 
 #include "platform/app_identity.h"
 #include "platform/localizer.h"
@@ -159,7 +160,7 @@ PromptAnswer QtPromptBackend::Message(const QString& text, PromptButtons buttons
                                       const QString& title, int defaultButton)
 {
     std::unique_ptr<QMessageBox> box = BuildMessageBox(text, buttons, icon, title, defaultButton, ActiveParent());
-    box->exec();
+    ModalWait::Exec(*box, "QtPromptBackend::Message");
     return MessageAnswer(*box, buttons);
 }
 
@@ -173,7 +174,7 @@ QString QtPromptBackend::Input(const QString& text, const QString& title, const 
     dialog.setTextValue(defaultText);
     dialog.setOkButtonText(ButtonText(PromptAnswer::Ok));
     dialog.setCancelButtonText(ButtonText(PromptAnswer::Cancel));
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = ModalWait::Exec(dialog, "QtPromptBackend::Input") == QDialog::Accepted;
     if (ok)
         *ok = accepted;
     return accepted ? dialog.textValue() : QString();
@@ -184,7 +185,7 @@ int QtPromptBackend::ShowCustom(const QString& text, const QString& title, const
 {
     std::unique_ptr<QMessageBox> box = BuildCustomBox(text, title, buttonTexts, checkBoxText,
                                                       checkBoxValue ? *checkBoxValue : 0, ActiveParent());
-    box->exec();
+    ModalWait::Exec(*box, "QtPromptBackend::ShowCustom");
     if (checkBoxValue && !checkBoxText.isEmpty())
         *checkBoxValue = CheckBoxValue(*box);
     return CustomAnswer(*box);

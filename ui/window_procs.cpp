@@ -1,4 +1,6 @@
 #include "ui/window_procs.h"
+#include "ui/modal_wait.h"
+#include "platform/nested_wait.h"
 
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
@@ -47,13 +49,13 @@ int WindowProcs::ShowModalForm(QWidget* window)
         return 0;
     }
     if (auto* dialog = qobject_cast<QDialog*>(window))
-        return dialog->exec();
+        return ModalWait::Exec(*dialog, "WindowProcs::ShowModalForm");
     QPointer<QWidget> guard(window);
     window->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     HideWatcher watcher(window, &loop);
     window->show();
-    loop.exec();
+    NestedWait::Exec(loop, "WindowProcs::ShowModalForm", window, NestedWait::Kind::Modal);
     if (guard)
         guard->removeEventFilter(&watcher);
     return 0;

@@ -168,7 +168,7 @@ void CUpgradeMgr::UpgradeDataFiles(bool bShownFromMenu)
                     for (const CFileList::ItemPtr& item : items) {
                         ++n;
                         GlobalModule::SetStatus(QStringLiteral("Migrating ") + item->Name(), n * 100.0 / total, 100);
-                        CommonProcs::YieldEvents();
+                        CommonProcs::YieldEvents("UpgradeMgr data files copy");
                         const QString old = item->FullPathName();
                         const QString target = CommonProcs::JoinPath(destination, item->Name());
                         const QString type = item->FileType();
@@ -201,7 +201,7 @@ void CUpgradeMgr::UpgradeDataFiles(bool bShownFromMenu)
                     for (const CFileList::ItemPtr& item : items) {
                         ++n;
                         GlobalModule::SetStatus(QStringLiteral("Migrating ") + item->Name(), n * 100.0 / total, 100);
-                        CommonProcs::YieldEvents();
+                        CommonProcs::YieldEvents("UpgradeMgr data files move");
                         if (item->FileType() == QLatin1String("cmis"))
                             RewriteAnalysisReferences(item);
                     }

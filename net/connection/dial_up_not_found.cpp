@@ -1,4 +1,5 @@
 #include "net/connection/dial_up_not_found.h"
+#include "platform/nested_wait.h"
 
 #include "net/connection/browser_headers.h"
 #include "net/connection/http_page_client.h"
@@ -238,7 +239,7 @@ qint32 DialUpNotFound::Run()
     poll.start(StopPollMs);
     checkStop();
     if (!job.finished)
-        loop.exec();
+        NestedWait::Exec(loop, "DialUpNotFound::Run");
     poll.stop();
     job.loop = nullptr;
 

@@ -1,4 +1,5 @@
 #include "net/connection/host_availability.h"
+#include "platform/nested_wait.h"
 
 #include "platform/clock.h"
 #include "platform/dns_client.h"
@@ -38,7 +39,7 @@ HostAvailability::Result HostAvailability::Test(const QString& host, quint16 por
                      });
     timer.start(int(budget));
     if (!looked)
-        loop.exec();
+        NestedWait::Exec(loop, "HostAvailability::Test resolve");
     if (!looked) {
         dns.Abort(lookupId);
         if (detail != nullptr)
@@ -67,7 +68,7 @@ HostAvailability::Result HostAvailability::Test(const QString& host, quint16 por
     socket.connectToHost(QHostAddress(addresses.first()), port);
     timer.start(int(std::max<qint64>(left, 1)));
     if (!connected && !failed)
-        loop.exec();
+        NestedWait::Exec(loop, "HostAvailability::Test connect");
     timer.stop();
     if (connected) {
         socket.abort();

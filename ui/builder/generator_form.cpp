@@ -1,4 +1,5 @@
 #include "ui/builder/generator_form.h"
+#include "platform/nested_wait.h"
 
 #include "ui/builder/generator_options_form.h"
 
@@ -494,7 +495,7 @@ void GeneratorForm::EnableControls()
 
 void GeneratorForm::Yield()
 {
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("GeneratorForm::Yield");
 }
 
 void GeneratorForm::cmdStart_Click()
@@ -514,7 +515,12 @@ void GeneratorForm::cmdStart_Click()
     }
     if (m_closeAfterBuild) {
         m_closeAfterBuild = false;
-        close();
+        // The frame closes, not the window inside it, which would leave the
+        // frame standing empty.
+        if (QMdiSubWindow* sub = SubWindow())
+            sub->close();
+        else
+            close();
     }
 }
 

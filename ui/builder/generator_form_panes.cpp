@@ -1,5 +1,6 @@
 // The Page Builder window's seven panes and the bar of buttons below them.
 #include "ui/builder/generator_form.h"
+#include "ui/modal_wait.h"
 
 #include "ui/builder/generator_options_form.h"
 
@@ -377,7 +378,7 @@ QWidget* GeneratorForm::Pane2()
             QString engine = m_entries.SearchEngine;
             EngineDefaults::GetDefaults(m_entries, engine, QString());
         }
-        dialog.exec();
+        ModalWait::Exec(dialog, "GeneratorForm cmdOptions");
         if (m_entries.GeneratorOptions[8] == 1) {
             StateChange(true);
             m_entries.GeneratorOptions[0] = 1;

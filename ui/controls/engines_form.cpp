@@ -1,4 +1,5 @@
 #include "ui/controls/engines_form.h"
+#include "ui/modal_wait.h"
 
 #include "core/common_module.h"
 #include "platform/app_identity.h"
@@ -150,7 +151,7 @@ bool EnginesForm::ChooseEngines(QWidget* parent, QString& selection, const QStri
     Q_UNUSED(url);
     EnginesForm form(parent);
     form.PrepareChoose(selection, prompt);
-    form.exec();
+    ModalWait::Exec(form, "EnginesForm::ChooseEngines");
     if (form.m_result)
         selection = form.m_chosen;
     return form.m_result;
@@ -161,7 +162,7 @@ void EnginesForm::ShowEngines(QWidget* parent, const QString& url, const QString
     Q_UNUSED(url);
     EnginesForm form(parent);
     form.PrepareShow(prompt, engine);
-    form.exec();
+    ModalWait::Exec(form, "EnginesForm::ShowEngines");
 }
 
 void EnginesForm::PrepareChoose(const QString& selection, const QString& prompt)

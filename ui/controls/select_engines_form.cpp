@@ -1,4 +1,5 @@
 #include "ui/controls/select_engines_form.h"
+#include "ui/modal_wait.h"
 
 #include "controls/mission_engines_update.h"
 #include "core/common_module.h"
@@ -72,7 +73,7 @@ SelectEnginesForm::~SelectEnginesForm() = default;
 void SelectEnginesForm::Run(QWidget* owner)
 {
     SelectEnginesForm form(owner);
-    form.exec();
+    ModalWait::Exec(form, "SelectEnginesForm::Run");
 }
 
 void SelectEnginesForm::cmdOK_Click()

@@ -1,4 +1,5 @@
 #include "ui/integrations/export_vistaledgers_data_now_form.h"
+#include "ui/modal_wait.h"
 
 #include "core/common_module.h"
 #include "integrations/export_status_log.h"
@@ -166,7 +167,7 @@ void frmExportVistaledgersDataNow::ShowModal()
     const QSignalBlocker quiet(m_location);
     m_location->setText(m_inputs.sExportLocation);
     m_run.updateForm();
-    exec();
+    ModalWait::Exec(*this, "frmExportVistaledgersDataNow::ShowModal");
     // The window keeps the connection and report choice of no caller.
     m_inputs.sTallyhawkCustomReportGuid.clear();
     m_inputs.sTallyhawkServerConnection.clear();

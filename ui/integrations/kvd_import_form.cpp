@@ -1,4 +1,5 @@
 #include "ui/integrations/kvd_import_form.h"
+#include "ui/modal_wait.h"
 
 #include "integrations/analytics_export.h"
 #include "integrations/analytics_request.h"
@@ -125,7 +126,7 @@ frmKVDImport::frmKVDImport(QWidget* parent) : QDialog(parent)
 
 void frmKVDImport::ShowModal()
 {
-    exec();
+    ModalWait::Exec(*this, "frmKVDImport::ShowModal");
 }
 
 void frmKVDImport::showEvent(QShowEvent* event)

@@ -1,4 +1,5 @@
 #include "ui/integrations/kvd_keyword_form.h"
+#include "ui/modal_wait.h"
 
 #include "platform/prompt.h"
 #include "ui/shell/main_mdi_form.h"
@@ -126,7 +127,7 @@ frmKVDKeyword::frmKVDKeyword(QWidget* parent) : QDialog(parent)
 void frmKVDKeyword::ShowModal()
 {
     Form_Load();
-    exec();
+    ModalWait::Exec(*this, "frmKVDKeyword::ShowModal");
 }
 
 void frmKVDKeyword::Form_Load()

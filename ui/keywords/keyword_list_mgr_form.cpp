@@ -1,4 +1,5 @@
 #include "ui/keywords/keyword_list_mgr_form.h"
+#include "ui/modal_wait.h"
 
 #include "keywords/keyword_list_store.h"
 #include "platform/app_identity.h"
@@ -73,7 +74,7 @@ KeywordListMgrForm::~KeywordListMgrForm() = default;
 QString KeywordListMgrForm::ShowKWManager(KeywordListStore& store, QWidget* parent)
 {
     KeywordListMgrForm form(store, parent);
-    form.exec();
+    ModalWait::Exec(form, "KeywordListMgrForm::ShowKWManager");
     return form.SelectedName();
 }
 

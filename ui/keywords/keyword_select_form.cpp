@@ -1,4 +1,5 @@
 #include "ui/keywords/keyword_select_form.h"
+#include "ui/modal_wait.h"
 
 #include "platform/app_identity.h"
 #include "platform/prompt.h"
@@ -103,7 +104,7 @@ void KeywordSelectForm::FitToText()
 QString KeywordSelectForm::ShowKeywordSelect(const QString& sKeywordList, int nMissionOption, QWidget* parent)
 {
     KeywordSelectForm form(sKeywordList, nMissionOption, parent);
-    form.exec();
+    ModalWait::Exec(form, "KeywordSelectForm::ShowKeywordSelect");
     return form.Result();
 }
 

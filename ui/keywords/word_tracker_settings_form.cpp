@@ -1,4 +1,5 @@
 #include "ui/keywords/word_tracker_settings_form.h"
+#include "ui/modal_wait.h"
 
 #include "core/common_module.h"
 #include "keywords/word_tracker_mgr.h"
@@ -202,14 +203,14 @@ void WordTrackerSettingsForm::closeEvent(QCloseEvent* event)
 void WordTrackerSettingsForm::ShowCredentialSettings(QWidget* owner, CWordTrackerMgr& manager, bool& Cancelled)
 {
     WordTrackerSettingsForm form(Face::Credentials, &manager, owner);
-    form.exec();
+    ModalWait::Exec(form, "WordTrackerSettingsForm::ShowCredentialSettings");
     Cancelled = form.Cancelled();
 }
 
 void WordTrackerSettingsForm::ShowProjectSelection(QWidget* owner, CWordTrackerMgr& manager, bool& Cancelled)
 {
     WordTrackerSettingsForm form(Face::Project, &manager, owner);
-    form.exec();
+    ModalWait::Exec(form, "WordTrackerSettingsForm::ShowProjectSelection");
     Cancelled = form.Cancelled();
 }
 

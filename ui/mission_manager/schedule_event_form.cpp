@@ -1,4 +1,5 @@
 #include "ui/mission_manager/schedule_event_form.h"
+#include "ui/modal_wait.h"
 
 #include "scheduler/scheduler_setup.h"
 
@@ -154,7 +155,7 @@ void frmScheduleEvent::cmdSave_Click()
 ScheduleEventEditor::Choice ScheduleEventDialogEditor::Edit(Scheduler::SchedulerEvent& event, bool existing)
 {
     frmScheduleEvent dialog(event, existing, m_owner);
-    dialog.exec();
+    ModalWait::Exec(dialog, "ScheduleEventDialogEditor::Edit");
     return dialog.Choice();
 }
 

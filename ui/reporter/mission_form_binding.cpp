@@ -4,6 +4,7 @@
 // changed and runs the element's handlers), after which the window shows
 // whatever those handlers changed.
 #include "ui/reporter/mission_form.h"
+#include "ui/modal_wait.h"
 
 #include "platform/config_store.h"
 #include "reporter/mission_form_model.h"
@@ -408,7 +409,7 @@ void MissionForm::cmdCustomizeEmail_Click()
     dialog.SetMissionType(0);
     dialog.SetHostWindow(this);
     dialog.SetValues(before);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalWait::Exec(dialog, "MissionForm::cmdCustomizeEmail_Click") != QDialog::Accepted)
         return;
     const EmailSettingsValues after = dialog.Values();
     EmailSettings::ToRecord(after, record);
@@ -425,7 +426,7 @@ void MissionForm::cmdCustomizeEmail_Click()
 void MissionForm::cmdManageDomains_Click()
 {
     ManageDomainsDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (ModalWait::Exec(dialog, "MissionForm::cmdManageDomains_Click") == QDialog::Accepted)
         FillDomainList();
 }
 

@@ -1,4 +1,5 @@
 #include "ui/settings/migrate_data_files_form.h"
+#include "ui/modal_wait.h"
 
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
@@ -114,7 +115,7 @@ void frmMigrateDataFiles::ShowMigrate(const QString& caption)
     if (!caption.isEmpty())
         Control<QLabel>("lblCaption")->setText(caption);
     m_cancelled = true;
-    exec();
+    ModalWait::Exec(*this, "frmMigrateDataFiles::ShowMigrate");
 }
 
 QString frmMigrateDataFiles::SourceFolder() const

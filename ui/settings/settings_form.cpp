@@ -1,4 +1,5 @@
 #include "ui/settings/settings_form.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "integrations/tallyhawk_logon_settings.h"
@@ -634,7 +635,7 @@ void frmSettings::cmdOK_Click()
         sub->hide();
     else
         hide();
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("frmSettings::cmdOK_Click");
     AppSettingsKeys::Write(values, m_mainWindow);
     SettingsCommands::SaveGoogleWebAPI({Control<QLineEdit>("txtGoogleWebAPILicKey")->text(),
                                         Control<QCheckBox>("chkAlwaysUseGoogleAPI")->isChecked()});

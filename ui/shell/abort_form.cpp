@@ -1,4 +1,5 @@
 #include "ui/shell/abort_form.h"
+#include "ui/modal_wait.h"
 
 #include "core/common_module.h"
 #include "platform/screen_helper.h"
@@ -59,7 +60,7 @@ qint32 AbortForm::RunForm(const QString& sMessage, const QString& sCaption, IAbo
     m_done = false;
     if (QWidget* owner = MainMDIForm::Instance(); owner != nullptr && parentWidget() == nullptr)
         move(owner->geometry().center() - rect().center());
-    exec();
+    ModalWait::Exec(*this, "AbortForm::RunForm");
     m_oWorker = nullptr;
     // The pointer goes back to normal once the box is gone.
     CommonModule::GetScreen().SetMousePointer(0);

@@ -1,4 +1,5 @@
 #include "ui/shell/about_form.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "platform/app_identity.h"
@@ -185,7 +186,7 @@ void AboutForm::ShowAboutForm(QWidget* mainWindow, bool DoShow, bool Showbutton,
         state.shown = false;
         SettingsFile::Application::ReadMeDisplayed.Write(QStringLiteral("YES"));
     }
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("AboutForm::ShowAboutForm");
 }
 
 void AboutForm::CloseBox()

@@ -1,4 +1,5 @@
 #include "ui/shell/input_file_name_form.h"
+#include "ui/modal_wait.h"
 
 #include "core/common_module.h"
 #include "platform/file_dialogs.h"
@@ -77,7 +78,7 @@ QString InputFileNameForm::GetFileName(const QString& sPrompt, const QString& sC
     form.m_filter = sCDFilter;
     form.m_result.clear();
     form.setWindowTitle(sCaption);
-    form.exec();
+    ModalWait::Exec(form, "InputFileNameForm::GetFileName");
     return form.m_result;
 }
 

@@ -1,6 +1,7 @@
 // The main window's commands: child windows, the side bar, help and website
 // commands, the hosted components' requests and the tool-bar synchronisation.
 #include "ui/shell/main_mdi_form.h"
+#include "platform/nested_wait.h"
 
 #include "core/common_module.h"
 #include "core/dealer_info.h"
@@ -631,7 +632,7 @@ void MainMDIForm::SideBarItemClick(const QString& key)
 {
     ScreenHelper& screen = CommonModule::GetScreen();
     screen.SetMousePointer(11);
-    QCoreApplication::processEvents();
+    NestedWait::ProcessEvents("MainMDIForm::SideBarItemClick");
     static const QHash<QString, qint32> missionLists = {
         {QStringLiteral("Reporter"), 1},
         {QStringLiteral("Page Builder"), 2},

@@ -1,4 +1,5 @@
 #include "ui/shell/mission_file_dialog.h"
+#include "ui/modal_wait.h"
 
 #include "platform/common_procs.h"
 #include "platform/file_dialogs.h"
@@ -23,7 +24,7 @@ MissionFileDialogAnswer QtMissionFileDialog::Show(const MissionFileDialogRequest
         dialog.selectFile(CommonProcs::FileNamePart(request.fileName));
 
     MissionFileDialogAnswer answer;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ModalWait::Exec(dialog, "QtMissionFileDialog::Show") != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return answer;
     answer.path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
     answer.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;

@@ -1,4 +1,5 @@
 #include "ui/submitter/sel_multi_pages_form.h"
+#include "ui/modal_wait.h"
 
 #include "core/common_module.h"
 #include "platform/app_identity.h"
@@ -201,7 +202,7 @@ bool frmSelMultiPages::SelectPages()
     }
     picTab->setCurrentIndex(0);
     UpdateControlStates();
-    exec();
+    ModalWait::Exec(*this, "frmSelMultiPages::SelectPages");
     return m_bOk;
 }
 

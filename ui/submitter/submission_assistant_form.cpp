@@ -1,4 +1,5 @@
 #include "ui/submitter/submission_assistant_form.h"
+#include "ui/modal_wait.h"
 
 #include "core/common_module.h"
 #include "platform/prompt.h"
@@ -96,7 +97,7 @@ void frmSubmissionAssistant::ShowModal(QWidget* owner, const QString& name, cons
     frmSubmissionAssistant dialog(owner);
     if (fill)
         dialog.Fill(name, *fill);
-    dialog.exec();
+    ModalWait::Exec(dialog, "frmSubmissionAssistant::ShowModal");
     engineName = dialog.EngineName();
     submissionURL = dialog.SubmissionURL();
 }

@@ -1,4 +1,5 @@
 #include "ui/submitter/submitter_import_form.h"
+#include "ui/modal_wait.h"
 
 #include "core/common_module.h"
 #include "platform/app_identity.h"
@@ -135,7 +136,7 @@ QString frmSubmitterImport::GetListOfURLs(const QString& Domain, QWidget* Callin
     const int room = 420;
     dialog.lblDomain->setText(SubmitterImportList::ShortenedDomain(
         Domain, [&](const QString& text) { return metrics.horizontalAdvance(text) <= room; }));
-    dialog.exec();
+    ModalWait::Exec(dialog, "frmSubmitterImport::GetListOfURLs");
     return dialog.m_bCancelled ? QString() : SubmitterImportList::ResultOfList(dialog.ListText());
 }
 

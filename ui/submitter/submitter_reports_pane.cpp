@@ -1,4 +1,5 @@
 #include "ui/submitter/submitter_reports_pane.h"
+#include "ui/modal_wait.h"
 
 #include "submitter/submitter_run.h"
 #include "submitter/submitter_shared.h"
@@ -206,7 +207,7 @@ void SubmitterReportsPane::CustomizeEmail()
     dialog.SetMissionType(EmailSettings::SubmitterHost);
     dialog.SetHostWindow(&m_form);
     dialog.SetValues(before);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalWait::Exec(dialog, "SubmitterReportsPane::CustomizeEmail") != QDialog::Accepted)
         return;
     const EmailSettingsValues after = dialog.Values();
     if (after == before)

@@ -1,4 +1,5 @@
 #include "ui/updates/product_update_form.h"
+#include "ui/modal_wait.h"
 
 #include "shell/update_log_mgr.h"
 
@@ -64,7 +65,7 @@ frmProductUpdate::~frmProductUpdate() = default;
 void frmProductUpdate::ShowModal(QWidget* parent)
 {
     frmProductUpdate form(parent);
-    form.exec();
+    ModalWait::Exec(form, "frmProductUpdate::ShowModal");
 }
 
 void frmProductUpdate::cmdClearLog_Click()
