@@ -499,6 +499,35 @@ TEST_F(GeneratorFormTest, ACustomColourAsksForItsCodeAndCancelGoesBackToWhite)
     EXPECT_TRUE(form.Control(QStringLiteral("LabFontColorcode"))->isVisible());
     EXPECT_FALSE(form.Control(QStringLiteral("LabColorcode"))->isVisible());
     EXPECT_EQ(Focused()->objectName(), QStringLiteral("TxtFontcolor"));
+
+    // Leaving the box with a code that is no colour is told at once, and the person comes back to it.
+    auto* code = qobject_cast<QLineEdit*>(form.Control(QStringLiteral("TxtFontcolor")));
+    const struct {
+        const char* typed;
+        bool valid;
+        const char* shown;
+    } codes[] = {{"gg00zz", false, "GG00ZZ"}, {"#00ff0", true, "#00FF0"}, {"00ff00", true, "00FF00"}};
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.typed);
+        Prompts().Clear();
+        if (!c.valid)
+            Prompts().QueueAnswer(PromptAnswer::Ok);
+        QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(code, QString::fromLatin1(c.typed));
+        QTest::keyClick(code, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(code->text(), QString::fromLatin1(c.shown));
+        ASSERT_EQ(Prompts().QuestionCount(), c.valid ? 0 : 1);
+        if (!c.valid) {
+            EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Invalid Color Code"));
+            EXPECT_EQ(form.CurrentPane(), 7);
+            EXPECT_EQ(Focused(), code);
+        } else {
+            EXPECT_NE(Focused(), code);
+            QTest::mouseClick(code, Qt::LeftButton);
+        }
+    }
+    EXPECT_EQ(form.Entries().TextColor, QStringLiteral("00FF00"));
 }
 
 TEST_F(GeneratorFormTest, CustomSettingsAreMadeInTheOptionsDialogAndKeptByOk)
