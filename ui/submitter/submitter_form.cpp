@@ -184,6 +184,15 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
         UpdateWizardButtons();
         oTab_TabChanged(index + 1);
     });
+    // The boxes take no more characters than their values hold.
+    const struct {
+        const char* box;
+        int length;
+    } limits[] = {{"txtName", 50},          {"txtEmail", 80},          {"txtTimeout", 3}, {"txtSimulSubmissions", 2},
+                  {"txtMinSubmitDelay", 4}, {"txtMaxSubmitDelay", 4},  {"txtArchiveDays", 3},
+                  {"RetryText", 2},         {"WaitText", 2}};
+    for (const auto& limit : limits)
+        m_plainLines.value(QString::fromLatin1(limit.box))->setMaxLength(limit.length);
     m_plainLines.value(QStringLiteral("txtSimulSubmissions"))->installEventFilter(this);
     connect(m_plainLines.value(QStringLiteral("txtSimulSubmissions")), &QLineEdit::textEdited, this,
             [this] { m_reenterSimulSubmissions = false; });
@@ -788,8 +797,8 @@ void SubmitterForm::ReadControls()
     const auto text = [this](const char* name) { return m_plainLines.value(QString::fromLatin1(name))->text(); };
     const auto ticked = [this](const char* name) { return m_boxes.value(QString::fromLatin1(name))->isChecked(); };
     m_mission.Domain = text("txtDomain");
-    m_mission.Name = text("txtName");
-    m_mission.Email = text("txtEmail");
+    m_mission.Name = text("txtName").trimmed();
+    m_mission.Email = text("txtEmail").trimmed();
     m_mission.Language = text("txtLanguage");
     m_mission.Country = text("txtCountry");
     m_mission.Keywords = KeywordsTabbed->KeywordsText();
@@ -812,6 +821,20 @@ void SubmitterForm::ReadControls()
     m_mission.MinSubmitDelay = SubmitterBoxNumber<qint16>(text("txtMinSubmitDelay"), m_mission.MinSubmitDelay);
     m_mission.MaxSubmitDelay = SubmitterBoxNumber<qint16>(text("txtMaxSubmitDelay"), m_mission.MaxSubmitDelay);
     m_mission.IncludeGuidedOnReport = ticked("chkIncludeGuidedOnReport");
+    // A number box shows the number the mission keeps: a text past the
+    // value's range keeps the old value, and the box says so.
+    const struct {
+        const char* box;
+        qint32 value;
+    } numbers[] = {{"txtTimeout", m_mission.Timeout},           {"txtSimulSubmissions", m_mission.SimulSubmissions},
+                   {"RetryText", m_mission.Retry},              {"WaitText", m_mission.Wait},
+                   {"txtArchiveDays", m_mission.ArchiveDays},   {"txtMinSubmitDelay", m_mission.MinSubmitDelay},
+                   {"txtMaxSubmitDelay", m_mission.MaxSubmitDelay}};
+    for (const auto& number : numbers) {
+        QLineEdit* box = m_plainLines.value(QString::fromLatin1(number.box));
+        if (box->text() != SubmitterNumber(number.value))
+            box->setText(SubmitterNumber(number.value));
+    }
     m_mission.EmailReports = ticked("chkEmail");
     m_mission.SMTPto = text("txtSMTPto");
     m_mission.SMTPbccto = text("txtSMTPbccto");

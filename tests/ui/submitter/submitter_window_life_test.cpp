@@ -197,6 +197,79 @@ TEST_F(SubmitterWindowLifeTest, AlwaysSaveWithoutPromptingIsTickedOnTheQuestionA
     }
 }
 
+TEST_F(SubmitterWindowLifeTest, SavedTextsLoseTheirBlanksAndANumberBoxShowsTheNumberKept)
+{
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* shown; // after the save
+    } typed[] = {
+        {"txtName", "  Jane  Roe  ", "  Jane  Roe  "},
+        {"txtEmail", " jane@example.test ", " jane@example.test "},
+        // No more digits than the value holds: 70000 retries cannot be typed.
+        {"RetryText", "70000", "70"},
+        // A number past its range keeps the value the mission had, and the box shows it.
+        {"txtTimeout", "9e9", "60"},
+        {"txtMaxSubmitDelay", "45x", "45"},
+    };
+    for (const auto& row : typed)
+        TypeOnItsTab(*form, row.box, QString::fromLatin1(row.typed));
+    Trigger(*form, "mnuFileSave");
+    for (const auto& row : typed)
+        EXPECT_EQ(Shown(*form, row.box), QString::fromLatin1(row.shown)) << row.box;
+    CDataStore store;
+    store.SetFileName(form->FileName());
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Name"), QString()), QStringLiteral("Jane  Roe"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Email"), QString()),
+              QStringLiteral("jane@example.test"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Results Tab"), QStringLiteral("Retry"), QString()), QStringLiteral("70"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("Timeout"), QString()), QStringLiteral("60"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("MaxSubmitDelay"), QString()),
+              QStringLiteral("45"));
+}
+
+TEST_F(SubmitterWindowLifeTest, SavingSaysSoAndSaveAsOntoAFileAnotherProgramHoldsIsToldInFull)
+{
+    // The status line as the main window would show it, every text kept.
+    struct Recorder : GlobalModule::StatusLineWriter {
+        QStringList texts;
+        void SetStatus(const QString& text, double, double, bool, bool) override { texts << text; }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    GlobalModule::SetStatusLineWriter(recorder);
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    TypeOnItsTab(*form, "txtName", QStringLiteral("Jane"));
+    Trigger(*form, "mnuFileSave");
+    EXPECT_TRUE(recorder->texts.contains(QStringLiteral("Saving Site.smis...")))
+        << recorder->texts.join(u'|').toStdString();
+    EXPECT_FALSE(form->Modified());
+
+    const QString held = WriteMission(QStringLiteral("Held.smis"), SiteMission());
+    SubmitterFlockHolder holder(PathIn(QStringLiteral("~Held.smis.NUS")));
+    ASSERT_TRUE(holder.Held());
+    TypeOnItsTab(*form, "txtName", QStringLiteral("Ann"));
+    Files().QueueSave(held);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Trigger(*form, "mnuFileSaveAs");
+    GlobalModule::SetStatusLineWriter(nullptr);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Mission Already In Use"));
+    EXPECT_EQ(Prompts().Questions().first().text,
+              QStringLiteral("Unable to overwrite selected mission file because it is currently being used by Rankwright."));
+    // Nothing written, the window still on its own file and changed.
+    EXPECT_EQ(form->FileName(), PathIn(QStringLiteral("Site.smis")));
+    EXPECT_TRUE(form->Modified());
+    CDataStore store;
+    store.SetFileName(held);
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Name"), QString()), QStringLiteral("Jane Roe"));
+    form->SetModified(false);
+}
+
 TEST_F(SubmitterWindowLifeTest, F1AndTheToolBarsHelpButtonShowTheTopicOfTheTabInFront)
 {
     QStringList shown;

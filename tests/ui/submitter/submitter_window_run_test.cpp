@@ -490,6 +490,9 @@ TEST_F(SubmitterWindowTest, EveryEditOfABoxOrATickMarksTheMissionChanged)
         } else {
             widget->setFocus();
             QTest::keyClick(widget, Qt::Key_End);
+            // A box already holding as many characters as it takes loses its last one first.
+            if (line && line->text().size() >= line->maxLength())
+                QTest::keyClick(widget, Qt::Key_Backspace);
             QTest::keyClick(widget, Qt::Key_X);
         }
         EXPECT_TRUE(form->Modified()) << widget->objectName().toStdString();
