@@ -13,10 +13,12 @@
 #include "engines/results_file_naming.h"
 #include "net/connection/base_url.h"
 #include "net/download/download.h"
+#include "net/download/page_title_meta.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/file_dialogs.h"
+#include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_options.h"
@@ -25,6 +27,7 @@
 #include "ui/controls/report_settings.h"
 #include "ui/download/download_view.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/shell/window_helpers.h"
 #include "ui/submitter/keywords.h"
 #include "ui/submitter/login_dialog.h"
 #include "ui/submitter/submitter_guided_pane.h"
@@ -33,6 +36,7 @@
 #include "ui/submitter/submitter_reports_pane.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
@@ -42,6 +46,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -135,6 +140,11 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
         lblInfoAboutDumbEngines->setObjectName(QStringLiteral("lblInfoAboutDumbEngines"));
         lblInfoAboutDumbEngines->setWordWrap(true);
         layout->addWidget(lblInfoAboutDumbEngines);
+        cmdFillFromWebPage = new QPushButton(tr("&Auto-Fill From Web Page..."));
+        cmdFillFromWebPage->setObjectName(QStringLiteral("cmdFillFromWebPage"));
+        cmdFillFromWebPage->setAutoDefault(false);
+        connect(cmdFillFromWebPage, &QPushButton::clicked, this, [this] { cmdFillFromWebPage_Click(); });
+        layout->addWidget(cmdFillFromWebPage, 0, Qt::AlignLeft);
         layout->addWidget(KeywordsTabbed);
         m_tabs->addTab(keywords, SubmitterText(4917, "3. Keywords"));
     } else {
@@ -194,6 +204,10 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     for (const auto& limit : limits)
         m_plainLines.value(QString::fromLatin1(limit.box))->setMaxLength(limit.length);
     m_plainLines.value(QStringLiteral("txtSimulSubmissions"))->installEventFilter(this);
+    m_plainLines.value(QStringLiteral("txtDomain"))->installEventFilter(this);
+    // The boxes that only count with their check box follow it.
+    for (const char* name : {"chkSkipRanking", "chkSlowSubmit", "chkArchive"})
+        connect(m_boxes.value(QString::fromLatin1(name)), &QCheckBox::toggled, this, [this] { UpdateDependentBoxes(); });
     connect(m_plainLines.value(QStringLiteral("txtSimulSubmissions")), &QLineEdit::textEdited, this,
             [this] { m_reenterSimulSubmissions = false; });
     // A folder typed by the person is theirs: the window stops proposing one.
@@ -537,6 +551,8 @@ void SubmitterForm::ShowTab(int index)
             return;
         }
     }
+    // A pane whose boxes are all closed leaves the person on the tab strip.
+    m_tabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void SubmitterForm::oTab_TabChanged(qint32 nTab)
@@ -561,8 +577,9 @@ void SubmitterForm::oTab_TabChanged(qint32 nTab)
     if (nTab == m_nKeywordsTab) {
         // Needed when an engine of a ticked row asks for keywords, a title or a description.
         const bool needed = modSubmitter::SitesNeedKeywords(*this) || modSubmitter::SitesNeedWebSiteTitle(*this);
-        // The boxes stay open either way: the list has no commands yet to add the
-        // row that would open them.
+        // Its boxes are open exactly while a ticked row's engine asks for them.
+        KeywordsTabbed->setEnabled(needed);
+        cmdFillFromWebPage->setEnabled(needed);
         QFont font = lblInfoAboutDumbEngines->font();
         font.setBold(!needed);
         lblInfoAboutDumbEngines->setFont(font);
@@ -598,6 +615,147 @@ void SubmitterForm::ProposeOutputPath()
         folder->setText(modSerpcompass::DomainToFilename(m_mission.Domain, prefix, {}));
     }
     m_bSettingOutputPath = false;
+}
+
+void SubmitterForm::UpdateDependentBoxes()
+{
+    const struct {
+        const char* box;
+        std::initializer_list<const char*> dependents;
+    } groups[] = {
+        {"chkSkipRanking", {"txtRankPosition", "txtRankDays"}},
+        {"chkSlowSubmit", {"txtMinSubmitDelay", "txtMaxSubmitDelay"}},
+        {"chkArchive", {"txtArchiveDays", "chkArchiveResults"}},
+    };
+    for (const auto& group : groups) {
+        const bool on = m_boxes.value(QString::fromLatin1(group.box))->isChecked();
+        for (const char* name : group.dependents) {
+            QWidget* control = Control(QString::fromLatin1(name));
+            control->setEnabled(on);
+            // The unit beside a number box goes with it.
+            if (QWidget* unit = findChild<QWidget*>(QString::fromLatin1(name) + QStringLiteral("Unit")))
+                unit->setEnabled(on);
+        }
+    }
+}
+
+void SubmitterForm::ShowLastRunDate()
+{
+    const QString stored = m_mission.LastRunDate.trimmed();
+    bool ok = false;
+    const double date = stored.isEmpty() ? 0 : CommonProcs::TextToDate(stored, &ok);
+    QDate day;
+    if (stored.isEmpty() || stored == QLatin1String("0") || (ok && date == 0)) {
+        m_lastRunDate->setText(SubmitterText(12052, "<Mission has not yet run>"));
+    } else if (ok && OleDate::ToDateAndTime(date, &day, nullptr)) {
+        m_lastRunDate->setText(QLocale().toString(day, QLocale::LongFormat));
+    } else {
+        // A date this program cannot read is shown as the file holds it.
+        m_lastRunDate->setText(stored);
+    }
+}
+
+void SubmitterForm::txtDomain_LostFocus()
+{
+    QLineEdit* box = m_plainLines.value(QStringLiteral("txtDomain"));
+    if (box->text().contains(QLatin1Char(','))) {
+        SelectTab(1, 0);
+        box->setFocus(Qt::OtherFocusReason);
+        Prompt::Message(SubmitterText(4808, "Please enter one domain only and remove the comma from the domain name."),
+                        PromptButtons::Ok, PromptIcon::Exclamation, SubmitterText(4809, "Invalid Domain"));
+        return;
+    }
+    if (m_listPane->ResubmitRecommended()) {
+        mlstAutomatedSubmissions->SetEnableRedraw(false);
+        m_listPane->List().RemoveRecommendedSubmissions();
+        m_listPane->List().AddRecommendedSubmissions();
+        mlstAutomatedSubmissions->SetEnableRedraw(true);
+    }
+}
+
+void SubmitterForm::cmdFillFromWebPage_Click()
+{
+    const QString domain = DomainText();
+    if (domain.trimmed().isEmpty()) {
+        Prompt::Message(SubmitterText(9663, "You must first specify a domain name on tab #1 before clicking this button."),
+                        PromptButtons::Ok, PromptIcon::Exclamation, SubmitterText(4813, "Enter Domain Name"));
+        return;
+    }
+    const QString program = AppIdentity::Instance().DisplayName();
+    const auto fill = [&](QString text) { return text.replace(QStringLiteral("%1"), domain).replace(QStringLiteral("%P"), program); };
+    const bool filled = !KeywordsTabbed->WebSiteTitle().trimmed().isEmpty() ||
+                        !KeywordsTabbed->Description().trimmed().isEmpty() ||
+                        !KeywordsTabbed->KeywordsText().trimmed().isEmpty();
+    const QString question =
+        filled ? SubmitterText(11923, "%P will now retrieve the Web site title, Meta Tag keywords, and Meta Tag description "
+                                      "found at %1. The existing data you have entered on this tab will be overwritten.  "
+                                      "Continue?")
+               : SubmitterText(11922, "%P will now retrieve the Web site title, Meta Tag keywords, and Meta Tag description "
+                                      "found at %1. Continue?");
+    if (Prompt::Message(fill(question), PromptButtons::YesNo, PromptIcon::Exclamation,
+                        SubmitterText(11405, "Auto Fill Data"), filled ? 2 : 1) != PromptAnswer::Yes)
+        return;
+    // While the page is read, the person stays on this tab and the window stays open.
+    const int current = m_tabs->currentIndex();
+    QList<QPair<QWidget*, bool>> locked;
+    for (QWidget* control : {static_cast<QWidget*>(cmdFillFromWebPage), static_cast<QWidget*>(cmdStart),
+                             static_cast<QWidget*>(cmdNext), static_cast<QWidget*>(cmdBack),
+                             static_cast<QWidget*>(cmdClose)}) {
+        locked.append({control, control->isEnabled()});
+        control->setEnabled(false);
+    }
+    QList<QPair<QAction*, bool>> lockedItems;
+    for (const char* name : {"mnuFileClose", "mnuMissionStart"})
+        if (QAction* item = Item(QString::fromLatin1(name))) {
+            lockedItems.append({item, item->isEnabled()});
+            item->setEnabled(false);
+        }
+    {
+        const QSignalBlocker blocker(m_tabs);
+        for (int tab = 0; tab < m_tabs->count(); ++tab)
+            m_tabs->setTabEnabled(tab, tab == current);
+        m_tabs->setCurrentIndex(current);
+    }
+    GlobalModule::EnableCloseButton(this, false);
+    const QString address = domain.endsWith(QLatin1Char('/')) || domain.endsWith(QLatin1Char('\\'))
+                                ? domain
+                                : domain + QLatin1Char('/');
+    QString title;
+    QString description;
+    QString keywords;
+    const bool read = GlobalModule::GetMetaAndTitleFromPage(address, title, description, keywords, true, true, true);
+    GlobalModule::EnableCloseButton(this, true);
+    {
+        const QSignalBlocker blocker(m_tabs);
+        for (int tab = 0; tab < m_tabs->count(); ++tab)
+            m_tabs->setTabEnabled(tab, true);
+        m_tabs->setCurrentIndex(current);
+    }
+    for (const auto& [control, enabled] : locked)
+        control->setEnabled(enabled);
+    for (const auto& [item, enabled] : lockedItems)
+        item->setEnabled(enabled);
+    if (!read)
+        return;
+    const auto missing = [&](qint32 id, const char* text, qint32 titleId, const char* titleText) {
+        Prompt::Message(fill(SubmitterText(id, text)), PromptButtons::Ok, PromptIcon::Exclamation,
+                        SubmitterText(titleId, titleText));
+    };
+    if (!title.isEmpty())
+        KeywordsTabbed->SetWebSiteTitle(title);
+    else
+        missing(11924, "%P was unable to find a Title tag at %1.", 11409, "No Title Tag");
+    if (!description.isEmpty())
+        KeywordsTabbed->SetDescription(description);
+    else
+        missing(11925, "%P was unable to find a meta description tag at %1.", 11411, "No Description Tag");
+    if (!keywords.isEmpty())
+        KeywordsTabbed->SetKeywords(keywords);
+    else
+        missing(4817, "%P was unable to find a Meta Keywords tag at %1.", 11413, "No Keywords Tag");
+    // What was filled in is the person's change of the mission.
+    if (!title.isEmpty() || !description.isEmpty() || !keywords.isEmpty())
+        m_modified = true;
 }
 
 void SubmitterForm::FillKeywordDefaults()
@@ -690,6 +848,13 @@ void SubmitterForm::UpdateWizardButtons()
 
 bool SubmitterForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && watched == m_plainLines.value(QStringLiteral("txtDomain"))) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Once the focus has arrived where it went: the check may bring it back.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(this, [this] { txtDomain_LostFocus(); }, Qt::QueuedConnection);
+        return false;
+    }
     if (event->type() == QEvent::FocusOut && watched == m_plainLines.value(QStringLiteral("txtSimulSubmissions"))) {
         // Another window or a pop-up taking the focus is no leaving of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -751,13 +916,14 @@ void SubmitterForm::WriteControls()
     set("txtSMTPTemplate", m_mission.SMTPTemplate);
     set("txtSMTPserver", m_mission.SMTPserver);
     tick("chkZipAttachment", m_mission.ZipAttachment);
+    UpdateDependentBoxes();
     tick("chkIncludeSubmissionResults", m_mission.IncludeSubmissionResults);
     m_reportSettings->SetCompanyLogo(m_mission.CompanyLogo);
     m_reportSettings->SetCompanyName(m_mission.CompanyName);
     m_reportSettings->SetCompanyWebsite(m_mission.CompanyWebsite);
     m_reportSettings->SetSuppressMentionOfSerpcompass(m_mission.HideSerpcompass);
     m_reportSettings->SetTemplateTheme(m_mission.TemplateTheme);
-    m_lastRunDate->setText(m_mission.LastRunDate);
+    ShowLastRunDate();
     m_run->LogInInfo() = m_mission.LogInInfo;
     m_listPane->ResubmitBox()->setChecked(m_mission.ResubmitRecommended != 0);
     m_reportsPane->ShowEmailCaptions();
@@ -1002,7 +1168,9 @@ bool SubmitterForm::NeedsWebSiteTitle() const
 
 bool SubmitterForm::NeedsExtendedData() const
 {
-    return modSubmitter::GetExtendedEngineList(*this).size() > 2;
+    // Keywords are asked for only where an engine that needs the extended
+    // data also sends them.
+    return modSubmitter::GetExtendedEngineList(*this).size() > 2 && modSubmitter::SitesNeedKeywords(*this);
 }
 
 QString SubmitterForm::ExtendedEngineList() const

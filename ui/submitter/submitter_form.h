@@ -180,6 +180,14 @@ private:
     void ProposeOutputPath();
     // The Keywords tab's one chance at the remembered keywords, title and description of the domain.
     void FillKeywordDefaults();
+    // The boxes that count only while their check box is ticked follow it.
+    void UpdateDependentBoxes();
+    // The last run's date in the long form, or "<Mission has not yet run>".
+    void ShowLastRunDate();
+    // Leaving the domain box: one domain only.
+    void txtDomain_LostFocus();
+    // The Keywords tab's title, description and keywords read from the site's page.
+    void cmdFillFromWebPage_Click();
     // The help topic of the current tab.
     qint32 CurrentHelpTopic() const;
     void cmdHelp_Click();
@@ -238,4 +246,5 @@ private:
     QPushButton* cmdStart = nullptr;
     QPushButton* cmdClose = nullptr;
     QPushButton* cmdResults = nullptr;
+    QPushButton* cmdFillFromWebPage = nullptr;
 };

@@ -638,7 +638,7 @@ void SubmitterForm::RunEnded()
         // The run recorded its date in the mission; the window shows it.
         m_mission.LastRunDate = m_run->MissionStore().GetValue(QStringLiteral("General"), QStringLiteral("LastRunDate"),
                                                                m_mission.LastRunDate);
-        m_lastRunDate->setText(m_mission.LastRunDate);
+        ShowLastRunDate();
     }
     if (m_unattended && !m_keepOpen) {
         m_modified = false;

@@ -212,7 +212,7 @@ TEST_F(SubmitterWindowLifeTest, SavedTextsLoseTheirBlanksAndANumberBoxShowsTheNu
         {"RetryText", "70000", "70"},
         // A number past its range keeps the value the mission had, and the box shows it.
         {"txtTimeout", "9e9", "60"},
-        {"txtMaxSubmitDelay", "45x", "45"},
+        {"WaitText", "4x", "4"},
     };
     for (const auto& row : typed)
         TypeOnItsTab(*form, row.box, QString::fromLatin1(row.typed));
@@ -227,8 +227,7 @@ TEST_F(SubmitterWindowLifeTest, SavedTextsLoseTheirBlanksAndANumberBoxShowsTheNu
               QStringLiteral("jane@example.test"));
     EXPECT_EQ(store.GetValue(QStringLiteral("Results Tab"), QStringLiteral("Retry"), QString()), QStringLiteral("70"));
     EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("Timeout"), QString()), QStringLiteral("60"));
-    EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("MaxSubmitDelay"), QString()),
-              QStringLiteral("45"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Results Tab"), QStringLiteral("Wait"), QString()), QStringLiteral("4"));
 }
 
 TEST_F(SubmitterWindowLifeTest, SavingSaysSoAndSaveAsOntoAFileAnotherProgramHoldsIsToldInFull)
@@ -268,6 +267,136 @@ TEST_F(SubmitterWindowLifeTest, SavingSaysSoAndSaveAsOntoAFileAnotherProgramHold
     ASSERT_TRUE(store.Load());
     EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Name"), QString()), QStringLiteral("Jane Roe"));
     form->SetModified(false);
+}
+
+TEST_F(SubmitterWindowLifeTest, AutoFillFromWebPageFillsTheKeywordsTabFromTheSiteAndNamesWhatItLacks)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.Start());
+    SubmitterForm* form = nullptr;
+    QString whileReading;
+    server.Route(QStringLiteral("/"), [&](const LocalHttpServer::Request&) {
+        if (form) {
+            QString tabs;
+            for (int i = 0; i < form->Tabs()->count(); ++i)
+                tabs += form->Tabs()->isTabEnabled(i) ? QLatin1Char('1') : QLatin1Char('0');
+            whileReading = tabs + QStringLiteral(" close %1 start %2")
+                                      .arg(form->Control(QStringLiteral("cmdClose"))->isEnabled())
+                                      .arg(form->Control(QStringLiteral("cmdStart"))->isEnabled());
+        }
+        return LocalHttpServer::Response::Text(
+            "<html><head><title>Blue Widgets</title><meta name=\"description\" content=\"Widgets of every blue\">"
+            "</head><body>x</body></html>",
+            200, "text/html");
+    });
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) + QStringLiteral("Pattern"),
+                                        QStringLiteral("http://alpha.test/add?u={@PageURL}&kw={@Keywords}"));
+    SubmitterMission mission = SiteMission();
+    mission.Domain = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    form = Open(WriteMission(QStringLiteral("Site.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    ClickTab(form->Tabs(), form->KeywordsTab());
+    QPushButton* fill = Button(*form, "cmdFillFromWebPage");
+    ASSERT_NE(fill, nullptr);
+    // The tab holds the mission's texts: the question warns they go, No first.
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Click(fill);
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Auto Fill Data"));
+    EXPECT_TRUE(Prompts().Questions().at(0).text.contains(QStringLiteral("will be overwritten")));
+    EXPECT_EQ(Prompts().Questions().at(0).defaultButton, 2);
+    EXPECT_EQ(Prompts().Questions().at(1).title, QStringLiteral("No Keywords Tag"));
+    EXPECT_TRUE(Prompts().Questions().at(1).text.contains(mission.Domain));
+    // Only the Keywords tab, and no closing or start, while the page was read.
+    QString expected(form->Tabs()->count(), QLatin1Char('0'));
+    expected[form->KeywordsTab() - 1] = QLatin1Char('1');
+    EXPECT_EQ(whileReading, expected + QStringLiteral(" close 0 start 0"));
+    auto* title = qobject_cast<QLineEdit*>(form->Control(QStringLiteral("txtWebSiteTitle")));
+    auto* description = qobject_cast<QPlainTextEdit*>(form->Control(QStringLiteral("txtDescription")));
+    auto* keywords = qobject_cast<QPlainTextEdit*>(form->Control(QStringLiteral("txtKeywords")));
+    ASSERT_TRUE(title && description && keywords);
+    EXPECT_EQ(title->text(), QStringLiteral("Blue Widgets"));
+    EXPECT_EQ(description->toPlainText(), QStringLiteral("Widgets of every blue"));
+    EXPECT_EQ(keywords->toPlainText(), QStringLiteral("blue widgets"));
+    EXPECT_TRUE(form->Modified());
+    EXPECT_TRUE(form->Control(QStringLiteral("cmdClose"))->isEnabled());
+    form->SetModified(false);
+}
+
+TEST_F(SubmitterWindowLifeTest, TheSmallChecksOfThePanesAsAPersonMeetsThem)
+{
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    // A mission that never ran says so on its Results tab.
+    ClickTab(form->Tabs(), form->ResultsTab());
+    EXPECT_EQ(qobject_cast<QLabel*>(form->Control(QStringLiteral("lblLastRunDate")))->text(),
+              QStringLiteral("<Mission has not yet run>"));
+
+    // Two domains in the domain box: told on leaving it, and brought back.
+    TypeOnItsTab(*form, "txtDomain", QStringLiteral("a.test, b.test"));
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Invalid Domain"));
+    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("txtDomain")));
+    EXPECT_EQ(Shown(*form, "txtDomain"), QStringLiteral("a.test, b.test"));
+    // Mended where it stands, without leaving the box.
+    TypeInto(*form, "txtDomain", QStringLiteral("www.example.test"));
+
+    // The boxes that count only with their check box follow it.
+    const struct {
+        const char* box;
+        std::initializer_list<const char*> dependents;
+    } groups[] = {
+        {"chkSlowSubmit", {"txtMinSubmitDelay", "txtMaxSubmitDelay"}},
+        {"chkSkipRanking", {"txtRankPosition", "txtRankDays"}},
+        {"chkArchive", {"txtArchiveDays", "chkArchiveResults"}},
+    };
+    for (const auto& group : groups) {
+        auto* box = qobject_cast<QCheckBox*>(form->Control(QString::fromLatin1(group.box)));
+        ASSERT_NE(box, nullptr) << group.box;
+        for (QTabWidget* tabs : {form->Tabs(), form->URLsSubTabs(), form->OptionsSubTabs()})
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(box))
+                    ClickTab(tabs, i + 1);
+        for (int click = 0; click < 2; ++click) {
+            for (const char* name : group.dependents)
+                EXPECT_EQ(form->Control(QString::fromLatin1(name))->isEnabled(), box->isChecked()) << name;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        }
+    }
+    form->SetModified(false);
+}
+
+TEST_F(SubmitterWindowLifeTest, AnEngineNeedingExtendedDataThatSendsNoKeywordsIsNotMadeToWaitForThem)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 0);
+    ConfigStore& config = GlobalModule::SubmitterConfig();
+    const QString alpha = CommonProcs::EngineKey(QStringLiteral("Alpha"));
+    config.Set(alpha + QStringLiteral("RequiresExtendedData"), QStringLiteral("1"));
+    config.Set(alpha + QStringLiteral("Pattern"), QStringLiteral("http://alpha.test/add?u={@PageURL}&t={@WebSiteTitle}"));
+    SubmitterMission mission = SiteMission();
+    mission.Keywords.clear();
+    mission.OutputPath = Results();
+    mission.VerifyPageExists = false;
+    mission.WarnIfTooMany = false;
+    mission.SlowSubmit = false;
+    mission.Archive = false;
+    mission.Retry = 0;
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    Prompts().QueueAnswer(PromptAnswer::No); // the end of the run offers to show its results
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    Click(Button(*form, "cmdStart"));
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000)) << Prompts().Questions().value(0).text.toStdString();
+    for (const ScriptedPrompt::Question& asked : Prompts().Questions())
+        EXPECT_FALSE(asked.text.contains(QStringLiteral("extended data"))) << asked.text.toStdString();
+    EXPECT_EQ(submitted.filter(QStringLiteral("alpha.test")).size(), 1) << submitted.join(u' ').toStdString();
 }
 
 TEST_F(SubmitterWindowLifeTest, F1AndTheToolBarsHelpButtonShowTheTopicOfTheTabInFront)

@@ -251,7 +251,10 @@ TEST_F(SubmitterWindowTest, StartRunsTheTickedRowsThroughTheEnginesAndTheEndRele
     EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/~submittermission.DLK")));
     EXPECT_TRUE(QFile::exists(SubmitterShared::GetSubmitResultFilename(Results(), mission.MissionID, 0, 0, -1)));
     EXPECT_FALSE(form->Mission().LastRunDate.isEmpty());
-    EXPECT_EQ(qobject_cast<QLabel*>(form->Control(QStringLiteral("lblLastRunDate")))->text(), form->Mission().LastRunDate);
+    // Shown as the long form of the day.
+    EXPECT_EQ(qobject_cast<QLabel*>(form->Control(QStringLiteral("lblLastRunDate")))->text(),
+              QLocale().toString(QDate::fromString(form->Mission().LastRunDate.left(10), QStringLiteral("yyyy-MM-dd")),
+                                 QLocale::LongFormat));
     EXPECT_TRUE(form->Item(QStringLiteral("mnuMissionStart"))->isEnabled());
     EXPECT_FALSE(form->Modified());
 }
@@ -350,10 +353,12 @@ TEST_F(SubmitterWindowTest, AScheduledRunEmptiesItsEntryAtItsEndAndOnlyTheLastOf
 
 TEST_F(SubmitterWindowTest, StartChecksTheFieldsAndShowsEachFailureOnItsTabWithItsBoxFocused)
 {
-    // Alpha needs the extended data: the keyword checks run.
+    // Alpha needs the extended data and sends the keywords: the keyword checks run.
     GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) +
                                             QStringLiteral("RequiresExtendedData"),
                                         QStringLiteral("1"));
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) + QStringLiteral("Pattern"),
+                                        QStringLiteral("http://alpha.test/add?u={@PageURL}&kw={@Keywords}"));
     SubmitterMission mission = SiteMission();
     mission.OutputPath = Results();
     mission.Keywords = QStringLiteral("blue widgets\r\nred widgets");
@@ -510,7 +515,9 @@ TEST_F(SubmitterWindowTest, WithoutEnginesAskingForKeywordsTheWindowHasFiveTabsA
     } layouts[] = {
         {"http://alpha.test/?u={@PageURL}&k={@Keywords}",
          {"1. Web Site", "2. URLs/Engines", "3. Keywords", "4. Options", "5. Customize", "6. Results"},
-         {{3, "txtKeywords"}, {4, "txtOutputPath"}, {1, "txtDomain"}}},
+         // A new mission has no row yet whose engine asks for keywords: the
+         // tab's boxes are closed and the focus stays on the tab strip.
+         {{3, "qt_tabwidget_tabbar"}, {4, "txtOutputPath"}, {1, "txtDomain"}}},
         {"http://alpha.test/?u={@PageURL}",
          {"1. Web Site", "2. URLs/Engines", "3. Options", "4. Customize", "5. Results"},
          {{3, "txtOutputPath"}, {6, ""}, {1, "txtDomain"}}},
@@ -542,7 +549,8 @@ TEST_F(SubmitterWindowTest, WithoutEnginesAskingForKeywordsTheWindowHasFiveTabsA
                 continue;
             }
             EXPECT_EQ(form->Tabs()->currentIndex(), digit - 1);
-            EXPECT_EQ(QApplication::focusWidget(), form->Control(QString::fromLatin1(focused))) << digit;
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(focused)) << digit;
             EXPECT_FALSE(form->Modified()) << digit;
         }
         form->close();
