@@ -24,6 +24,7 @@
 #include "reporter/mission_options.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
+#include "ui/controls/engines_form.h"
 #include "ui/controls/report_settings.h"
 #include "ui/download/download_view.h"
 #include "ui/shell/main_mdi_form.h"
@@ -56,6 +57,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -123,6 +125,19 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     AddPlainLine(site, QStringLiteral("txtEmail"), tr("E-mail:"));
     AddPlainLine(site, QStringLiteral("txtLanguage"), tr("Language:"));
     AddPlainLine(site, QStringLiteral("txtCountry"), tr("Country:"));
+    // Two links into the help: why submit, and when.
+    for (const auto& [name, caption, topic] :
+         {std::tuple{"cmdWhyUse", "Why use this Submitter?", 310}, std::tuple{"cmdWhenSubmit", "When do I submit?", 317}}) {
+        auto* link = new QLabel(QStringLiteral("<a href=\"#help\">%1</a>").arg(tr(caption).toHtmlEscaped()));
+        link->setObjectName(QString::fromLatin1(name));
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        link->setCursor(Qt::PointingHandCursor);
+        connect(link, &QLabel::linkActivated, this, [this, topic = topic] {
+            SetHelpContextID(topic);
+            ChildWindow::ShowHelp();
+        });
+        SubmitterPaneLayout(site)->addRow(link);
+    }
     m_tabs->addTab(site, SubmitterText(11931, "1. Web Site"));
 
     // 2. URLs/Engines
@@ -351,6 +366,17 @@ QWidget* SubmitterForm::BuildUrlsTab()
             [this](const QPoint& at) { ShowSubmitListMenu(at); });
     layout->addWidget(mlstAutomatedSubmissions, 1);
     m_listPane = new SubmitterListPane(*this, *mlstAutomatedSubmissions, *layout);
+    // The engines of the list, the current row's engine chosen.
+    auto* engines = new QPushButton(tr("Engine Properties..."));
+    engines->setObjectName(QStringLiteral("cmdEngines"));
+    engines->setAutoDefault(false);
+    connect(engines, &QPushButton::clicked, this, [this] {
+        const qint32 row = mlstAutomatedSubmissions->CurrentIndex();
+        const bool current = row > 0 && row <= RowCount();
+        EnginesForm::ShowEngines(this, current ? GetSubmissionListURL(row, true) : QString(),
+                                 SubmitterText(11921, "Submitter Engines:"), current ? RowEngine(row) : QString());
+    });
+    layout->addWidget(engines, 0, Qt::AlignLeft);
     auto* options = new QWidget;
     auto* form = new QFormLayout(options);
     Q_UNUSED(form);
@@ -479,7 +505,8 @@ QLineEdit* SubmitterForm::AddNumberLine(QWidget* pane, const QString& name, cons
 void SubmitterForm::cmdSelectOutputPath_Click()
 {
     QLineEdit* box = m_plainLines.value(QStringLiteral("txtOutputPath"));
-    const QString folder = FileDialogs::BrowseForFolder(box->text(), tr("Select Results Folder"));
+    const QString folder = FileDialogs::BrowseForFolder(
+        box->text(), SubmitterText(12051, "Select the directory where submission results will be written:"));
     if (folder.isEmpty())
         return;
     // A chosen folder is the person's: the window proposes none over it any more.

@@ -419,13 +419,39 @@ TEST_F(SubmitterWindowLifeTest, F1AndTheToolBarsHelpButtonShowTheTopicOfTheTabIn
     ASSERT_NE(m_main->Toolbar()->Button(8), nullptr);
     QTest::mouseClick(m_main->Toolbar()->Button(8), Qt::LeftButton);
     QCoreApplication::processEvents();
+    // The Web Site tab's two links into the help.
+    ClickTab(form->Tabs(), 1);
+    for (const char* link : {"cmdWhyUse", "cmdWhenSubmit"}) {
+        auto* label = qobject_cast<QLabel*>(form->Control(QString::fromLatin1(link)));
+        ASSERT_NE(label, nullptr) << link;
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
+        QCoreApplication::processEvents();
+    }
     HelpService::Instance().SetOpener(nullptr);
-    ASSERT_EQ(shown.size(), 3) << shown.join(u' ').toStdString();
-    const char* topics[] = {"topic-351.htm", "topic-189.htm", "topic-407.htm"};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(shown.size(), 5) << shown.join(u' ').toStdString();
+    const char* topics[] = {"topic-351.htm", "topic-189.htm", "topic-407.htm", "topic-310.htm", "topic-317.htm"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(shown.at(i).endsWith(QLatin1String(topics[i]))) << shown.at(i).toStdString();
         EXPECT_TRUE(QFileInfo::exists(shown.at(i))) << shown.at(i).toStdString();
     }
+}
+
+TEST_F(SubmitterWindowLifeTest, EnginePropertiesShowsTheSubmitterEnginesWithTheCurrentRowsEngineChosen)
+{
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), SiteMission()));
+    ASSERT_NE(form, nullptr);
+    ClickTab(form->Tabs(), 2);
+    ClickRow(*form->AutomatedSubmissions(), 2); // index.html, Alpha
+    QString chosen;
+    QString caption;
+    WhenShown<EnginesForm>([&](EnginesForm& engines) {
+        chosen = engines.Picker()->SelectedItem();
+        caption = engines.Picker()->Caption();
+    });
+    Click(Button(*form, "cmdEngines"));
+    Settle();
+    EXPECT_EQ(chosen, QStringLiteral("Alpha"));
+    EXPECT_EQ(caption, QStringLiteral("Submitter Engines:"));
 }
 
 TEST_F(SubmitterWindowLifeTest, AKeyOnlyEngineIsAskedForItsKeyAloneAndTheRunSendsIt)
