@@ -126,18 +126,22 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     AddPlainLine(site, QStringLiteral("txtLanguage"), tr("Language:"));
     AddPlainLine(site, QStringLiteral("txtCountry"), tr("Country:"));
     // Two links into the help: why submit, and when.
-    for (const auto& [name, caption, topic] :
-         {std::tuple{"cmdWhyUse", "Why use this Submitter?", 310}, std::tuple{"cmdWhenSubmit", "When do I submit?", 317}}) {
-        auto* link = new QLabel(QStringLiteral("<a href=\"#help\">%1</a>").arg(tr(caption).toHtmlEscaped()));
+    const auto helpLink = [this, site](const char* name, const QString& caption) {
+        auto* link = new QLabel(QStringLiteral("<a href=\"#help\">%1</a>").arg(caption.toHtmlEscaped()));
         link->setObjectName(QString::fromLatin1(name));
         link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         link->setCursor(Qt::PointingHandCursor);
-        connect(link, &QLabel::linkActivated, this, [this, topic = topic] {
-            SetHelpContextID(topic);
-            ChildWindow::ShowHelp();
-        });
         SubmitterPaneLayout(site)->addRow(link);
-    }
+        return link;
+    };
+    connect(helpLink("cmdWhyUse", tr("Why use this Submitter?")), &QLabel::linkActivated, this, [this] {
+        SetHelpContextID(310);
+        ChildWindow::ShowHelp();
+    });
+    connect(helpLink("cmdWhenSubmit", tr("When do I submit?")), &QLabel::linkActivated, this, [this] {
+        SetHelpContextID(317);
+        ChildWindow::ShowHelp();
+    });
     m_tabs->addTab(site, SubmitterText(11931, "1. Web Site"));
 
     // 2. URLs/Engines
@@ -807,19 +811,20 @@ void SubmitterForm::FillKeywordDefaults()
 qint32 SubmitterForm::CurrentHelpTopic() const
 {
     const qint32 tab = m_tabs->currentIndex() + 1;
+    qint32 topic = 143;
     if (tab == 1)
-        return 351;
-    if (tab == m_nKeywordsTab)
-        return 398;
-    if (tab == 2)
-        return 368;
-    if (tab == m_nOptionsTab)
-        return 189;
-    if (tab == m_nCustomizeTab)
-        return 406;
-    if (tab == m_nResultsTab)
-        return 407;
-    return 143;
+        topic = 351;
+    else if (tab == m_nKeywordsTab)
+        topic = 398;
+    else if (tab == 2)
+        topic = 368;
+    else if (tab == m_nOptionsTab)
+        topic = 189;
+    else if (tab == m_nCustomizeTab)
+        topic = 406;
+    else if (tab == m_nResultsTab)
+        topic = 407;
+    return topic;
 }
 
 void SubmitterForm::cmdHelp_Click()
