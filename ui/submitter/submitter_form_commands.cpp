@@ -308,8 +308,15 @@ bool SubmitterForm::SaveAs()
         const QString folder = GlobalModule::DefaultMissionFolder();
         start = CommonProcs::JoinPath(folder, modSerpcompass::DomainToFilename(DomainText(), {}, QStringLiteral(".smis")));
     }
-    const QString chosen = FileDialogs::SaveFile(SubmitterCommandText(11987, "Save As"), start,
-                                                 SubmitterCommandText(9672, "Submitter Mission Files (*.smis)|*.smis"));
+    QString chosen;
+    for (;;) {
+        chosen = FileDialogs::SaveFile(SubmitterCommandText(11987, "Save As"), start,
+                                       SubmitterCommandText(9672, "Submitter Mission Files (*.smis)|*.smis"));
+        // A name no file can have brings the dialog back, starting from it.
+        if (chosen.isEmpty() || CommonProcs::CheckPath(chosen))
+            break;
+        start = chosen;
+    }
     // Cancel keeps the name the mission had before.
     if (chosen.isEmpty())
         return false;
