@@ -8,15 +8,20 @@
 #include "app/submission_limit_warning.h"
 #include "app/unattended_runs.h"
 #include "updates/update_signature.h"
+#include "updates/update_trust_root.h"
 #include "app/window_factory.h"
 #include "core/common_module.h"
 #include "core/dealer_info.h"
 #include "core/run_state.h"
+#include "core/scheduler_log.h"
+#include "core/status_line.h"
 #include "net/connection/connection_policy.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/installation_key.h"
+#include "settings/stored_secrets.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "platform/screen_helper.h"
@@ -136,6 +141,12 @@ void DailyUpdateCheck(IMainWindowHost& host)
         return;
     if (DateOf(LastCheckForAllUpdates.Text(DateText(Today().addDays(-1)))) == Today())
         return;
+    // A build without a key checks nothing: it says so once a day, in the status line and its log.
+    if (!UpdateTrustRoot::HasKey()) {
+        GlobalModule::SetStatus(UpdateTrustRoot::NoKeyText(), 0, 0, false, true);
+        LastCheckForAllUpdates.Write(DateText(Today()));
+        return;
+    }
     QString message = QStringLiteral("It is recommended that you check for program updates at least once a day.  \r\n\r\n");
     QString question = QStringLiteral("Check for program updates now?");
     if (!ConnectionPolicy::complyWithInternetConnectionPolicy(message, true, question))
@@ -150,6 +161,24 @@ void DailyUpdateCheck(IMainWindowHost& host)
         CommonProcs::WriteConnectionSetting(QStringLiteral("AutoConnect"), QStringLiteral("0"));
     }
     LastCheckForAllUpdates.Write(DateText(Today()));
+}
+
+// When the installation's key cannot be read (or a lost one was made anew),
+// every start says so: in a box, or for an unattended run in a row of the
+// scheduler's log.
+void TellStoredPasswordsNotRead()
+{
+    const QString notice = InstallationKey::Notice();
+    if (!notice.isEmpty()) {
+        if (GlobalModule::UnattendedRun())
+            GlobalModule::UpdateLog(QString(), notice, QStringLiteral("Passwords Not Read"));
+        else
+            Prompt::Message(notice, PromptButtons::Ok, PromptIcon::Exclamation,
+                            QStringLiteral("Stored Passwords Not Read"));
+    }
+    // With the key at hand: values of earlier versions are enciphered again under
+    // it, and those that do not open here are named.
+    StoredSecrets::ReviewAtStart(AppIdentity::Instance().SettingsFile(), GlobalModule::UserConfig());
 }
 
 void BackupReminder()
@@ -283,6 +312,7 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm, IniFile::WriteHold* 
         host.ShowWindow(GlobalModule::UnattendedRun() && GlobalModule::Switches().gbMinimize);
         if (heldWrites != nullptr)
             heldWrites->Release();
+        TellStoredPasswordsNotRead();
         SetPointer(0);
         CommonProcs::YieldEvents("MainFormLoad");
         if (userDidUpgrade) {

@@ -283,6 +283,9 @@ private:
             auto* chooser = qobject_cast<NewMissionForm*>(form);
             if (chooser != nullptr && chooser->UsedAsOpenMissionForm() == openMode) {
                 Activate(chooser);
+                // Back in front, its grid takes the keys again.
+                if (QWidget* grid = chooser->findChild<QWidget*>(QStringLiteral("IconView1")))
+                    grid->setFocus(Qt::OtherFocusReason);
                 return true;
             }
         }

@@ -59,15 +59,17 @@ void Install()
     WindowFactory::Instance().RegisterWindow(QStringLiteral("frmMissionManager"), [](const QVariantList& args) {
         QPointer<frmMissionManager>& window = Window();
         MainMDIForm* main = MainMDIForm::Instance();
-        const bool made = window.isNull();
-        if (made)
+        if (window.isNull())
             window = new frmMissionManager(Host());
+        // The first list reads the folder, letting events run meanwhile: a
+        // second click can open the window, or a close end it, before this
+        // returns, so what to do next is decided after it.
         window->ShowMissionList(args.value(0).toInt());
+        if (main == nullptr || window.isNull())
+            return;
         // A new window goes into the main window once; one that is there
         // already comes to the front.
-        if (main == nullptr)
-            return;
-        if (made || window->SubWindow() == nullptr)
+        if (window->SubWindow() == nullptr)
             main->ShowChildForm(window);
         else
             MdiChildren::Activate(window);

@@ -4,6 +4,7 @@
 
 #include "services/global_stores.h"
 #include "app/scheduler_event.h"
+#include "scheduler/scheduler_application.h"
 #include "shell/settings_file.h"
 #include "updates/update_signature.h"
 #include "services/version_specific_info.h"
@@ -18,6 +19,7 @@
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
+#include "core/scheduler_log.h"
 #include "shell/imain_mdi_form.h"
 #include "platform/prompt.h"
 
@@ -38,6 +40,7 @@ struct ShutdownState {
     GlobalModule::ExitHook exitHook;
     // FileSaver::FailedSaves() when the program started (or the state was reset).
     qint64 failedSavesBefore = 0;
+    qint64 failedRunRowsBefore = 0;
 };
 
 ShutdownState& State()
@@ -177,8 +180,13 @@ bool TerminateProgram(QObject* FromForm, bool ForceSave, bool OfferHangUp)
         screen.SetMousePointer(ScreenHelper::Hourglass);
         MainMDIFormInstance().ShowAboutForm(false, false, false, true);
 
-        // A waiting scheduler learns first, before anything is saved.
-        SignalSchedulerEvent();
+        // A waiting scheduler learns first, before anything is saved; but
+        // when a mission of the runs failed, the pass that started this run
+        // waits for its end, whose exit code tells it so (and it makes the
+        // event's retries).
+        if (GlobalModule::FailedRunRows() == State().failedRunRowsBefore
+            || !SchedulerRun::IsRunEventName(SchedulerEventName()))
+            SignalSchedulerEvent();
 
         WriteMainWindowPlacement();
         WriteSetting(SettingsFile::Application::LastDir, LastDir());
@@ -221,7 +229,12 @@ bool TerminateProgram(QObject* FromForm, bool ForceSave, bool OfferHangUp)
 
 int SavesExitCode()
 {
-    return FileSaver::FailedSaves() > State().failedSavesBefore ? 1 : 0;
+    if (FileSaver::FailedSaves() > State().failedSavesBefore)
+        return 1;
+    // A mission of the unattended runs that failed on its own ("Searches are
+    // Failing", a full disk, a damaged mission) has its row; the exit code
+    // tells the scheduler, which then makes the event's retries.
+    return GlobalModule::FailedRunRows() > State().failedRunRowsBefore ? GlobalModule::MissionFailedExitCode : 0;
 }
 
 void SetExitHook(ExitHook hook)
@@ -258,6 +271,7 @@ void ResetShutdownState()
     State().inProgress = false;
     State().saved = false;
     State().failedSavesBefore = FileSaver::FailedSaves();
+    State().failedRunRowsBefore = GlobalModule::FailedRunRows();
 }
 
 } // namespace GlobalModule

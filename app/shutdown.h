@@ -11,7 +11,10 @@ class QObject;
 // (started only when its signature verifies), and ends the process through the
 // exit hook: with exit code 1 when a save failed since the program started (a
 // store that could not be saved and the person, or an unattended run, chose to
-// exit anyway; a mission, report or log row of the runs), else 0.
+// exit anyway; a mission, report or log row of the runs), else 3
+// (MissionFailedExitCode) when a mission of the unattended runs failed on its
+// own, its row telling why (a waiting scheduler is then told by that code, not
+// beforehand by its named event), else 0.
 namespace GlobalModule {
 
 // FromForm: the window that asks (the placement written is always the main
@@ -28,7 +31,8 @@ using ExitHook = std::function<void(int exitCode)>;
 // Replaces the exit hook (tests); an empty hook restores the default.
 void SetExitHook(ExitHook hook);
 // The exit code of a program that ends of its own accord: 1 when a save failed
-// since the program started (or the state was last reset), else 0.
+// since the program started (or the state was last reset), else 3 when a
+// mission of the unattended runs failed meanwhile, else 0.
 int SavesExitCode();
 // Ends the process through the exit hook. Without clean-up (a refused second
 // instance) the default leaves at once through _exit, not std::exit.

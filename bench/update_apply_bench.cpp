@@ -3,6 +3,7 @@
 // a bare CDataStore::Load of the same file; and 10,000 error reports that were
 // already sent today (every gate, then the day's log) against 10,000 reads of
 // one INI key. The program prints both ratios at its end.
+#include "updates/update_trust_root_for_tests.h"
 #include "services/config_error_report.h"
 #include "services/global_stores.h"
 #include "shell/settings_file.h"
@@ -141,7 +142,7 @@ void SetUpWorld()
     world.server->start();
     world.server->WaitReady();
     SettingsFile::CheckUpdate::UpdateServer.Write(QStringLiteral("http://127.0.0.1:%1").arg(world.server->Port()));
-    SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(publicKey.toBase64()));
+    UpdateTrustRootForTests::Use({publicKey});
 
     world.kbFile = AppIdentity::Instance().UserDataFile(QStringLiteral("sekb_40.dat"));
     QFile::remove(world.kbFile);

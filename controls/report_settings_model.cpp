@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <utility>
+
 namespace {
 
 const QString kForbiddenCharacters = QStringLiteral("\\/:*?\"<>|");
@@ -155,9 +157,17 @@ void ReportSettingsModel::LoadThemes()
             if (CReportsTemplateMgr::IsSafeThemeName(name))
                 m_themes.append({name, 0});
     }
-    if (!m_themes.isEmpty())
-        SelectTheme(0);
-    else if (ThemesChanged)
+    // The theme set before the list was filled stays chosen; filling the
+    // list changes no setting, so it raises no change.
+    const QVariant pending = std::exchange(m_pendingTheme, QVariant());
+    qsizetype index = pending.isValid() ? FindTheme(pending) : -1;
+    if (index < 0 && !m_themes.isEmpty())
+        index = 0;
+    if (index >= 0) {
+        m_themeIndex = index;
+        ListTemplateFiles();
+    }
+    if (ThemesChanged)
         ThemesChanged();
 }
 
@@ -198,6 +208,8 @@ bool ReportSettingsModel::CanEditTemplate() const { return CanDeleteTheme() && m
 
 QVariant ReportSettingsModel::TemplateTheme() const
 {
+    if (!m_themesLoaded && m_pendingTheme.isValid())
+        return m_pendingTheme;
     if (m_themeIndex < 0)
         return {};
     const ThemeItem& item = m_themes[m_themeIndex];
@@ -206,20 +218,33 @@ QVariant ReportSettingsModel::TemplateTheme() const
     return QVariant(item.caption);
 }
 
-void ReportSettingsModel::SetTemplateTheme(const QVariant& stored)
+qsizetype ReportSettingsModel::FindTheme(const QVariant& stored) const
 {
     const QVariant value = CReportsTemplateMgr::EffectiveTheme(stored);
     if (CReportsTemplateMgr::ReadsAsNumber(value)) {
         const double wanted = value.toString().trimmed().toDouble();
         for (qsizetype i = 0; i < m_themes.size(); ++i)
             if (m_themes[i].themeId != 0 && m_themes[i].themeId == wanted)
-                return SelectTheme(i);
-        return;
+                return i;
+        return -1;
     }
     const QString name = value.toString();
     for (qsizetype i = 0; i < m_themes.size(); ++i)
         if (m_themes[i].caption.compare(name, Qt::CaseInsensitive) == 0)
-            return SelectTheme(i);
+            return i;
+    return -1;
+}
+
+void ReportSettingsModel::SetTemplateTheme(const QVariant& stored)
+{
+    // Before the list is filled the wish is kept, and the list chooses it.
+    if (!m_themesLoaded) {
+        m_pendingTheme = stored;
+        return;
+    }
+    const qsizetype index = FindTheme(stored);
+    if (index >= 0)
+        SelectTheme(index);
 }
 
 QVariant ReportSettingsModel::ReportTemplate(qint32 reportType) const

@@ -63,7 +63,8 @@ public:
 
     // ---- themes ----
     // Builds the theme list (built-in themes, then custom theme folders in name
-    // order unless page analysis) and selects the first theme. Run once.
+    // order unless page analysis) and selects the theme set before it ran
+    // (SetTemplateTheme), else the first. Run once; raises no SettingsChanged.
     void LoadThemes();
     const QList<ThemeItem>& Themes() const { return m_themes; }
     qsizetype ThemeIndex() const { return m_themeIndex; }
@@ -112,4 +113,7 @@ private:
     QStringList m_templateFiles;
     qsizetype m_templateFileIndex = -1;
     bool m_themesLoaded = false;
+    // The theme a mission asked for before the list of themes was filled.
+    QVariant m_pendingTheme;
+    qsizetype FindTheme(const QVariant& stored) const;
 };

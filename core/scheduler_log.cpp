@@ -9,6 +9,7 @@
 #include "platform/trace_log.h"
 #include "core/common_module.h"
 #include "core/last_report_file.h"
+#include "core/run_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -343,11 +344,16 @@ namespace GlobalModule {
 
 namespace {
 qint64 g_updateLogRows = 0;
+qint64 g_failedRunRows = 0;
 }
 
 void UpdateLog(const QString& sMission, const QString& sMessage, const QString& sStatus)
 {
     ++g_updateLogRows;
+    if (UnattendedRun()
+        && (sStatus == QLatin1String("Failed")
+            || sStatus == CommonModule::GetLocalizedString(10802, QStringLiteral("Failed"))))
+        ++g_failedRunRows;
     if (const auto& writer = Writer()) {
         writer->UpdateLog(sMission, sMessage, sStatus);
         return;
@@ -358,6 +364,11 @@ void UpdateLog(const QString& sMission, const QString& sMessage, const QString& 
 qint64 UpdateLogRows()
 {
     return g_updateLogRows;
+}
+
+qint64 FailedRunRows()
+{
+    return g_failedRunRows;
 }
 
 void SetUpdateLogWriter(std::shared_ptr<UpdateLogWriter> writer)

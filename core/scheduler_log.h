@@ -34,6 +34,14 @@ void UpdateLog(const QString& sMission, const QString& sMessage, const QString& 
 // The rows UpdateLog was asked for since the program started (a caller that
 // writes a row only when nothing else was logged compares two counts).
 qint64 UpdateLogRows();
+// The "Failed" rows UpdateLog was asked for during unattended runs since the
+// program started: a mission of such a run that failed on its own.
+qint64 FailedRunRows();
+
+// The exit code of an unattended run whose missions' own rows tell that one
+// failed (and why): the scheduler tries the event again as it asks, and adds
+// no row of its own.
+constexpr int MissionFailedExitCode = 3;
 // Installs another writer of the log (tests); nullptr restores the Scheduler.htm writer.
 void SetUpdateLogWriter(std::shared_ptr<UpdateLogWriter> writer);
 

@@ -167,25 +167,27 @@ int CheckCaseSensitivity(const QString& engineName, const QString& enableCaseSen
     return answer == 1 || answer == 2 ? answer : 0;
 }
 
-void CheckForPartial(const QString& engineName, bool exactMatch, bool catalogEngine,
-                     const QString& enablePartialMatching, PartialMatching& basket)
+bool CheckForPartial(const QString& engineName, bool exactMatch, bool catalogEngine,
+                     const QString& enablePartialMatching, PartialMatching& basket, bool ask)
 {
     if (engineName.isEmpty())
-        return;
+        return true;
     if (exactMatch) {
         basket.partialMatch = false;
-        return;
+        return true;
     }
     if (catalogEngine) {
         basket.partialMatch = false;
         basket.partialMatchEnabled = false;
-        return;
+        return true;
     }
     const bool engineMatchesParts = enablePartialMatching.trimmed().toUpper() == u"YES";
     if (engineMatchesParts)
         basket.partialMatchEnabled = true;
     if (engineMatchesParts == basket.partialMatch)
-        return;
+        return true;
+    if (!ask)
+        return false;
     QString text = engineMatchesParts
                        ? CommonModule::GetLocalizedString(
                              8768, QStringLiteral("We believe %1 supports partial matching. You have partial matching "
@@ -202,6 +204,7 @@ void CheckForPartial(const QString& engineName, bool exactMatch, bool catalogEng
         basket.partialMatch = engineMatchesParts;
     else if (answer == 2)
         basket.partialMatch = !engineMatchesParts;
+    return true;
 }
 
 } // namespace AnalyzerOptionRules

@@ -67,7 +67,9 @@ struct PartialMatching {
     bool partialMatch = false;
     bool partialMatchEnabled = true;
 };
-void CheckForPartial(const QString& engineName, bool exactMatch, bool catalogEngine,
-                     const QString& enablePartialMatching, PartialMatching& basket);
+// ask false leaves the question out (the basket then keeps its partial
+// matching). False when a question was due and not asked.
+bool CheckForPartial(const QString& engineName, bool exactMatch, bool catalogEngine,
+                     const QString& enablePartialMatching, PartialMatching& basket, bool ask = true);
 
 } // namespace AnalyzerOptionRules

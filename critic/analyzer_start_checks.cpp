@@ -217,6 +217,18 @@ bool CheckKeywordsForNoiseWords(QString& phrase, const QString& noiseWords, cons
     return true;
 }
 
+QString KeywordRequiredText(qint32 keywordCount)
+{
+    QString text = Text(8705, "Please enter or select a keyword or phrase.");
+    if (keywordCount == 0)
+        text += QStringLiteral(
+            "  This selection list shows no keywords or phrases.  You may type in a keyword or phrase, open or "
+            "create a keyword list by clicking on 'Open Keyword List', or select Web Tracker Keywords, MetaTags "
+            "or Tallyhawk and click on 'Import Keywords' to fill the selection list then select a keyword phrase "
+            "from the list.");
+    return text;
+}
+
 bool CheckKeyword(StartFields& f, StartStop& stop)
 {
     QString k = f.Keyword;
@@ -225,16 +237,8 @@ bool CheckKeyword(StartFields& f, StartStop& stop)
             return false;
         f.Keyword = k;
     }
-    if (k.trimmed().isEmpty()) {
-        QString text = Text(8705, "Please enter or select a keyword or phrase.");
-        if (f.KeywordCount == 0)
-            text += QStringLiteral(
-                "  This selection list shows no keywords or phrases.  You may type in a keyword or phrase, open or "
-                "create a keyword list by clicking on 'Open Keyword List', or select Web Tracker Keywords, MetaTags "
-                "or Tallyhawk and click on 'Import Keywords' to fill the selection list then select a keyword phrase "
-                "from the list.");
-        return Warn(stop, 8705, text, 8706, "Keyword Required", 2, "KeywordBasket1");
-    }
+    if (k.trimmed().isEmpty())
+        return Warn(stop, 8705, KeywordRequiredText(f.KeywordCount), 8706, "Keyword Required", 2, "KeywordBasket1");
     if (k.size() > 100)
         return Warn(stop, 8723,
                     "You have entered an extremely long keyword phrase. Be aware that you should not list ALL of "

@@ -57,6 +57,10 @@ bool CheckKeyword(StartFields& fields, StartStop& stop);
 bool CheckKeywordsForNoiseWords(QString& phrase, const QString& noiseWords, const QString& engineName,
                                 StartStop& stop);
 
+// "Keyword Required": the text of the box, with the help on filling the
+// list when the basket holds no keywords.
+QString KeywordRequiredText(qint32 keywordCount);
+
 // Runs of spaces reduced to one.
 QString CollapseSpaces(const QString& text);
 

@@ -38,6 +38,7 @@ const QString kModule = QStringLiteral("ModAnalyzer");
 constexpr qint32 DownloadTimeoutSeconds = 30;
 
 bool g_bUpdateCheckOffered = false;
+HttpResponse::Failure g_lastDownloadFailure = HttpResponse::Failure::None;
 
 QString Text(qint32 id, const char* defaultText)
 {
@@ -256,6 +257,11 @@ void ResetUpdateCheckOffered()
     g_bUpdateCheckOffered = false;
 }
 
+HttpResponse::Failure LastDownloadFailure()
+{
+    return g_lastDownloadFailure;
+}
+
 qint32 ShowFileSizeError(const QString& filein)
 {
     const QString text = CommonProcs::FillPlaceholders(
@@ -286,6 +292,7 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                       {QStringLiteral("AcceptLargeFile"), AcceptLargeFile}});
     CodePage = -1;
     CriticSizeLimitExceeded = false;
+    g_lastDownloadFailure = HttpResponse::Failure::None;
     if (PageNotFound != nullptr)
         *PageNotFound = false;
     AnalysisFlags& flags = AnalysisFlags::Instance();
@@ -329,8 +336,10 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
         if (checkForUpdate)
             g_bUpdateCheckOffered = true;
         if (!flags.g_bConnectionChecked) {
-            if (!modSerpcompass::EstablishConnection(QString(), checkForUpdate))
+            if (!modSerpcompass::EstablishConnection(QString(), checkForUpdate)) {
+                g_lastDownloadFailure = HttpResponse::Failure::Other;
                 return false;
+            }
             flags.g_bConnectionChecked = true;
         }
 
@@ -350,6 +359,7 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
             QString header;
             QString charset;
             bool downloaded = false;
+            HttpResponse::Failure failure = HttpResponse::Failure::None;
             {
                 DialUpNotFound downloader;
                 downloader.KeepStatusGauge = true;
@@ -357,6 +367,7 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                                                      false, header, QStringLiteral("Download"), true, sizeLimit, {},
                                                      true);
                 CriticSizeLimitExceeded = downloader.m_bAbortForSize;
+                failure = downloader.LastResponse().failure;
                 // An unknown charset counts as none.
                 charset = header.isEmpty() ? QString() : PageCharset::OfHeader(downloader.LastResponse());
             }
@@ -392,6 +403,7 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                 }
                 ShowStatus(WithUrl(Text(12508, "Unable to download....{URL}"), url));
                 Yield();
+                g_lastDownloadFailure = failure == HttpResponse::Failure::None ? HttpResponse::Failure::Other : failure;
                 return false;
             }
             const QFileInfo file(DownloadedFileName);
@@ -455,6 +467,8 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                                kModule);
             if (PageNotFound != nullptr)
                 *PageNotFound = notFound;
+            if (notFound)
+                g_lastDownloadFailure = HttpResponse::Failure::HttpStatus;
             return true;
         }
     } catch (const std::exception& error) {

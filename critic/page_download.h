@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http_response.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -39,6 +41,13 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                        bool& CriticSizeLimitExceeded, bool RetryDownload, bool ReuseTodaysDownload,
                        const QString& LabelPrepend, bool MarkCharset, qint32& CodePage, bool AcceptLargeFile,
                        bool* PageNotFound = nullptr, bool CompetitorPage = false);
+
+// Why the last GetDownloadedFile got no page: None when it got one, or when
+// nothing was asked of a server (a cached copy, a cancelled run); HttpStatus
+// when the server answered with an error status; Other when no connection
+// could be made; otherwise the transfer's own failure (no host of that name,
+// a refused connection, no answer in time ...).
+HttpResponse::Failure LastDownloadFailure();
 
 // Asks whether to go on with a page above the large-page threshold (named
 // "360" KB): 6 (Yes) or 7 (No).

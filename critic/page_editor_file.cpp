@@ -5,6 +5,9 @@
 #include "platform/text_codec.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -73,11 +76,17 @@ bool PageEditorFile::CutAfterDocumentEnd(QString& text)
     return true;
 }
 
-bool PageEditorFile::Load(const QString& path, QString& text, Format& format)
+bool PageEditorFile::Load(const QString& path, QString& text, Format& format, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Qt refuses a folder itself, without the system's number.
+        const int number = errno != 0 ? errno : QFileInfo(path).isDir() ? EISDIR : int(file.error());
+        if (error)
+            *error = QString::number(number) + QStringLiteral(" - ") + file.errorString();
         return false;
+    }
     const QByteArray bytes = file.readAll();
     const PageDecoder::Result decoded = PageDecoder::Decode(bytes);
     format.codePage = decoded.codePage;
@@ -114,7 +123,7 @@ QByteArray PageEditorFile::Bytes(const QString& editorText, const Format& format
     return bytes;
 }
 
-bool PageEditorFile::Save(const QString& path, const QString& text, const Format& format)
+bool PageEditorFile::Save(const QString& path, const QString& text, const Format& format, QString* why)
 {
-    return FileSaver::Save(path, Bytes(text, format));
+    return FileSaver::Save(path, Bytes(text, format), why);
 }

@@ -19,8 +19,10 @@ public:
         QString trailer;         // the line breaks and control characters the text lost at its end (CR LF form)
     };
 
-    // False when the file cannot be opened; text and format are then untouched.
-    static bool Load(const QString& path, QString& text, Format& format);
+    // False when the file cannot be opened; text and format are then untouched
+    // and error, when given, holds the system's error number and its words
+    // ("21 - Is a directory").
+    static bool Load(const QString& path, QString& text, Format& format, QString* error = nullptr);
     // The text as the editor keeps it: NULs removed, CR LF line ends, trailing
     // control characters removed.
     static QString Clean(const QString& raw, QString* trailer = nullptr);
@@ -30,6 +32,6 @@ public:
 
     // The bytes of the editor text in the format (line ends CR LF or LF).
     static QByteArray Bytes(const QString& text, const Format& format);
-    // Writes the text; false (the old file kept) when it cannot be written.
-    static bool Save(const QString& path, const QString& text, const Format& format);
+    // Writes the text; false (the old file kept, why saying why) when it cannot be written.
+    static bool Save(const QString& path, const QString& text, const Format& format, QString* why = nullptr);
 };

@@ -53,12 +53,12 @@ void PageEditorModel::ShowFirstWindow()
     m_windowEnd = m_truncated ? length + 1 : 0;
 }
 
-bool PageEditorModel::LoadEditor(const QString& path)
+bool PageEditorModel::LoadEditor(const QString& path, QString* error)
 {
     if (m_box.Text().isEmpty()) {
         QString text;
         PageEditorFile::Format format;
-        if (!QFileInfo(path).isFile() || !PageEditorFile::Load(path, text, format))
+        if (!QFileInfo::exists(path) || !PageEditorFile::Load(path, text, format, error))
             return false;
         PageEditorFile::CutAfterDocumentEnd(text);
         m_path = path;
@@ -144,7 +144,8 @@ bool PageEditorModel::MoveWindow()
 bool PageEditorModel::SavePageAs(const QString& path)
 {
     MergeEdits();
-    if (!PageEditorFile::Save(path, m_pageText, m_format))
+    m_lastSaveError.clear();
+    if (!PageEditorFile::Save(path, m_pageText, m_format, &m_lastSaveError))
         return false;
     m_path = path;
     // A window over a large page goes back to the first one, as after loading.
@@ -162,7 +163,11 @@ bool PageEditorModel::SavePageAs(const QString& path)
 
 bool PageEditorModel::SavePage()
 {
-    return !m_path.isEmpty() && SavePageAs(m_path);
+    if (m_path.isEmpty()) {
+        m_lastSaveError = QStringLiteral("no page file");
+        return false;
+    }
+    return SavePageAs(m_path);
 }
 
 PageEditorSearch::Outcome PageEditorModel::FindNext(const QString& keyword, const PageEditorSearch::Options& options)

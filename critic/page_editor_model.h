@@ -30,14 +30,17 @@ public:
     void SetCapacity(qint32 capacity) { m_capacity = capacity; }
 
     // Reads the page into the box (when the box is empty) and resets the flags.
-    // False when the file cannot be read; the editor stays as it was.
-    bool LoadEditor(const QString& path);
+    // False when the file is missing or cannot be opened (error: why, when it
+    // could not be opened); the editor stays as it was.
+    bool LoadEditor(const QString& path, QString* error = nullptr);
     // The box's text changed (typed or set): the flags follow it.
     void TextBufferChanged();
     // Writes the edited text back to the page; a failed write keeps the
     // text, PageModified and the Save buttons, and sets no PageSaved.
     bool SavePage();
     bool SavePageAs(const QString& path);
+    // Why the last save failed.
+    const QString& LastSaveError() const { return m_lastSaveError; }
 
     // Find Next for the keyword; the match is selected in the box.
     PageEditorSearch::Outcome FindNext(const QString& keyword, const PageEditorSearch::Options& options);
@@ -100,4 +103,5 @@ private:
     bool m_pageSaved = false;
     bool m_saveEnabled = false;
     bool m_settingText = false;
+    QString m_lastSaveError;
 };

@@ -572,9 +572,79 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
         a.nextPage = false;
 }
 
+// The earliest place at or after from where one of the lines stands in the
+// upper-cased text; the line's length in length; -1 when none does.
+qsizetype EarliestOf(QStringView upper, const Lines& lines, qsizetype from, qsizetype& length)
+{
+    qsizetype best = -1;
+    for (const QString& line : lines) {
+        const qsizetype at = upper.indexOf(line, from);
+        if (at >= 0 && (best < 0 || at < best)) {
+            best = at;
+            length = line.size();
+        }
+    }
+    return best;
+}
+
+// The listings of the page that the extraction keeps, counted up to limit:
+// the records between the page's output markers (its whole text without
+// them), each from a record beginning to its end (or the next beginning),
+// less those that the definition's exclusions leave out. Text outside the
+// listings' block and the excluded records (advertisements) are no listings.
+qint32 KeptListings(const PageJudgement& judge, const Lines& begins, qint32 limit)
+{
+    CEngineConfig config;
+    config.Initialize(judge.engineKey);
+    const QString& upper = judge.UpperPage();
+    const bool sponsored = !config.GetText(QStringLiteral("SponsoredListing")).isEmpty();
+    const QString beginList =
+        Upper(config.GetText(sponsored ? QStringLiteral("SponsoredOutputBegin") : QStringLiteral("OutputBegin")));
+    const QString endList =
+        Upper(config.GetText(sponsored ? QStringLiteral("SponsoredOutputEnd") : QStringLiteral("OutputEnd")));
+    qint32 begin = MissionModule::GetPositionalKeyPos(upper, beginList, true);
+    if (begin <= 0)
+        begin = 1;
+    QStringView block = QStringView(upper).sliced(begin - 1);
+    const qint32 end = MissionModule::GetPositionalKeyPos(block, endList, false);
+    if (end > 0)
+        block = block.first(end - 1);
+
+    Lines ends;
+    for (const QString& rawLine : ListLines(config.GetText(QStringLiteral("RecordEnd")), false)) {
+        const QString line = Upper(MissionModule::ExpandCharCodes(rawLine.trimmed()));
+        if (!line.isEmpty())
+            ends.append(line);
+    }
+    const QString exclusions = config.GetText(QStringLiteral("ExcludeRecordString"));
+    qint32 count = 0;
+    qsizetype beginLength = 0;
+    for (qsizetype at = EarliestOf(block, begins, 0, beginLength); at >= 0 && count < limit;) {
+        qsizetype endLength = 0;
+        const qsizetype nextBegin = EarliestOf(block, begins, at + beginLength, endLength);
+        qsizetype recordEnd = -1;
+        if (!ends.isEmpty()) {
+            const qsizetype endAt = EarliestOf(block, ends, at, endLength);
+            if (endAt >= 0)
+                recordEnd = endAt + endLength;
+        }
+        if (recordEnd < 0)
+            recordEnd = nextBegin < 0 ? block.size() : nextBegin;
+        const QStringView record = block.sliced(at, recordEnd - at);
+        if (exclusions.isEmpty() || !MissionModule::TestIfMissingUpper(judge.engineKey, exclusions, record, true))
+            ++count;
+        if (nextBegin < 0)
+            break;
+        at = EarliestOf(block, begins, std::max(recordEnd, at + 1), beginLength);
+    }
+    return count;
+}
+
 // True when the page is the last of the results: it holds the engine's
-// no-matches text, or fewer record beginnings than a page of listings. A page
-// whose listings the definition gives no way to count counts as the last.
+// no-matches text, or fewer listings than a page of listings (as the
+// extraction keeps them: inside the listings' block, advertisements and other
+// excluded records left out). A page whose listings the definition gives no
+// way to count counts as the last.
 bool IsLastResultPage(const PageJudgement& judge)
 {
     LastPageMarkers read;
@@ -586,12 +656,7 @@ bool IsLastResultPage(const PageJudgement& judge)
     const qint32 perPage = judge.search.RecordsReturnedAtATime();
     if (perPage <= 0 || !markers.countable)
         return true;
-    qint32 count = 0;
-    for (const QString& line : markers.begins) {
-        for (qsizetype at = judge.Find(line); at >= 0 && count < perPage; at = judge.Find(line, at + line.size()))
-            ++count;
-    }
-    return count < perPage;
+    return KeptListings(judge, markers.begins, perPage) < perPage;
 }
 
 // A page that ends the paging before the last page of the results names the

@@ -8,6 +8,7 @@
 #include "engines/root_domain.h"
 #include "core/common_module.h"
 #include "core/html_char_encoding.h"
+#include "services/html_escaping.h"
 #include "services/web_page_files.h"
 
 #include <QStringList>
@@ -124,6 +125,131 @@ qsizetype FindMarker(const QString& upperText, const QStringList& forms, qsizety
     return best;
 }
 
+// The link text cleaned as a listing's address: the start and end strip lists
+// applied, quotes and blanks trimmed, cut at a blank, its character references
+// decoded once and, when decode, its %-escapes.
+QString CleanedLink(QString link, const QStringList& startStrip, const QStringList& endStrip, bool decode)
+{
+    for (const QString& strip : startStrip) {
+        const qsizetype at = Upper(link).indexOf(Upper(strip));
+        if (at >= 0)
+            link = link.mid(at + strip.size());
+    }
+    for (const QString& strip : endStrip) {
+        const qsizetype at = Upper(link).indexOf(Upper(strip));
+        if (at >= 0)
+            link = link.left(at);
+    }
+    link = CommonProcs::TrimChars(link, QuoteChars);
+    const qsizetype blank = link.indexOf(QLatin1Char(' '));
+    if (blank >= 0)
+        link = link.left(blank);
+    // The address as the page means it: character references first, as a
+    // browser reads the attribute, then the %-escapes.
+    link = modHTMLCharEncoding::DecodeCharacterReferences(link);
+    if (decode)
+        link = CommonProcs::UrlDecodePreferringUtf8(link);
+    return CommonProcs::TrimChars(link, QuoteChars);
+}
+
+// An address split into its host and what follows the host (path, query,
+// fragment), both upper-cased; false when it names no host.
+bool SplitAddress(const QString& address, QString& host, QString& rest)
+{
+    host = Upper(HostOf(address));
+    if (host.isEmpty())
+        return false;
+    const QString upper = Upper(address.trimmed());
+    const qsizetype at = upper.indexOf(host);
+    if (at < 0)
+        return false;
+    // What follows the host: its port and everything after it.
+    qsizetype end = at + host.size();
+    while (end < upper.size() && !QStringView(u"/?#\\").contains(upper.at(end)))
+        ++end;
+    rest = upper.mid(end);
+    return true;
+}
+
+// True when the rest of an address (after its host) lies under the entry's
+// path: the path itself, then the end, a "/", "?" or "#"; with exact, only
+// slashes may follow.
+bool RestUnderPath(const QString& rest, const QString& path, bool exact)
+{
+    if (!rest.startsWith(path))
+        return false;
+    QStringView after = QStringView(rest).mid(path.size());
+    if (exact) {
+        while (after.startsWith(u'/'))
+            after = after.mid(1);
+        return after.isEmpty();
+    }
+    return after.isEmpty() || path.endsWith(u'/') || after.startsWith(u'/') || after.startsWith(u'?') ||
+           after.startsWith(u'#');
+}
+
+// A listing address of a wrapper definition: the 0-based place of its marker
+// and the wrapped target, split.
+struct WrappedTarget {
+    qsizetype markerAt = 0;
+    QString host;
+    QString rest;
+};
+
+// The targets of every wrapper link of the text: the text after each marker
+// up to the end of its tag, cut by the strip lists and decoded once as the
+// definition says, each on its own (nothing else of the text is decoded).
+QList<WrappedTarget> WrappedTargets(const QString& sRecord, const QString& upperRecord, const QString& markerForm,
+                                    CEngineConfig& Config, bool bSponsored)
+{
+    const bool decode = Config.GetValue(QStringLiteral("LinkCGIDecode")).toDouble() != 0;
+    const QStringList startStrip = Alternatives(Setting(Config, bSponsored, QStringLiteral("StripURLBegin")));
+    const QStringList endStrip = Alternatives(Setting(Config, bSponsored, QStringLiteral("StripURLEnd")));
+    QList<WrappedTarget> targets;
+    if (markerForm.isEmpty())
+        return targets;
+    for (qsizetype at = upperRecord.indexOf(markerForm); at >= 0; at = upperRecord.indexOf(markerForm, at + 1)) {
+        const qsizetype begin = at + markerForm.size();
+        qsizetype end = begin;
+        while (end < sRecord.size() && sRecord.at(end) != u'>' && sRecord.at(end) != u'<')
+            ++end;
+        WrappedTarget target;
+        target.markerAt = at;
+        if (SplitAddress(CleanedLink(sRecord.mid(begin, end - begin), startStrip, endStrip, decode), target.host,
+                         target.rest))
+            targets << target;
+    }
+    return targets;
+}
+
+// The 1-based place of the first wrapper link whose target lies on one of the
+// domains: in passes, the entry's own host, its "www." form, its root domain
+// and (not exact) a sub-domain of it; an entry with a path keeps its path.
+qint32 WrappedTargetPosition(const QList<WrappedTarget>& targets, const QStringList& domains, bool bExactURL)
+{
+    for (int pass = 1; pass <= (bExactURL ? 3 : 4); ++pass) {
+        for (const QString& entry : domains) {
+            QString entryHost;
+            QString entryPath;
+            const QString address = pass == 3 ? MissionModule::GetRootDomain(entry) : entry;
+            if (!SplitAddress(address, entryHost, entryPath))
+                continue;
+            if (pass == 2) {
+                if (entryHost.startsWith(QStringLiteral("WWW.")))
+                    continue;
+                entryHost.prepend(QStringLiteral("WWW."));
+            }
+            for (const WrappedTarget& target : targets) {
+                const bool hostMatches = pass == 4 ? target.host.endsWith(QLatin1Char('.') + entryHost)
+                                                   : target.host == entryHost;
+                if (hostMatches && RestUnderPath(target.rest, entryPath, bExactURL))
+                    return static_cast<qint32>(target.markerAt + 1);
+            }
+        }
+    }
+    return 0;
+}
+
 qint32 ExactOrDomainPosition(const QString& sRecord, const QString& upperRecord, const QStringList& domains,
                              const QStringList& markers, const QString& endList, bool bExactURL)
 {
@@ -214,8 +340,19 @@ static qint32 UrlStartPosition(const QString& sRecord, const QString& upperRecor
         const QStringList domains = DomainEntries(fulldomains);
 
         const qint32 found = ExactOrDomainPosition(sRecord, upperRecord, domains, markers, endList, bExactURL);
-        if (found > 0 || bExactURL)
+        if (found > 0)
             return found;
+
+        // A marker of the engine's own names a wrapper ("/url?q=", "/r?u="):
+        // the domain is also sought in each wrapped target, decoded on its
+        // own, by its host. An address in another link's query is no host
+        // of a target, so it never marks the record.
+        const QString markerText = Setting(Config, bSponsored, QStringLiteral("URLStartString"));
+        if (!IsSchemeMarker(markerText))
+            return WrappedTargetPosition(WrappedTargets(sRecord, upperRecord, markers.value(0), Config, bSponsored),
+                                         domains, bExactURL);
+        if (bExactURL)
+            return 0;
 
         // A sub-domain of the domain: the marker, then host text without a
         // blank or tag between it and ".domain".
@@ -317,32 +454,60 @@ QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSpon
             }
         }
 
-        for (const QString& strip : startStrip) {
-            const qsizetype at = Upper(link).indexOf(Upper(strip));
-            if (at >= 0)
-                link = link.mid(at + strip.size());
-        }
-        for (const QString& strip : endStrip) {
-            const qsizetype at = Upper(link).indexOf(Upper(strip));
-            if (at >= 0)
-                link = link.left(at);
-        }
-        link = CommonProcs::TrimChars(link, QuoteChars);
-        const qsizetype blank = link.indexOf(QLatin1Char(' '));
-        if (blank >= 0)
-            link = link.left(blank);
-        // The address as the page means it: character references first, as a
-        // browser reads the attribute, then the %-escapes.
-        link = modHTMLCharEncoding::DecodeCharacterReferences(link);
-        if (decode)
-            link = CommonProcs::UrlDecodePreferringUtf8(link);
-        link = CommonProcs::TrimChars(link, QuoteChars);
+        link = CleanedLink(link, startStrip, endStrip, decode);
         link.replace(QLatin1Char('|'), QStringLiteral("%7C"));
         return link;
     } catch (const std::exception& error) {
         MissionModule::ReportFailure(QStringLiteral("Function ExtractLinkURL"), error);
     }
     return {};
+}
+
+QString UnwrapListingLinks(const QString& sRecord, CEngineConfig& Config, bool bSponsored)
+{
+    const QString markerText = Setting(Config, bSponsored, QStringLiteral("URLStartString"));
+    if (IsSchemeMarker(markerText) || markerText.isEmpty() || sRecord.isEmpty())
+        return sRecord;
+    const QString upperMarker = Upper(markerText);
+    const bool decode = Config.GetValue(QStringLiteral("LinkCGIDecode")).toDouble() != 0;
+    const QStringList startStrip = Alternatives(Setting(Config, bSponsored, QStringLiteral("StripURLBegin")));
+    const QStringList endStrip = Alternatives(Setting(Config, bSponsored, QStringLiteral("StripURLEnd")));
+    static const QString href = QStringLiteral("HREF");
+    QString text = sRecord;
+    QString upper = Upper(text);
+    for (qsizetype at = upper.indexOf(href); at >= 0; at = upper.indexOf(href, at + 1)) {
+        // The attribute's value: after "=" and blanks, quoted or up to a blank or ">".
+        qsizetype i = at + href.size();
+        while (i < text.size() && text.at(i) == u' ')
+            ++i;
+        if (i >= text.size() || text.at(i) != u'=')
+            continue;
+        ++i;
+        while (i < text.size() && text.at(i) == u' ')
+            ++i;
+        if (i >= text.size())
+            break;
+        const QChar quote = text.at(i) == u'"' || text.at(i) == u'\'' ? text.at(i) : QChar();
+        const qsizetype begin = quote.isNull() ? i : i + 1;
+        qsizetype end = begin;
+        while (end < text.size() && (quote.isNull() ? text.at(end) != u' ' && text.at(end) != u'>' : text.at(end) != quote))
+            ++end;
+        const qsizetype marker = upper.mid(begin, end - begin).indexOf(upperMarker);
+        if (marker < 0)
+            continue;
+        const QString target =
+            CleanedLink(text.mid(begin + marker + markerText.size(), end - begin - marker - markerText.size()),
+                        startStrip, endStrip, decode);
+        if (!StartsWithHttp(target))
+            continue;
+        // The whole attribute value, quotes included, becomes the target.
+        const qsizetype valueEnd = quote.isNull() || end >= text.size() ? end : end + 1;
+        const QString value = QLatin1Char('"') + HtmlEscaping::HtmlAttribute(target) + QLatin1Char('"');
+        text.replace(i, valueEnd - i, value);
+        upper = Upper(text);
+        at = i + value.size() - 1;
+    }
+    return text;
 }
 
 QString NormalizeRequestURL(const QString& address, qint32 codePage)

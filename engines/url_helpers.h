@@ -14,7 +14,12 @@ namespace URLModule {
 // built-in "http://", in any letter case, stands for "http://" and "https://")
 // before the domain, its "www." form, or its root domain, when the address ends right
 // after the domain (bExactURL: only slashes may follow). Without bExactURL a
-// sub-domain of the domain counts too. 0 when none.
+// sub-domain of the domain counts too. For a marker of the engine's own (a
+// redirect wrapper such as "/url?q="), the target after each marker is also
+// read as an address: cut by the strip lists, decoded once as LinkCGIDecode
+// says, on its own, and its host compared with each entry (the entry, "www."
+// and the entry, its root domain, a sub-domain; an entry's path must begin the
+// target's path); the marker's position is given. 0 when none.
 qint32 GetUrlStartPosition(const QString& sRecord, const QString& fulldomains, CEngineConfig& Config,
                            bool bSponsored, bool bExactURL);
 
@@ -43,6 +48,13 @@ bool IsURLEndAfterMatch(const QString& endList, const QString& sRecord, const QS
 QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSponsored,
                        const QString& CriticLinkStart, const QString& CriticLinkEnd, bool IgnoreHREF,
                        bool bMarkersOnly);
+
+// The listing text with the links of a wrapper definition (an URLStartString
+// of the engine's own, such as "/url?q=") pointing at their targets: every
+// href that holds the marker gets the target after it, cut and decoded as
+// ExtractLinkURL does, when that is a web address; other links and the rest
+// of the text stay as written. Text of the built-in marker comes back as it is.
+QString UnwrapListingLinks(const QString& sRecord, CEngineConfig& Config, bool bSponsored);
 
 // An address taken from a page made fit to request, once: every character
 // outside those an address may hold (letters, digits, "-._~" and

@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// The cipher of the stored analytics report connections and of the log-in
-// values that each request to the analytics server carries. It is StringCipher
-// under the key of the setting [Secrets] AnalyticsKey, which the analytics
-// server shares; the enciphered text is one line without NUL characters.
+// The cipher of the stored analytics report connections: StringCipher under
+// the installation's key and the key text of the setting [Secrets]
+// AnalyticsKey, so the records open on this installation alone; the
+// enciphered text is one line without NUL characters. The log-in values a
+// request carries go under the protocol's cipher (AnalyticsProtocolCipher).
 class AnalyticsCipher {
 public:
     // The length arguments of the component are the texts' own lengths: not needed here.

@@ -3,7 +3,7 @@
 #include "core/html_char_encoding.h"
 #include "core/xml_dom_document.h"
 #include "core/xml_dom_node.h"
-#include "integrations/analytics_cipher.h"
+#include "integrations/analytics_protocol_cipher.h"
 #include "net/connection/http_page_client.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
@@ -85,9 +85,8 @@ QString AnalyticsRequest::NoServerText()
 
 QString AnalyticsRequest::ProfileListQuery(const QString& user, const QString& password, const QString& accountAlias)
 {
-    const AnalyticsCipher cipher;
-    return QStringLiteral("controlData=1&") + Piece("username", cipher.Encrypt(user))
-           + Piece("password", cipher.Encrypt(password)) + Piece("accountAlias", accountAlias)
+    return QStringLiteral("controlData=1&") + Piece("username", AnalyticsProtocolCipher::Seal(user))
+           + Piece("password", AnalyticsProtocolCipher::Seal(password)) + Piece("accountAlias", accountAlias)
            + QStringLiteral("uncompressed=1&source=serpcompass");
 }
 
@@ -104,9 +103,9 @@ QString ReportQuery(const QString& profile, const QString& report, const QString
                     const QString& password, const QString& accountAlias, const QString& maxItems,
                     const QString& templateName)
 {
-    const AnalyticsCipher cipher;
-    QString query = Piece("profile", profile) + Piece("report", report) + macroPiece + Piece("username", cipher.Encrypt(user))
-                    + Piece("password", cipher.Encrypt(password)) + Piece("accountAlias", accountAlias)
+    QString query = Piece("profile", profile) + Piece("report", report) + macroPiece
+                    + Piece("username", AnalyticsProtocolCipher::Seal(user))
+                    + Piece("password", AnalyticsProtocolCipher::Seal(password)) + Piece("accountAlias", accountAlias)
                     + Piece("numTableItems", maxItems) + QStringLiteral("uncompressed=1&");
     if (templateName.toLower() != QLatin1String("default"))
         query += Piece("template", templateName);

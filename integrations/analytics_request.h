@@ -12,7 +12,7 @@
 // entry-page data. Each is a request of <server>/kvd/bin/KVDExport with its
 // keys in a fixed order; every value is percent-encoded except the relative
 // date macros, which are held encoded; the log-in values go enciphered
-// (AnalyticsCipher) in the body of a POST, never in the address, where a
+// (AnalyticsProtocolCipher, which the server deciphers) in the body of a POST, never in the address, where a
 // proxy's log would keep them; the hosted service is asked over https. Answers
 // are XML, read after their comments are removed. No URL, log-in value or
 // answer is written to the trace.

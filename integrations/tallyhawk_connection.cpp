@@ -3,6 +3,7 @@
 #include "core/base64.h"
 #include "integrations/analytics_cipher.h"
 #include "platform/common_procs.h"
+#include "platform/string_cipher.h"
 #include "platform/trace_log.h"
 
 #include <utility>
@@ -104,6 +105,11 @@ void cTallyhawkConnection::AddNew()
 bool cTallyhawkConnection::Save()
 {
     TraceScope trace(QStringLiteral("cTallyhawkConnection"), QStringLiteral("Save"));
+    // Without the installation's key the stored records stay as they were.
+    if (!StringCipher::CanEncipher()) {
+        TraceLog::Instance().Note(QStringLiteral("THServerShortcut was not written: %1").arg(StringCipher::KeyProblem()));
+        return false;
+    }
     const AnalyticsCipher cipher;
     QList<std::pair<QString, QString>> keys;
     QList<std::pair<QString, QString>> records;

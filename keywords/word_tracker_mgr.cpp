@@ -157,7 +157,9 @@ void CWordTrackerMgr::SetUserName(const QString& value)
     if (value == m_userName)
         return;
     m_userName = value;
-    GlobalModule::UserConfig().Set(UserNameKey, Encipher(value));
+    // Without the installation's key the stored value stays as it was.
+    if (StringCipher::CanEncipher())
+        GlobalModule::UserConfig().Set(UserNameKey, Encipher(value));
     m_modified = true;
 }
 
@@ -166,7 +168,8 @@ void CWordTrackerMgr::SetPassword(const QString& value)
     if (value == m_password)
         return;
     m_password = value;
-    GlobalModule::UserConfig().Set(PasswordKey, Encipher(value));
+    if (StringCipher::CanEncipher())
+        GlobalModule::UserConfig().Set(PasswordKey, Encipher(value));
     m_modified = true;
 }
 

@@ -21,6 +21,19 @@ QChar FolderMru::SlotLetter(int slot)
     return slot <= 26 ? QChar(u'A' + slot - 1) : QChar(u'0' + slot - 27);
 }
 
+QString FolderMru::TypedFolder(const QString& text)
+{
+    // The program reads both separators in a path, as everywhere.
+    if (text.size() > 1 && (text.back() == u'/' || text.back() == u'\\'))
+        return text.left(text.size() - 1);
+    return text;
+}
+
+bool FolderMru::AppliesTyped(const QString& typed, const QString& current, bool notExistShown)
+{
+    return !typed.isEmpty() && (typed != current || notExistShown);
+}
+
 QString FolderMru::OrderKey() const
 {
     return m_tab == Tab::Missions ? QStringLiteral("MissionFolderMRUList") : QStringLiteral("WebPageFolderMRUList");

@@ -39,6 +39,14 @@ public:
     // Slots 1 to 26 are "A" to "Z", 27 to 30 "0" to "3".
     static QChar SlotLetter(int slot);
 
+    // A folder typed into the box, as it is applied: one trailing separator is
+    // dropped, unless the text is the root.
+    static QString TypedFolder(const QString& text);
+    // Whether a typed folder (TypedFolder's answer) is to be applied: it is not
+    // empty, and it is another folder than the current one or the list shows
+    // that the folder typed before does not exist. Folders compare exactly.
+    static bool AppliesTyped(const QString& typed, const QString& current, bool notExistShown);
+
 private:
     QString OrderKey() const;
     QString FolderKey(QChar slot) const;

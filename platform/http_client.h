@@ -52,6 +52,14 @@ public:
     // The same through libcurl's URL parser whatever the address: what
     // NormalizeUrl answers for an address that is not already normal.
     static QString NormalizeUrlThroughLibcurl(const QString& url);
+    // The bytes of the address as a browser writes it into its request line:
+    // after the host, every character beyond ASCII goes %-encoded in UTF-8
+    // (upper-case digits), and so do blanks and controls; a "%" that does not
+    // begin two hexadecimal digits becomes "%25". Blanks around the address go;
+    // the scheme, host and fragment stay as written (in UTF-8).
+    static QByteArray BrowserEncodedUrl(const QString& url);
+    // Whether BrowserEncodedUrl would change the ASCII bytes of an address.
+    static bool NeedsBrowserEncoding(QByteArrayView asciiUrl);
 
 signals:
     void HeadersReceived(qint64 requestId, const HttpResponse& response);

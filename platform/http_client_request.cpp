@@ -73,8 +73,11 @@ const char* HttpClient::Private::UrlBytes(Transfer* transfer)
     if (bytes.size() != url.size())
         bytes.resize(url.size());
     transfer->urlAscii = HttpHeaderText::NarrowAscii(QStringView(url), bytes.data());
-    if (!transfer->urlAscii)
-        bytes = url.toUtf8();
+    // What a browser %-encodes goes %-encoded, never as raw bytes or a bare "%".
+    if (!transfer->urlAscii || HttpClient::NeedsBrowserEncoding(QByteArrayView(bytes))) {
+        bytes = HttpClient::BrowserEncodedUrl(url);
+        transfer->urlAscii = false;
+    }
     return bytes.constData();
 }
 

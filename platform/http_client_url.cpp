@@ -10,6 +10,11 @@
 
 namespace {
 
+bool IsHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
 bool IsLowerAlnum(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
@@ -105,8 +110,13 @@ bool IsAlreadyNormal(QStringView url)
     if (at >= url.size() || url.at(at) != u'/')
         return false;
     const QStringView rest = url.sliced(at);
-    for (QChar c : rest) {
-        if (!IsPlainPathChar(c.unicode()))
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const char16_t c = rest.at(i).unicode();
+        if (!IsPlainPathChar(c))
+            return false;
+        // (A "%" that begins no escape is sent as "%25".)
+        if (c == u'%' && (i + 2 >= rest.size() || !IsHexDigit(rest.at(i + 1).unicode()) ||
+                          !IsHexDigit(rest.at(i + 2).unicode())))
             return false;
     }
     // Dot segments ("/./", "/../", a path ending in "/." or "/..") are removed
@@ -120,7 +130,95 @@ bool IsAlreadyNormal(QStringView url)
     return true;
 }
 
+// The characters a browser %-encodes in a path or a query that no request
+// line may hold as they stand: blanks, controls and what is beyond ASCII.
+bool BrowserEncodes(char16_t c)
+{
+    return c <= 0x20 || c >= 0x7F;
+}
+
+// Where the path of the address begins: the first "/", "?" or "#" after
+// its authority; -1 when it has none.
+qsizetype PathStart(QStringView url)
+{
+    const qsizetype scheme = url.indexOf(u"://");
+    const qsizetype from = scheme < 0 ? 0 : scheme + 3;
+    for (qsizetype i = from; i < url.size(); ++i) {
+        const QChar c = url.at(i);
+        if (c == u'/' || c == u'?' || c == u'#')
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
+
+QByteArray HttpClient::BrowserEncodedUrl(const QString& text)
+{
+    // (Blanks and controls around the address are no part of it.)
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (end > first && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    const QString url = text.mid(first, end - first);
+    const qsizetype pathStart = PathStart(url);
+    if (pathStart < 0)
+        return url.toUtf8();
+    QByteArray out = QStringView(url).left(pathStart).toUtf8();
+    out.reserve(url.size() + 16);
+    static const char Digits[] = "0123456789ABCDEF";
+    for (qsizetype i = pathStart; i < url.size(); ++i) {
+        const char16_t c = url.at(i).unicode();
+        if (c == u'#') {
+            out.append(QStringView(url).mid(i).toUtf8());
+            break;
+        }
+        if (c == u'%') {
+            const bool escape = i + 2 < url.size() && IsHexDigit(url.at(i + 1).unicode()) &&
+                                IsHexDigit(url.at(i + 2).unicode());
+            out.append(escape ? "%" : "%25");
+            continue;
+        }
+        if (!BrowserEncodes(c)) {
+            out.append(char(c));
+            continue;
+        }
+        // The whole character, a surrogate pair taken together.
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < url.size() && url.at(i + 1).isLowSurrogate())
+            length = 2;
+        for (const char byte : QStringView(url).mid(i, length).toUtf8()) {
+            const auto b = static_cast<unsigned char>(byte);
+            out.append('%').append(Digits[b >> 4]).append(Digits[b & 0xF]);
+        }
+        i += length - 1;
+    }
+    return out;
+}
+
+bool HttpClient::NeedsBrowserEncoding(QByteArrayView asciiUrl)
+{
+    const qsizetype size = asciiUrl.size();
+    if (size > 0 && (static_cast<unsigned char>(asciiUrl[0]) <= 0x20 ||
+                     static_cast<unsigned char>(asciiUrl[size - 1]) <= 0x20))
+        return true;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = asciiUrl[i];
+        if (c == '#')
+            return false;
+        if (c == '%') {
+            if (i + 2 >= size || !IsHexDigit(char16_t(asciiUrl[i + 1])) || !IsHexDigit(char16_t(asciiUrl[i + 2])))
+                return true;
+            continue;
+        }
+        // (Those of the scheme and host never are, where an address can be sent at all.)
+        if (BrowserEncodes(char16_t(static_cast<unsigned char>(c))))
+            return true;
+    }
+    return false;
+}
 
 QString HttpClient::NormalizeUrl(const QString& url)
 {
@@ -131,7 +229,8 @@ QString HttpClient::NormalizeUrlThroughLibcurl(const QString& url)
 {
     CURLU* handle = curl_url();
     QString result = url;
-    if (curl_url_set(handle, CURLUPART_URL, url.trimmed().toUtf8().constData(), 0) == CURLUE_OK) {
+    // (The address as the request sends it.)
+    if (curl_url_set(handle, CURLUPART_URL, BrowserEncodedUrl(url).constData(), 0) == CURLUE_OK) {
         char* host = nullptr;
         if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr) {
             curl_url_set(handle, CURLUPART_HOST, QByteArray(host).toLower().constData(), 0);

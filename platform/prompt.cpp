@@ -71,6 +71,13 @@ PromptAnswer Prompt::SafeAnswer(PromptButtons buttons)
 PromptAnswer Prompt::Message(const QString& text, PromptButtons buttons, PromptIcon icon,
                              const QString& title, int defaultButton, PromptAnswer unattendedAnswer)
 {
+    return MessageWithHelp(text, buttons, icon, title, {}, defaultButton, unattendedAnswer);
+}
+
+PromptAnswer Prompt::MessageWithHelp(const QString& text, PromptButtons buttons, PromptIcon icon,
+                                     const QString& title, const PromptHelp& help, int defaultButton,
+                                     PromptAnswer unattendedAnswer)
+{
     if (g_unattended) {
         const PromptAnswer answer =
             unattendedAnswer != PromptAnswer::None ? unattendedAnswer : SafeAnswer(buttons);
@@ -80,7 +87,7 @@ PromptAnswer Prompt::Message(const QString& text, PromptButtons buttons, PromptI
     const int count = int(AnswersOf(buttons).size());
     if (defaultButton < 1 || defaultButton > count)
         defaultButton = 1;
-    return Backend()->Message(text, buttons, icon, title, defaultButton);
+    return Backend()->Message(text, buttons, icon, title, defaultButton, help);
 }
 
 QString Prompt::Input(const QString& text, const QString& title, const QString& defaultText, bool* ok)
@@ -140,7 +147,8 @@ namespace {
 // answer that changes nothing, as in unattended runs.
 class NoWindowPromptBackend : public PromptBackend {
 public:
-    PromptAnswer Message(const QString&, PromptButtons buttons, PromptIcon, const QString&, int) override
+    PromptAnswer Message(const QString&, PromptButtons buttons, PromptIcon, const QString&, int,
+                         const PromptHelp&) override
     {
         return Prompt::SafeAnswer(buttons);
     }
@@ -155,6 +163,12 @@ public:
         return int(qMax<qsizetype>(buttonTexts.size(), 1));
     }
 };
+
+Prompt::HelpOpener& HelpOpenerSlot()
+{
+    static Prompt::HelpOpener opener;
+    return opener;
+}
 
 std::function<std::shared_ptr<PromptBackend>()>& DefaultBackendFactory()
 {
@@ -175,4 +189,21 @@ std::shared_ptr<PromptBackend> Prompt::Backend()
     if (!slot)
         slot = DefaultBackendFactory() ? DefaultBackendFactory()() : std::make_shared<NoWindowPromptBackend>();
     return slot;
+}
+
+void Prompt::SetHelpOpener(HelpOpener opener)
+{
+    HelpOpenerSlot() = std::move(opener);
+}
+
+bool Prompt::ShowHelp(const PromptHelp& help)
+{
+    if (!help.IsSet())
+        return false;
+    const HelpOpener& opener = HelpOpenerSlot();
+    if (!opener) {
+        TraceLog::Instance().Note(QStringLiteral("Help %1 of %2: no help to show it").arg(help.topic).arg(help.helpFile));
+        return false;
+    }
+    return opener(help.helpFile, help.topic);
 }

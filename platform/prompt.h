@@ -11,14 +11,25 @@ enum class PromptIcon { None, Critical, Question, Exclamation, Information };
 // Values of the answers as the system numbers them.
 enum class PromptAnswer { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
+// The help topic behind a box's Help button. The button opens the topic and
+// leaves the box open: it answers nothing, the person still chooses one of the
+// box's buttons. A box without a topic has no Help button.
+struct PromptHelp {
+    QString helpFile; // empty: the program's own help
+    qint32 topic = 0; // the topic's context id
+    bool IsSet() const { return topic > 0; }
+};
+
 // What shows the questions: the real backend opens Qt dialogs, tests install a
 // ScriptedPrompt. Prompt decides unattended answers itself, so a backend is
 // only asked when a person is there to answer.
 class PromptBackend {
 public:
     virtual ~PromptBackend() = default;
+    // help: the topic of the box's Help button (none when not set); pressing
+    // it calls Prompt::ShowHelp and keeps the box open.
     virtual PromptAnswer Message(const QString& text, PromptButtons buttons, PromptIcon icon,
-                                 const QString& title, int defaultButton) = 0;
+                                 const QString& title, int defaultButton, const PromptHelp& help) = 0;
     // Returns the text entered; *ok false when cancelled.
     virtual QString Input(const QString& text, const QString& title, const QString& defaultText,
                           bool* ok) = 0;
@@ -40,6 +51,11 @@ public:
                                 PromptIcon icon = PromptIcon::None, const QString& title = {},
                                 int defaultButton = 1,
                                 PromptAnswer unattendedAnswer = PromptAnswer::None);
+    // A standard message box with a Help button that opens the help topic (the
+    // box stays open meanwhile). Unattended as Message: no help is shown.
+    static PromptAnswer MessageWithHelp(const QString& text, PromptButtons buttons, PromptIcon icon,
+                                        const QString& title, const PromptHelp& help, int defaultButton = 1,
+                                        PromptAnswer unattendedAnswer = PromptAnswer::None);
     // Input box: returns the text; *ok false when cancelled (unattended: cancelled).
     static QString Input(const QString& text, const QString& title, const QString& defaultText,
                          bool* ok = nullptr);
@@ -59,6 +75,12 @@ public:
     // changes nothing.
     static void SetDefaultBackend(std::function<std::shared_ptr<PromptBackend>()> factory);
     static std::shared_ptr<PromptBackend> Backend();
+
+    // What a Help button opens: the window layer installs the program's help
+    // (ui/qt_backends.h). ShowHelp answers false when nothing could show it.
+    using HelpOpener = std::function<bool(const QString& helpFile, qint32 topic)>;
+    static void SetHelpOpener(HelpOpener opener);
+    static bool ShowHelp(const PromptHelp& help);
 
     // The answer that changes nothing for a button set: No, then Abort, then
     // Cancel, then Ok.

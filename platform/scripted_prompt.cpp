@@ -10,6 +10,13 @@ void ScriptedPrompt::QueueAnswer(PromptAnswer answer)
     m_answers.push_back(a);
 }
 
+void ScriptedPrompt::QueueHelp()
+{
+    Answer a;
+    a.kind = Kind::Help;
+    m_answers.push_back(a);
+}
+
 void ScriptedPrompt::QueueInput(const QString& text)
 {
     Answer a;
@@ -67,7 +74,7 @@ bool ScriptedPrompt::TakeAnswer(Kind kind, Answer* answer)
 }
 
 PromptAnswer ScriptedPrompt::Message(const QString& text, PromptButtons buttons, PromptIcon icon,
-                                     const QString& title, int defaultButton)
+                                     const QString& title, int defaultButton, const PromptHelp& help)
 {
     Question q;
     q.kind = Kind::Message;
@@ -76,10 +83,24 @@ PromptAnswer ScriptedPrompt::Message(const QString& text, PromptButtons buttons,
     q.buttons = buttons;
     q.icon = icon;
     q.defaultButton = defaultButton;
+    q.help = help;
+    // Help presses come first; the box stays open through each.
+    bool helpWithoutButton = false;
+    while (!m_answers.empty() && m_answers.front().kind == Kind::Help) {
+        m_answers.pop_front();
+        ++q.helpPresses;
+        if (help.IsSet())
+            Prompt::ShowHelp(help);
+        else
+            helpWithoutButton = true;
+    }
+    if (helpWithoutButton)
+        qWarning("ScriptedPrompt: Help pressed on a box that has no Help button");
     Answer a;
-    q.unexpected = !TakeAnswer(Kind::Message, &a);
+    const bool answered = TakeAnswer(Kind::Message, &a);
+    q.unexpected = !answered || helpWithoutButton;
     m_questions.append(q);
-    return q.unexpected ? PromptAnswer::None : a.answer;
+    return answered ? a.answer : PromptAnswer::None;
 }
 
 QString ScriptedPrompt::Input(const QString& text, const QString& title, const QString& defaultText,

@@ -13,7 +13,7 @@
 // cancelled input), so a test sees every box it did not plan for.
 class ScriptedPrompt : public PromptBackend {
 public:
-    enum class Kind { Message, Input, Custom };
+    enum class Kind { Message, Input, Custom, Help };
 
     // One question as it was asked.
     struct Question {
@@ -23,6 +23,8 @@ public:
         PromptButtons buttons = PromptButtons::Ok; // Message
         PromptIcon icon = PromptIcon::None;        // Message
         int defaultButton = 1;                     // Message
+        PromptHelp help;                           // Message: its Help button's topic
+        int helpPresses = 0;                       // Message: times Help was pressed
         QString defaultText;                       // Input
         QStringList buttonTexts;                   // Custom
         QString checkBoxText;                      // Custom
@@ -31,6 +33,10 @@ public:
 
     // Queue answers, in the order the questions will come.
     void QueueAnswer(PromptAnswer answer);
+    // The person presses the box's Help button (the topic opens through
+    // Prompt::ShowHelp and the box stays): queue the box's answer after it.
+    // Help pressed on a box without one is unexpected.
+    void QueueHelp();
     void QueueInput(const QString& text);   // the person types text and presses OK
     void QueueInputCancel();                // the person cancels the input box
     // The person presses custom button number `button` (1-based); when
@@ -46,7 +52,7 @@ public:
     void Clear();
 
     PromptAnswer Message(const QString& text, PromptButtons buttons, PromptIcon icon,
-                         const QString& title, int defaultButton) override;
+                         const QString& title, int defaultButton, const PromptHelp& help) override;
     QString Input(const QString& text, const QString& title, const QString& defaultText,
                   bool* ok) override;
     int ShowCustom(const QString& text, const QString& title, const QStringList& buttonTexts,

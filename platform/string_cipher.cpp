@@ -167,17 +167,21 @@ void StringCipher::EnsureSodium()
                        QStringLiteral("StringCipher"));
 }
 
-QString StringCipher::Encipher(const QString& plainText, const QString& keyText)
+QString StringCipher::Encipher(const QString& plainText, const QString& keyText, bool* ok)
 {
+    if (ok)
+        *ok = true;
     if (plainText.isEmpty())
         return {};
     EnsureSodium();
     DerivedKey key;
-    // Without a key of the installation (no folder to keep it in) the value is
-    // written the old way rather than lost.
-    const bool installation = DeriveInstallationKey(keyText, key);
-    if (!installation)
-        DeriveKey(keyText, key);
+    // Without the installation's key nothing is enciphered: never with a key
+    // text built into the program, which anyone could open.
+    if (!DeriveInstallationKey(keyText, key)) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
 
     QByteArray plain = plainText.toUtf8();
     QByteArray sealed(NonceBytes + MacBytes + plain.size(), Qt::Uninitialized);
@@ -186,7 +190,17 @@ QString StringCipher::Encipher(const QString& plainText, const QString& keyText)
     crypto_secretbox_easy(out + NonceBytes, reinterpret_cast<const unsigned char*>(plain.constData()),
                           static_cast<unsigned long long>(plain.size()), out, key.bytes);
     sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
-    return (installation ? MarkerText() : LegacyMarkerText()) + QString::fromLatin1(sealed.toBase64());
+    return MarkerText() + QString::fromLatin1(sealed.toBase64());
+}
+
+bool StringCipher::CanEncipher()
+{
+    return InstallationKey::Key().size() == InstallationKey::KeyBytes;
+}
+
+QString StringCipher::KeyProblem()
+{
+    return InstallationKey::Notice();
 }
 
 QString StringCipher::Decipher(const QString& text, const QString& keyText, bool* ok)

@@ -17,9 +17,9 @@
 //
 // Values of earlier versions carry the marker "RWC1:": their key was the key
 // text alone, a text built into the program (the named keys below) or the
-// setting of section [Secrets] that replaced it. They are still read, and the
-// next save writes them under the installation's key (callers that keep a
-// stored value unchanged keep it only while IsCurrent).
+// setting of section [Secrets] that replaced it. They are still read, never
+// written, and the next save writes them under the installation's key
+// (callers that keep a stored value unchanged keep it only while IsCurrent).
 class StringCipher {
 public:
     static constexpr const char* Marker = "RWC2:";
@@ -28,8 +28,14 @@ public:
     // Starts libsodium once; raises AppError when it cannot start.
     static void EnsureSodium();
 
-    // The enciphered form of plainText. An empty text stays empty.
-    static QString Encipher(const QString& plainText, const QString& keyText);
+    // The enciphered form of plainText under the installation's key. An
+    // empty text stays empty. Without that key nothing is enciphered: the
+    // answer is empty and ok false, and the caller keeps what it stored.
+    static QString Encipher(const QString& plainText, const QString& keyText, bool* ok = nullptr);
+    // True when values can be enciphered (the installation's key is at hand).
+    static bool CanEncipher();
+    // Why the installation's key is not at hand, in words for the user ("" when it is).
+    static QString KeyProblem();
 
     // The plain text of an enciphered value. A value without the marker is a
     // plain value and comes back unchanged (ok = true). A marked value that

@@ -38,4 +38,13 @@ public:
 
     // Re-reads every widget from the model's elements.
     virtual void ElementsChanged() = 0;
+    // Selects part of a text box's text (start 0-based, length in characters).
+    virtual void SelectText(const QString& name, int start, int length)
+    {
+        (void)name;
+        (void)start;
+        (void)length;
+    }
+    // Opens the mission's e-mail settings dialog (the Customize E-mail button).
+    virtual void CustomizeEmail() {}
 };

@@ -195,6 +195,25 @@ QString EncipherPassword(const QString& password)
     return StringCipher::Encipher(password, StringCipher::StoredPasswordKey());
 }
 
+// The e-mail password the mission file holds stays as it is when it cannot be
+// opened here (saved on another installation, or before the key was lost) and
+// the mission holds none, or when the one the mission holds cannot be
+// enciphered (no installation key): it is never saved over with nothing.
+void KeepUnreadablePassword(ConfigStore& store, const QString& fileName, const QString& plain)
+{
+    const QString name = Key("SMTPpassword");
+    if (!store.Get(name, QString()).toString().isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    ConfigStore old;
+    if (!old.Load(fileName, QString()))
+        return;
+    const QString stored = old.Get(name, QString()).toString();
+    bool opened = true;
+    StringCipher::Decipher(stored, StringCipher::StoredPasswordKey(), &opened);
+    if (!stored.isEmpty() && (!plain.isEmpty() || (StringCipher::IsEnciphered(stored) && !opened)))
+        store.Set(name, stored);
+}
+
 // Reads a list stored as a count key and indexed keys: the list is sized to
 // the count (1 or more) and filled; 0 and -1 leave it as it was.
 qint16 ReadList(const Reader& in, const char* countKey, const char* itemKey, QStringList& list)
@@ -561,7 +580,8 @@ void WriteKeys(const MissionDataType& m, ConfigStore& out)
     user.Set(QStringLiteral("SMTPreporterTemplate"), m.SMTPtemplate);
     user.Set(QStringLiteral("SMTPrequiresAuthentication"), m.SMTPrequiresAuthentication);
     user.Set(QStringLiteral("SMTPuserName"), m.SMTPuserName);
-    user.Set(QStringLiteral("SMTPpassword"), EncipherPassword(m.SMTPpassword));
+    if (m.SMTPpassword.isEmpty() || StringCipher::CanEncipher())
+        user.Set(QStringLiteral("SMTPpassword"), EncipherPassword(m.SMTPpassword));
     user.Set(QStringLiteral("SMTPport"), Int32Value(m.SMTPport));
     user.Set(QStringLiteral("SMTPsecurity"), m.SMTPsecurity);
     user.Set(QStringLiteral("SMTPallowPlainAuth"), m.SMTPallowPlainAuth);
@@ -747,6 +767,7 @@ bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename, b
         KeepBackup(Filename);
         ConfigStore store;
         WriteKeys(ThisMission, store);
+        KeepUnreadablePassword(store, Filename, ThisMission.SMTPpassword);
         MissionFileDamage::MarkEnds(store);
         if (!CommonProcs::CreateParentFolders(Filename)) {
             Prompt::Message(Localized(9203, "Error saving '%1' to disk : Unable to create path.").replace(QLatin1String("%1"), Filename),

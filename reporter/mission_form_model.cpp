@@ -14,6 +14,7 @@
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_defaults.h"
+#include "reporter/mission_form_menus.h"
 #include "reporter/mission_validation.h"
 #include "reporter/new_mission.h"
 #include "reports/report_resources.h"
@@ -314,15 +315,22 @@ void MissionFormModel::mnuFileSave_Click()
 void MissionFormModel::ResultsButton_Click()
 {
     TraceScope trace(FormModule, QStringLiteral("Sub ResultsButton_Click"));
-    const QString folder = ResultsDirText().trimmed();
-    const QString menu =
-        folder.isEmpty() ? QString() : CommonProcs::JoinPath(CommonProcs::PlatformPath(folder), QStringLiteral("menu.htm"));
-    if (menu.isEmpty() || !QFileInfo(menu).isFile()) {
-        TraceLog::Instance().Note(QStringLiteral("No results to show: the mission has no menu report yet."));
-        return;
+    try {
+        m_resultsShown.clear();
+        ShowTab(IMissionWindow::TabResults, 0, QString());
+        // The mission's own menu report, the one whose presence enables the command.
+        const bool recorded = m_missionIndex >= 0 && m_missionIndex < GlobalModule::MissionData().size();
+        const QString menu = MissionFormMenus::MenuReportPath(ResultsDirText(), recorded ? Record().MissionID : qint16(0));
+        if (menu.isEmpty() || !QFileInfo(menu).isFile()) {
+            Prompt::Message(Localized(9866, "No results found. You must run the mission first before viewing the results."),
+                            PromptButtons::Ok, PromptIcon::Exclamation, Localized(9867, "No Results Found"));
+            return;
+        }
+        m_resultsShown = menu;
+        TraceLog::Instance().Note(QStringLiteral("Results to show: ") + menu);
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
     }
-    m_resultsShown = menu;
-    TraceLog::Instance().Note(QStringLiteral("Results to show: ") + menu);
 }
 
 void MissionFormModel::UpdateMenus()

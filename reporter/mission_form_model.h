@@ -79,6 +79,18 @@ public:
         if (m_view)
             m_view->ElementsChanged();
     }
+    // Selects part of a text box of the window; nothing without a view.
+    void SelectText(const QString& name, int start, int length)
+    {
+        if (m_view)
+            m_view->SelectText(name, start, length);
+    }
+    // Opens the window's e-mail settings dialog; nothing without a view.
+    void CustomizeEmail()
+    {
+        if (m_view)
+            m_view->CustomizeEmail();
+    }
 
     // ---- the elements
 
@@ -93,6 +105,8 @@ public:
     // The results folder was chosen or corrected, so the default no longer
     // replaces it; set by the check when it replaces characters.
     bool m_bResultsDirChosen = false;
+    // Send Now has locked the window (its tab keys are ignored meanwhile).
+    bool m_bSendingEmail = false;
     // An unattended start that the check refused: the run goes no further.
     bool m_bUnattendedStartAbandoned = false;
 

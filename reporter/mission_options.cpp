@@ -74,7 +74,9 @@ void MissionOptions::SetCheckIfDiffers(const char* name, qint32 value)
 void MissionOptions::OnElementChanged(const QString& name)
 {
     MissionElements& elements = m_form.Elements();
-    if (name == QLatin1String("chkEmailConcise"))
+    if (name == QLatin1String("chkEmail"))
+        ShowEmailCommands();
+    else if (name == QLatin1String("chkEmailConcise"))
         chkEmailConcise_Click();
     else if (name == QLatin1String("chkRemoveNonRankingKeywords"))
         chkRemoveNonRankingKeywords_Click();
@@ -169,13 +171,41 @@ void MissionOptions::chkUploadReports_Click()
     MissionElements& elements = m_form.Elements();
     elements.DataChanged = true;
     const bool on = elements.Check(QStringLiteral("chkUploadReports")) == 1;
-    Enable("lblMission", on);
     if (!on)
         elements.SetText(QStringLiteral("txtUploadMission"), QString());
-    for (const char* name : {"txtUploadMission", "cmdCreateUploadMission", "cmdSelectUploadMission", "lblUploadedDateLabel",
-                             "lblUploadDate", "lblUploadStatusLabel", "lblUploadStatus"})
-        Enable(name, on);
+    ShowUploadControls();
     m_inUpload = false;
+}
+
+void MissionOptions::ShowEmailCommands()
+{
+    const bool on = m_form.Elements().Check(QStringLiteral("chkEmail")) == 1;
+    for (const char* name : {"lblEmailAddresses", "cmdSendEmailNow", "lblEmailDateLabel", "lblEmailStatusLabel"})
+        Enable(name, on);
+}
+
+void MissionOptions::ShowUploadControls()
+{
+    const bool on = m_form.Elements().Check(QStringLiteral("chkUploadReports")) == 1;
+    for (const char* name : {"lblMission", "txtUploadMission", "cmdCreateUploadMission", "cmdSelectUploadMission",
+                             "lblUploadedDateLabel", "lblUploadDate", "lblUploadStatusLabel", "lblUploadStatus"})
+        Enable(name, on);
+}
+
+void MissionOptions::ShowSwitchStates()
+{
+    MissionElements& elements = m_form.Elements();
+    ShowEmailCommands();
+    ShowUploadControls();
+    // The delay boxes and their options follow responsible searching (and
+    // the custom setting), as its own click leaves them.
+    const bool slow = elements.Check(QStringLiteral("chkSlowSearch")) == 1;
+    const bool custom = slow && elements.Chosen(QStringLiteral("optUseDefaultorCustomSlowSearch(1)"));
+    Enable("txtMinSearchDelay", custom);
+    Enable("txtMaxSearchDelay", custom);
+    for (const char* name : {"optUseDefaultorCustomSlowSearch(0)", "optUseDefaultorCustomSlowSearch(1)", "lblSlowSearchLabel3",
+                             "lblSlowSearchLabel1", "lblSlowSearchLabel2"})
+        Enable(name, slow);
 }
 
 void MissionOptions::chkExportToVistaledger_Click()

@@ -26,6 +26,11 @@ public:
     void chkRemoveNonRankingKeywords_Click();
     void chkSlowSearch_Click();
     void chkUploadReports_Click();
+    // The controls that follow a switch without being part of the record
+    // (Send Now and the labels of the e-mail frame, the upload frame, the
+    // delay boxes and their options), as the switches of the mission just
+    // loaded set them; a load runs no click handler.
+    void ShowSwitchStates();
     void chkExportToVistaledger_Click();
     void chkIncludeTallyhawkData_Click();
     // The custom delays are remembered while "Use default setting" shows the
@@ -70,6 +75,8 @@ public:
 
 private:
     void Enable(const char* name, bool enabled);
+    void ShowEmailCommands();
+    void ShowUploadControls();
     void SetCheckIfDiffers(const char* name, qint32 value);
 
     MissionFormModel& m_form;

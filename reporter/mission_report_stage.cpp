@@ -121,7 +121,7 @@ bool MissionReportStage::CreateReports()
             result = true;
         } else {
             const bool stepsDone = RunReportSteps(*reports);
-            m_nUnmeasuredSearches = static_cast<qint32>(reports->UnmeasuredSearches().size());
+            m_nUnmeasuredSearches = reports->UnmeasuredUnrefusedSearches();
             if (!stepsDone)
                 return result;
             ExportHistory(mission);

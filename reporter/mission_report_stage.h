@@ -37,7 +37,8 @@ public:
     // Set by Stop; read at the end of CreateReports and by the deep search.
     bool m_bCancelReports = false;
     // The searches of the last CreateReports whose ranking could not be
-    // measured (failed, or their result page could not be read).
+    // measured (failed, or their result page could not be read), those an
+    // engine refused left out: SearchNotes tells them as refused.
     qint32 UnmeasuredSearches() const { return m_nUnmeasuredSearches; }
 
     // What the last CreateReports repaired in a damaged history file (the

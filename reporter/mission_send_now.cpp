@@ -95,6 +95,7 @@ bool MissionEmailCheck::CheckEmailSettings(MissionFormModel& window, const std::
     QString message;
     QString title;
     QString focus;
+    RecipientSelection refused;
     if (!entries.isEmpty()) {
         title = Localized(10916, "Configure Email Settings");
         if (entries == QStringList{QStringLiteral("To")}) {
@@ -115,8 +116,9 @@ bool MissionEmailCheck::CheckEmailSettings(MissionFormModel& window, const std::
         qsizetype before = 0;
         for (const QString& address : addresses) {
             if (!Validate::ValidateEmail(address, true)) {
+                refused = {static_cast<int>(tidied.indexOf(address, before)), static_cast<int>(address.size())};
                 if (selection)
-                    *selection = {static_cast<int>(tidied.indexOf(address, before)), static_cast<int>(address.size())};
+                    *selection = refused;
                 focus = kRecipients;
                 title = Localized(7506, "Invalid Field");
                 message = (unattended ? QStringLiteral("One of the selected recipient addresses on the "
@@ -149,10 +151,16 @@ bool MissionEmailCheck::CheckEmailSettings(MissionFormModel& window, const std::
     }
     message += kCrLf + QStringLiteral("Would you like to customize the E-mail settings now?");
     window.ShowTab(IMissionWindow::TabOptions, IMissionWindow::SubtabEmail, focus);
+    if (refused.start >= 0)
+        window.SelectText(kRecipients, refused.start, refused.length);
     NestedWait::ProcessEvents("MissionEmailCheck::CheckEmailSettings");
-    if (Prompt::Message(message, PromptButtons::YesNo, PromptIcon::Question, title) == PromptAnswer::Yes
-        && customizeEmail)
-        customizeEmail();
+    if (Prompt::Message(message, PromptButtons::YesNo, PromptIcon::Question, title) == PromptAnswer::Yes) {
+        // Without a dialog of its own the caller gets the window's.
+        if (customizeEmail)
+            customizeEmail();
+        else
+            window.CustomizeEmail();
+    }
     return false;
 }
 
@@ -190,12 +198,18 @@ void MissionSendNow::Lock(bool locked)
     for (const QString& name : LockedControls())
         m_window.SetControlEnabled(name, !locked);
     if (!locked) {
+        // The upload frame follows its own switch again.
+        const bool upload = m_window.Elements().Check(QStringLiteral("chkUploadReports")) == 1;
+        for (const char* name : {"lblMission", "txtUploadMission", "cmdCreateUploadMission", "cmdSelectUploadMission",
+                                 "lblUploadedDateLabel", "lblUploadDate", "lblUploadStatusLabel", "lblUploadStatus"})
+            m_window.SetControlEnabled(QString::fromLatin1(name), upload);
         // The summary's own options follow the summary.
         const bool concise = m_window.Elements().Check(QStringLiteral("chkEmailConcise")) == 1;
         m_window.SetControlEnabled(QStringLiteral("chkEmailVisStats"), concise);
         m_window.SetControlEnabled(QStringLiteral("chkRemoveNonRankingKeywords"), concise);
     }
     m_busy = locked;
+    m_window.m_bSendingEmail = locked;
     m_window.UpdateMenus();
     m_window.RefreshView();
 }
@@ -212,6 +226,10 @@ void MissionSendNow::cmdSendEmailNow_Click()
         }
         return;
     }
+    // With e-mail switched off there is nothing to send (the button is
+    // disabled then; a click that still arrives sends and says nothing).
+    if (m_window.Elements().Check(QStringLiteral("chkEmail")) != 1)
+        return;
     m_sendingNow = true;
     try {
         if (!MissionEmailCheck::CheckEmailSettings(m_window, m_customizeEmail, &m_selection)) {

@@ -212,8 +212,11 @@ MissionElements::MissionElements()
         columns.entries.append(QString::fromLatin1(column));
         columns.ticked.append(false);
     }
+    // E-mail starts switched off: its boxes, recipients and commands with it.
     for (const QString& name : MissionModule::EmailOptionBoxes())
         m_elements[name].enabled = false;
+    for (const char* name : {"txtRecipients", "cmdCustomizeEmail", "lblEmailDate", "lblEmailStatus"})
+        m_elements[QString::fromLatin1(name)].enabled = false;
     for (const QString& name : MissionModule::ExportControls())
         m_elements[name].enabled = false;
     m_elements[QStringLiteral("txtMinSearchDelay")].enabled = false;
@@ -266,15 +269,15 @@ void MissionElements::Set(const QString& name, MissionElementKind kind, const QV
 void MissionElements::OnChanged(const QString& name)
 {
     DataChanged = true;
-    if (name == QLatin1String("txtRecipients") && !m_inHandler)
-        m_typedRecipients = Text(name);
     if (!m_inHandler) {
         m_inHandler = true;
         try {
             if (name == QLatin1String("chkEmail"))
                 chkEmail_Click();
-            else if (name == QLatin1String("chkExportData") || name.startsWith(QLatin1String("optExport")))
+            else if (name == QLatin1String("chkExportData"))
                 chkExportData_Click();
+            else if (name.startsWith(QLatin1String("optExport")))
+                ShowExportControls();
         } catch (...) {
             m_inHandler = false;
             throw;
@@ -438,19 +441,33 @@ void MissionElements::RemoveAllURLs()
 
 void MissionElements::chkExportData_Click()
 {
+    ShowExportControls();
+    // Switched off, the export keeps no file name or range that a later
+    // check could refuse while their boxes cannot be reached.
+    if (Check(QStringLiteral("chkExportData")) != 1) {
+        for (const char* name : {"txtExportFromDate", "txtExportToDate", "txtExportFileName"})
+            SetText(QString::fromLatin1(name), QString());
+    }
+}
+
+void MissionElements::ShowExportControls()
+{
     const bool on = Check(QStringLiteral("chkExportData")) == 1;
     for (const QString& name : MissionModule::ExportControls())
         SetEnabled(name, on);
-    // The range boxes belong to the custom range.
+    // The range boxes belong to the custom range, the last export's date to
+    // "Since last export on:".
     const bool range = on && Chosen(QStringLiteral("optExport1"));
     SetEnabled(QStringLiteral("txtExportFromDate"), range);
     SetEnabled(QStringLiteral("txtExportToDate"), range);
+    SetEnabled(QStringLiteral("txtLastExport"), on && Chosen(QStringLiteral("optExport3")));
 }
 
 void MissionElements::chkEmail_Click()
 {
     const bool was = m_inHandler;
     m_inHandler = true;
+    const QString recipients = QStringLiteral("txtRecipients");
     const bool on = Check(QStringLiteral("chkEmail")) == 1;
     for (const QString& name : MissionModule::EmailOptionBoxes()) {
         SetEnabled(name, on);
@@ -462,10 +479,19 @@ void MissionElements::chkEmail_Click()
         SetCheck(QStringLiteral("chkEmailKeywordSummary"), 0);
         SetCheck(QStringLiteral("chkEmailMultipart"), 1);
         SetCheck(QStringLiteral("chkZipAttachment"), 1);
-        SetText(QStringLiteral("txtRecipients"), m_typedRecipients.isEmpty() ? RecordRecipients : m_typedRecipients);
+        SetEnabled(recipients, true);
+        SetText(recipients, m_savedRecipients.isEmpty() ? RecordRecipients : m_savedRecipients);
     } else {
-        SetText(QStringLiteral("txtRecipients"), QString());
+        // What the user typed comes back when e-mail is switched on again;
+        // the record's own recipients come back from the record.
+        const QString typed = Text(recipients);
+        m_savedRecipients = typed != RecordRecipients ? typed : QString();
+        SetText(recipients, QString());
+        SetEnabled(recipients, false);
     }
+    // The e-mail commands and the last delivery's labels go with the switch.
+    for (const char* name : {"cmdCustomizeEmail", "lblEmailDate", "lblEmailStatus"})
+        SetEnabled(QString::fromLatin1(name), on);
     DataChanged = true;
     m_inHandler = was;
 }
@@ -643,8 +669,10 @@ void FormToMissionData(MissionElements& f, MissionDataType& d)
         d.chkEmailVisibility = check16("chkEmailVisStats");
         d.chkEmailMultipart = check16("chkEmailMultipart");
         d.chkEmailKeywordSummary = check16("chkEmailKeywordSummary");
-        if (d.chkEmail == 1)
+        if (d.chkEmail == 1) {
             d.SMTPto = text("txtRecipients");
+            f.RecordRecipients = d.SMTPto;
+        }
         d.lblEmailDate = text("lblEmailDate");
         d.lblEmailStatus = text("lblEmailStatus");
         d.lblUploadDate = text("lblUploadDate");

@@ -125,11 +125,19 @@ public:
     void RemoveAllURLs();
     // The unique texts of the URLs, kept apart from lstURLs.
     UrlTextPairs& URLTextPairs() { return m_urls; }
-    // Enables the export controls by chkExportData and the chosen export option.
+    // Enables the export controls by chkExportData and the chosen export
+    // option; switched off, the file name and the range's dates are emptied.
     void chkExportData_Click();
+    // Enables the export controls by chkExportData and the chosen export
+    // option (the range's dates with "Custom:", the last export's date with
+    // "Since last export on:").
+    void ShowExportControls();
     // The e-mail box changed: ticked, the six option boxes are enabled and get
-    // their defaults and the recipients the text last typed here, else the
-    // record's; cleared, the boxes are cleared and disabled, the recipients emptied.
+    // their defaults, the recipients box is enabled with the recipients typed
+    // before e-mail was last switched off, else the record's; cleared, the
+    // boxes are cleared and disabled, the recipients box is emptied and
+    // disabled (keeping what was typed there when it differs from the
+    // record's). Customize... and the last delivery's labels follow the box.
     void chkEmail_Click();
     // Button 0 puts the default delays of the settings file into the delay
     // boxes and disables them; button 1 enables them.
@@ -164,7 +172,7 @@ private:
     QHash<QString, Element> m_elements;
     QStringList m_order;
     UrlTextPairs m_urls;
-    QString m_typedRecipients;
+    QString m_savedRecipients;
     bool m_inHandler = false;
 };
 

@@ -82,26 +82,29 @@ bool RewriteHistory(const QString& historyFile, std::optional<double> dropDay, c
     CReportsDataFile fresh;
     if (!fresh.CreateReplacement(historyFile))
         return false;
-    CReportsResult row;
     const qint32 count = old.ResultCount();
-    qint32 unread = 0;
-    for (qint32 i = 0; i < count; ++i) {
+    // The counted records are read; once damage is seen, every record up to
+    // the file's end is, since the damage may have taken bytes that the count
+    // stands for and the records behind it are whole.
+    qint32 read = 0;
+    bool damageSeen = false;
+    for (qint32 i = 0; damageSeen ? !old.AtEnd() : i < count; ++i) {
+        CReportsResult row; // each record's own: one that cannot be read leaves nothing of another
         if (!old.GetNextResult(row)) {
-            if (old.AtEnd()) {
-                unread += count - i;
-                break;
-            }
-            // Reading goes on behind the damaged record.
-            ++unread;
+            damageSeen = true;
             continue;
         }
+        ++read;
         if ((!dropDay || GlobalModule::DateOnly(row.RunDate()) != *dropDay) && !fresh.WriteNextResult(&row))
             return false;
     }
     if (!fresh.WriteResultsData(results))
         return false;
-    if (unread == 0)
+    if (!damageSeen)
         return fresh.CommitReplacement();
+    // What was lost is what the count held that could not be read; damage
+    // that took no counted record (bytes behind the last) still lost one.
+    const qint32 unread = qMax<qint32>(1, count - read);
 
     const QString aside = KeepAside(historyFile);
     if (!fresh.CommitReplacement())

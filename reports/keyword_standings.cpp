@@ -1,9 +1,13 @@
 #include "reports/keyword_standings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/common_module.h"
 #include "platform/common_procs.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
+#include "services/compat.h"
 #include "services/mission_data.h"
 
 #include <QHash>
@@ -41,6 +45,7 @@ struct PreviousStanding {
     qint16 scanned = 0;
     bool failed = false;
     qsizetype bestRow = -1;
+    double runDate = 0; // the run of the rows measured
 };
 
 } // namespace
@@ -56,6 +61,9 @@ QList<std::pair<QString, QString>> Assign(CReportsResults& results, const CRepor
     // there has its best position (or none found); one whose search failed
     // there gives nothing to compare with.
     QHash<QString, PreviousStanding> previous;
+    // The previous run: the latest of the previous rows. A keyword that run
+    // could not measure keeps the rows of an earlier run that did.
+    double latestRun = 0;
     if (previousResults) {
         const ReportsResultList& rows = previousResults->NewEnum();
         const QString* lastEngine = nullptr;
@@ -68,12 +76,14 @@ QList<std::pair<QString, QString>> Assign(CReportsResults& results, const CRepor
                 lastEngine = &p.Engine();
                 lastKeyword = &p.Keyword();
             }
+            latestRun = std::max(latestRun, p.RunDate());
             if (p.MatchesScanned() > 0 || p.MatchesScanned() == CReportsResult::NoListings)
                 standing->scanned = p.MatchesScanned();
             if (IsErrorRow(p) || (!p.PagesFound() && p.Position(0) == CReportsResult::NotMeasured)) {
                 standing->failed = true;
                 continue;
             }
+            standing->runDate = std::max(standing->runDate, p.RunDate());
             if (!p.IsFromUserDomain() || !p.PagesFound())
                 continue;
             const qint16 before = standing->best[0];
@@ -131,6 +141,7 @@ QList<std::pair<QString, QString>> Assign(CReportsResults& results, const CRepor
         qint16 before[2] = {CReportsResult::NoPrevious, CReportsResult::NoPrevious};
         qint16 scanned = 0;
         QString lastUrl;
+        double comparedRun = 0;
         if (!previous.isEmpty()) {
             auto found = previous.constFind(StandingKey(head.Engine(), head.Keyword()));
             if (found == previous.constEnd()) {
@@ -143,6 +154,9 @@ QList<std::pair<QString, QString>> Assign(CReportsResults& results, const CRepor
                 const PreviousStanding& p = found.value();
                 // A history written before may hold 0 there: the mission's number.
                 scanned = p.scanned != 0 ? p.scanned : static_cast<qint16>(mission.SearchMatches);
+                // Compared with a run before the previous one: that run is named.
+                if (p.runDate > 0 && std::floor(p.runDate) < std::floor(latestRun))
+                    comparedRun = p.runDate;
                 if (p.best[0] > 0 || p.best[1] > 0) {
                     before[0] = p.best[0];
                     before[1] = p.best[1];
@@ -165,6 +179,7 @@ QList<std::pair<QString, QString>> Assign(CReportsResults& results, const CRepor
                 r.SetChange(1, na);
             }
             r.SetKeywordStanding(now, before, scanned, i == group.head);
+            r.SetKeywordBeforeRunDate(before[0] == CReportsResult::NoPrevious ? 0 : comparedRun);
             if (i == group.head)
                 r.SetLastUrl(lastUrl);
         }
@@ -218,6 +233,18 @@ QString KeywordStandingTexts::Previous(const CReportsResult& row, int index, boo
         return text;
     }
     return m_na;
+}
+
+QString KeywordStandingTexts::ComparedRun(const CReportsResult& row)
+{
+    return ComparedRunOf(row.KeywordBeforeRunDate());
+}
+
+QString KeywordStandingTexts::ComparedRunOf(double runDate)
+{
+    if (runDate == 0)
+        return {};
+    return QStringLiteral(" (last measured %1)").arg(Compat::FormatDate(runDate, QStringLiteral("Long Date")));
 }
 
 QString KeywordStandingTexts::Change(const CReportsResult& row, int index, qint32 matches) const

@@ -36,6 +36,11 @@ public:
     // found none (its blanks as "&nbsp;" for a script array cell, nbsp);
     // NA when no run measured the keyword.
     QString Previous(const CReportsResult& row, int index, bool nbsp = true) const;
+    // What follows the previous position when it comes from a run before the
+    // previous one (the previous run could not measure the keyword): " (last
+    // measured <long date>)"; empty otherwise.
+    static QString ComparedRun(const CReportsResult& row);
+    static QString ComparedRunOf(double runDate);
     // "+3", "-4", "0"; "21+" for a ranking found now and not before (of
     // matches listings); "-11+" for one no longer found; NA when either side
     // was not measured or neither found a page.

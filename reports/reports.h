@@ -183,6 +183,9 @@ public:
     // engine refused ("Kilo Find refused 3 searches (429 Too Many
     // Requests).") and the searches whose paging ended early; empty when none.
     QString SearchNotes();
+    // The searches not measured (UnmeasuredSearches) less those an engine
+    // refused, which SearchNotes tells.
+    qint32 UnmeasuredUnrefusedSearches();
     const QString& LastRunFile() const { return m_sLastRunFile; }
     const QString& PreviousDayFile() const { return m_sPreviousDayFile; }
     // The searches of this run (engine, keyword) whose ranking could not be

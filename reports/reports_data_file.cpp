@@ -191,8 +191,20 @@ void AppendText(Sink& out, const QString& text)
 {
     const qsizetype length = text.size();
     bool ascii = length <= DataStoreFile::MaxStoredLength;
-    for (qsizetype i = 0; ascii && i < length; ++i)
-        ascii = text.at(i).unicode() < 0x80;
+    for (qsizetype i = 0; ascii && i < length; ++i) {
+        const ushort unit = text.at(i).unicode();
+        // A stored text never holds a zero byte (the reader takes one for
+        // damage): a NUL character is left out.
+        if (unit == 0) {
+            AppendText(out, QString(text).remove(QChar(0)));
+            return;
+        }
+        ascii = unit < 0x80;
+    }
+    if (!ascii && text.contains(QChar(0))) {
+        AppendText(out, QString(text).remove(QChar(0)));
+        return;
+    }
     if (!ascii || (length > 0 && text.at(0) == QLatin1Char('%') && StartsWithUtf8Prefix(text))) {
         const QByteArray bytes = DataStoreFile::EncodeValue(text);
         AppendCounted(out, bytes.constData(), bytes.size());
@@ -312,6 +324,21 @@ double OtherDateForm(const QString& text, bool* ok)
     }
     *ok = false;
     return 0;
+}
+
+// A record's name as a results data file may hold one: a short word of ASCII
+// letters, digits and underscores ("r" and the sequence number, as written).
+bool IsRecordName(const char* bytes, qsizetype length)
+{
+    constexpr qsizetype LongestName = 64;
+    if (length == 0 || length > LongestName)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char c = bytes[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -572,28 +599,33 @@ qint64 CReportsDataFile::RecordLength(const uchar* p, qint64 inHand, qint64 inFi
     };
     if (const int t = text(); t <= 0)
         return t;
+    if (!IsRecordName(reinterpret_cast<const char*>(p) + 2, pos - 2))
+        return -1;
     if (const int h = have(4 + 2); h <= 0)
         return h;
     const qint32 fieldCount = int32();
     pos += 4;
     const quint16 dimensions = int16();
     pos += 2;
-    qint32 count = 0;
-    if (dimensions == 1) {
-        if (const int h = have(8); h <= 0)
-            return h;
-        count = int32();
-        pos += 8;
-    } else if (dimensions != 0) {
+    // Every record holds a one-dimensional list of its fields.
+    if (dimensions != 1)
         return -1;
-    }
-    if (count < 0 || count > (inFile - pos) / MinFieldEntry || fieldCount < 0 || fieldCount > 32767)
+    if (const int h = have(8); h <= 0)
+        return h;
+    const qint32 count = int32();
+    pos += 8;
+    if (count <= 0 || count > (inFile - pos) / MinFieldEntry || fieldCount <= 0 || fieldCount > 32767)
         return -1;
-    // The field texts, in a tight loop: the count of each and its bytes.
+    // The field texts, in a tight loop: the count of each and its bytes, none
+    // of which is a zero byte.
     for (qint64 k = 2 * static_cast<qint64>(count); k > 0; --k) {
         if (pos + 2 > inHand)
             return pos + 2 <= inFile ? 0 : -1;
-        pos += 2 + qFromLittleEndian<quint16>(p + pos);
+        const quint16 length = qFromLittleEndian<quint16>(p + pos);
+        pos += 2;
+        if (pos + length <= inHand && length > 0 && std::memchr(p + pos, 0, length) != nullptr)
+            return -1;
+        pos += length;
     }
     return pos <= inHand ? pos : pos <= inFile ? 0 : -1;
 }
@@ -615,28 +647,19 @@ const QByteArray& RecordHeadTail()
     return tail;
 }
 
-// True when a value's bytes hold a record head: its stored length was damaged
-// and it runs over the records after it. Stored texts hold no zero byte, and
-// the head does, so a value without one is passed at once.
-bool RunsOverARecordHead(const char* value, qsizetype length)
+// True when a stored text holds a zero byte, which no text the writer stores
+// does: the bytes of a damaged stretch (zeroed, or a record head that a
+// damaged length runs over).
+bool HoldsZeroByte(const char* bytes, qsizetype length)
 {
-    return length >= RecordHeadTail().size() && std::memchr(value, 0, static_cast<size_t>(length)) != nullptr &&
-           QByteArrayView(value, length).indexOf(RecordHeadTail()) >= 0;
+    return length > 0 && std::memchr(bytes, 0, static_cast<size_t>(length)) != nullptr;
 }
 
-// A field name the file may hold besides its own: a short word of ASCII
-// letters, digits and underscores. Bytes read from the wrong place are seldom one.
+// A field name the file may hold besides its own: a word as a record's name
+// is one. Bytes read from the wrong place are seldom one.
 bool IsPlainName(const char* bytes, qsizetype length)
 {
-    constexpr qsizetype LongestName = 64;
-    if (length == 0 || length > LongestName)
-        return false;
-    for (qsizetype i = 0; i < length; ++i) {
-        const char c = bytes[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-            return false;
-    }
-    return true;
+    return IsRecordName(bytes, length);
 }
 
 } // namespace
@@ -930,20 +953,20 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
     };
 
     qsizetype length = 0;
-    bytes("the record name is cut short", &length); // never read back
+    // The name is never read back, but one that is no record's name (empty,
+    // zero bytes, a stretch of anything) is damage.
+    const char* recordName = bytes("the record name is cut short", &length);
+    if (!IsRecordName(recordName, length))
+        damaged(QStringLiteral("the record name is not a name"));
     const qint32 fieldCount = int32("the field count is cut short");
-    qint32 count = 0;
-    qint32 lowerBound = 1;
     const quint16 dimensions = int16("the field list is cut short");
-    if (dimensions == 1) {
-        count = int32("the field list is cut short");
-        lowerBound = int32("the field list is cut short");
-    } else if (dimensions != 0) {
+    if (dimensions != 1)
         damaged(QStringLiteral("the field list has %1 dimensions").arg(dimensions));
-    }
-    if (count < 0 || count > (m_fileLength - m_readPosition) / MinFieldEntry)
+    const qint32 count = int32("the field list is cut short");
+    const qint32 lowerBound = int32("the field list is cut short");
+    if (count <= 0 || count > (m_fileLength - m_readPosition) / MinFieldEntry)
         damaged(QStringLiteral("the field list counts %1 fields").arg(count));
-    if (fieldCount < 0 || fieldCount > 32767)
+    if (fieldCount <= 0 || fieldCount > 32767)
         damaged(QStringLiteral("the record counts %1 fields").arg(fieldCount));
 
     // The values are gathered first and go into the row once the whole record is read.
@@ -967,8 +990,8 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
         const int field = index >= 1 && index <= fieldCount ? known : -1;
         qsizetype valueLength = 0;
         const char* value = bytes("a field value is cut short", &valueLength);
-        if (RunsOverARecordHead(value, valueLength))
-            damaged(QStringLiteral("a field value runs over the next record"));
+        if (HoldsZeroByte(value, valueLength))
+            damaged(QStringLiteral("a field value holds a zero byte"));
         switch (field) {
         case RunDateField: {
             if (valueLength == 0)

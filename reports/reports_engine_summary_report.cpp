@@ -274,7 +274,7 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         // measured it, whichever page ranked; a further page's row has none.
         const qint32 scanned = result.MatchesScanned();
         if (!sameKeyword) {
-            set(LastPositionField, standing.Previous(result, k, false));
+            set(LastPositionField, standing.Previous(result, k, false) + KeywordStandingTexts::ComparedRun(result));
             set(ChangeField, standing.Change(result, k, scanned));
         } else {
             set(LastPositionField, dash);
@@ -282,7 +282,8 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         }
         set(PositionExcludingSponsoredField, static_cast<qint32>(result.Position(1)));
         if (!sameKeyword) {
-            set(LastPositionExcludingSponsoredField, standing.Previous(result, 1, false));
+            set(LastPositionExcludingSponsoredField,
+                standing.Previous(result, 1, false) + KeywordStandingTexts::ComparedRun(result));
             set(ChangeExcludingSponsoredField, standing.Change(result, 1, scanned));
         } else {
             set(LastPositionExcludingSponsoredField, dash);

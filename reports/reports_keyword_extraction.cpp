@@ -29,6 +29,7 @@
 #include "engines/results_file_naming.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -177,6 +178,21 @@ QString CReports::SearchNotes()
     return notes.join(QLatin1Char(' '));
 }
 
+qint32 CReports::UnmeasuredUnrefusedSearches()
+{
+    // A refused search is told as refused (SearchNotes), not once more as
+    // a search that could not be read.
+    QSet<std::pair<QString, QString>> refused;
+    for (const std::shared_ptr<EngineClass>& search : SearchList())
+        if (!IsSearchSuccessful(*search) && !search->Refusal().isEmpty())
+            refused.insert({search->EngineName(), search->Keyword()});
+    qint32 count = 0;
+    for (const std::pair<QString, QString>& unmeasured : m_UnmeasuredSearches)
+        if (!refused.contains(unmeasured))
+            ++count;
+    return count;
+}
+
 QString CReports::FailedSearchText(const EngineClass& search)
 {
     const QString refusal = RefusalText(search);
@@ -270,7 +286,8 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                 // The listing's address is cut before any %-escape is decoded:
                 // a decoded "%20", "%22" or "%3E" would end it early.
                 const QString cleaned = CleanRecordKeepingEscapes(search, record, sponsored, engineConfig);
-                record = DecodeListingEscapes(cleaned, engineConfig);
+                // A wrapped link points at its target in the reports.
+                record = DecodeListingEscapes(URLModule::UnwrapListingLinks(cleaned, engineConfig, sponsored), engineConfig);
                 failureText = record;
                 if (recordStart == 0 || recordStart == content.size())
                     break;

@@ -346,6 +346,8 @@ void CReportsKeywordSummaryReport::AddRow(Rankings& entry, const CReportsResult&
             KeepBest(entry.Position[i], offered[i]);
     }
     entry.Known = true;
+    if (row.KeywordBeforeRunDate() != 0)
+        entry.BeforeRunDate = row.KeywordBeforeRunDate();
     if (row.MatchesScanned() > entry.Scanned ||
         (row.MatchesScanned() == CReportsResult::NoListings && entry.Scanned == 0))
         entry.Scanned = row.MatchesScanned();
@@ -624,6 +626,16 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
             m_cells[ChangeField] = &ChangeCellText(r.Position[0], r.Position[1], ScannedOf(r), ChangeField);
             m_cells[CurrentExclField] = &CurrentCellText(r, 2, CurrentExclField);
             m_cells[PreviousExclField] = &RankingText(r.Position[3], PreviousExclField);
+            // A previous figure of a run before the previous one names that run.
+            if (r.BeforeRunDate != 0) {
+                const QString compared = ReportEscaping::HtmlText(KeywordStandingTexts::ComparedRunOf(r.BeforeRunDate));
+                for (const auto& [field, slot] : {std::pair{PreviousField, 0}, std::pair{PreviousExclField, 1}}) {
+                    CellText& cell = m_comparedCells[static_cast<size_t>(slot)];
+                    cell.Text = m_cells[static_cast<size_t>(field)]->Text + compared;
+                    cell.Utf8 = QByteArray();
+                    m_cells[static_cast<size_t>(field)] = &cell;
+                }
+            }
             m_cells[ChangeExclField] = &ChangeCellText(r.Position[2], r.Position[3], ScannedOf(r), ChangeExclField);
             for (qsizetype field = 0; field < CellFieldCount; ++field) {
                 const CellText* cell = m_cells[static_cast<size_t>(field)];

@@ -39,6 +39,8 @@ public:
         // The listings the keyword's search read now on the engine: its "not
         // in the first N" (0: not known, the mission's number counts).
         qint16 Scanned = 0;
+        // The run the previous figures come from when not the previous run.
+        double BeforeRunDate = 0;
     };
 
     CReportsKeywordSummaryReport();
@@ -149,6 +151,8 @@ private:
         QString Text;
         QByteArray Utf8;
     };
+    // A previous figure with the run it comes from, made for its row alone.
+    std::array<CellText, 2> m_comparedCells;
     // The texts of the usual cells, made once per report: numbers, the
     // changes by how many places, and the few fixed texts.
     struct CellTexts {

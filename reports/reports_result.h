@@ -80,6 +80,10 @@ public:
     qint16 KeywordBefore(int index) const { return m_KeywordBefore[CheckedIndex(index)]; }
     qint16 KeywordBeforeScanned() const { return m_KeywordBeforeScanned; }
     bool KeywordHead() const { return m_KeywordHead; }
+    // The run KeywordBefore comes from when that is not the previous run (a
+    // run the previous one could not measure the keyword in); 0 otherwise.
+    double KeywordBeforeRunDate() const { return m_KeywordBeforeRunDate; }
+    void SetKeywordBeforeRunDate(double value) { m_KeywordBeforeRunDate = value; }
     void SetKeywordStanding(const qint16 now[2], const qint16 before[2], qint16 beforeScanned, bool head)
     {
         m_KeywordNow[0] = now[0];
@@ -142,6 +146,7 @@ private:
     bool m_KeywordHead = false;
     qint16 m_KeywordNow[2] = {0, 0};
     qint16 m_KeywordBefore[2] = {NoPrevious, NoPrevious};
+    double m_KeywordBeforeRunDate = 0;
     qint16 m_KeywordBeforeScanned = 0;
     // Last, so that an assignment reaches it once every other field is copied.
     StandingLink m_standingLink;

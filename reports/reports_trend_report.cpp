@@ -391,7 +391,11 @@ void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
         return;
     const QString bookmark = KeywordBookmark(engine, keyword);
     const QList<QString>& dates = DateTexts(monthText, year);
-    QString noPages; // the address cell of a day without a page, made on the first
+    // The address cell of a day without a page follows that day: a day
+    // measured without a page of the site found, or a day that could not be
+    // measured (the latest with a link to its error when this run has one).
+    static const QString noPages = QStringLiteral("No Pages Found");
+    QString errorCell; // made on the first latest day that was not measured
     static const QString dash = QStringLiteral("-");
     // The rows of the block have the same fields: one row, its values set by
     // place for each day.
@@ -423,9 +427,16 @@ void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
         row.SetAt(Position, position);
         row.SetAt(PositionExcluding, excluding);
         row.SetAt(Page, page);
-        if (!(stored.flags & TrendHistory::PagesFound) && noPages.isNull())
-            noPages = NoPagesUrlCell(engine, keyword);
-        row.SetAt(Url, UrlCell(stored, noPages));
+        const bool unmeasured = stored.position == -1;
+        if (!(stored.flags & TrendHistory::PagesFound) && unmeasured && &stored == &entry->days.back() &&
+            errorCell.isNull()) {
+            errorCell = NoPagesUrlCell(engine, keyword);
+            if (errorCell.isEmpty())
+                errorCell = m_notMeasuredCell;
+        }
+        row.SetAt(Url, UrlCell(stored, !unmeasured                      ? noPages
+                                       : &stored == &entry->days.back() ? errorCell
+                                                                        : m_notMeasuredCell));
         row.SetAt(DetailLink, DetailLinkCell(stored));
         row.SetAt(PageExcluding, excluding != dash ? page : dash);
         row.SetAt(Bookmark, bookmark);
@@ -444,7 +455,7 @@ void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
                                             .arg(date.month(), 2, 10, QLatin1Char('0'))
                                             .arg(date.day())
                                             .arg(date.year(), 4, 10, QLatin1Char('0')),
-                                        position});
+                                        unmeasured ? QStringLiteral("-1") : position});
     }
 }
 
@@ -571,7 +582,7 @@ QString CReportsTrendReport::NoPagesUrlCell(const QString& engine, const QString
                    QStringLiteral("</A>");
         }
     }
-    return QStringLiteral("No Pages Found");
+    return {};
 }
 
 QString CReportsTrendReport::DetailLinkCell(const TrendHistory::StoredDay& day)
@@ -784,11 +795,13 @@ void CReportsTrendReport::DrawGraph(const QString& engine, const QString& keywor
         QStringList labels;
         for (const GraphPoint* point : points) {
             bool ok = false;
+            // A day not measured is -1: the chart draws it apart.
             const qint32 number = point->position.toInt(&ok);
             values.append(QString::number(ok ? number : 0));
             labels.append(point->label);
         }
         PositionChart chart;
+        chart.SetUnmeasuredLegend(m_notMeasured);
         chart.AddDataSeries(values.join(QLatin1Char(',')));
         chart.SetAxisSeries(labels.join(QLatin1Char(',')));
         chart.SetTitle(QStringLiteral("Position: ") + engine + QStringLiteral(" - ") + keyword);

@@ -95,7 +95,7 @@ private:
         QString engine;
         QString keyword;
         QString label;    // M/D/YYYY
-        QString position; // the day's position cell
+        QString position; // the day's position cell; "-1" for a day not measured
     };
 
     bool Suppressed() const;
@@ -120,8 +120,10 @@ private:
     const QString& PositionCell(const TrendHistory::StoredDay& day);
     const QString& PositionExcludingCell(const TrendHistory::StoredDay& day);
     const QString& PageCell(const TrendHistory::StoredDay& day);
-    // noPages: the cell of a day without a page (NoPagesUrlCell).
+    // noPages: the cell of a day without a page.
     const QString& UrlCell(const TrendHistory::StoredDay& day, const QString& noPages);
+    // The link to this run's error of the engine's search for the keyword
+    // ("ERROR Occurred-Click here."); "" when the run has none.
     QString NoPagesUrlCell(const QString& engine, const QString& keyword) const;
     QString DetailLinkCell(const TrendHistory::StoredDay& day);
     QString HelpLinked(const QString& text) const;

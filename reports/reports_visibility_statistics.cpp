@@ -123,6 +123,7 @@ void CReportsVisibilityStatistics::Pass(qint32 index, const MissionDataType& mis
     QSet<QString> keywords;
     QSet<QString> pairs;
     QList<qint32> scores;
+    QList<qint32> best; // the best position of each keyword on each engine
     qint32 group = -1;
     QString groupKeyword;
     QString groupEngine;
@@ -162,25 +163,18 @@ void CReportsVisibilityStatistics::Pass(qint32 index, const MissionDataType& mis
             continue;
 
         const qint32 p = r.Position(index);
-        if (p >= 1) {
-            if (p <= 30)
-                ++f.Top30;
-            if (p <= 20)
-                ++f.Top20;
-            if (p <= 10)
-                ++f.Top10;
-            if (p <= 5)
-                ++f.Top5;
-            if (p == 1)
-                ++f.TopPosition;
-        }
         if (!haveGroup || r.Keyword() != groupKeyword || r.Engine() != groupEngine) {
             ++group;
             groupKeyword = r.Keyword();
             groupEngine = r.Engine();
             haveGroup = true;
             scores.append(0);
+            best.append(0);
         }
+        // The places count keywords on engines, as the score does: a
+        // keyword's best listing, however many of its pages rank.
+        if (p >= 1 && (best[group] == 0 || p < best[group]))
+            best[group] = p;
         if (r.Position(index) > 0) {
             const QString keyword = TrimSpaces(r.Keyword());
             keywords.insert(CommonModule::ToUpperCase(keyword));
@@ -190,6 +184,20 @@ void CReportsVisibilityStatistics::Pass(qint32 index, const MissionDataType& mis
             scores[group] = 31 - p;
     }
 
+    for (qint32 p : best) {
+        if (p < 1)
+            continue;
+        if (p <= 30)
+            ++f.Top30;
+        if (p <= 20)
+            ++f.Top20;
+        if (p <= 10)
+            ++f.Top10;
+        if (p <= 5)
+            ++f.Top5;
+        if (p == 1)
+            ++f.TopPosition;
+    }
     for (qint32 score : scores)
         f.VisibilityScore += score;
     if (f.VisibilityScore == 0) {

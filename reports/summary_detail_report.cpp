@@ -27,6 +27,7 @@
 #include "services/engine_list_lookups.h"
 #include "engines/results_file_naming.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
@@ -330,6 +331,10 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             SetBorrowedText(row, Keyword, search->Keyword());
             row.SetAt(Number, count);
             SetMadeText(row, ActualPage, [&](QString& link) { AppendSavedPageLink(link, *search, savedPages); });
+            // A search that saved no page (refused before its first page) links none.
+            const bool pageSaved =
+                outcome != Outcome::Failed ||
+                QFileInfo::exists(CommonProcs::JoinPath(Mission().OutputPath, row.EditTextAt(ActualPage)));
             SetBorrowedText(row, SearchAgain, search->SearchURL());
             if (m_isSummary)
                 SetMadeText(row, JumpId, [&](QString& id) { AppendJumpId(id, engine, search->Keyword()); });
@@ -355,6 +360,7 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             facts.listingsKnown = false;
             facts.failed = outcome == Outcome::Failed;
             facts.noListings = outcome != Outcome::Failed && search->FoundNoListings();
+            facts.pageSaved = pageSaved;
             reused->Walk(node, out);
             if (CancelRequested())
                 return;
@@ -498,6 +504,7 @@ const QLatin1String ConditionNames[] = {
     QLatin1String("MATCHFROMUSERDOMAIN"),   QLatin1String("ISSUMMARYREPORT"),
     QLatin1String("KEYWORDMATCHESFOUND"),   QLatin1String("ISSPONSOREDRESULT"),
     QLatin1String("SEARCHFAILED"),          QLatin1String("NOLISTINGS"),
+    QLatin1String("SEARCHPAGESAVED"),
 };
 enum Condition {
     UrlsOrDomainsSearchedIf,
@@ -516,6 +523,7 @@ enum Condition {
     IsSponsoredResultIf,
     SearchFailedIf,
     NoListingsIf,
+    SearchPageSavedIf,
 };
 
 template <size_t N>
@@ -965,6 +973,11 @@ bool SummaryDetailReport::IfConditionOfRow(qint32 code, Node& node, bool& holds)
     case NoListingsIf: {
         const RowFacts* facts = CurrentRowFacts(RowFacts::KeywordRow);
         state(facts && facts->noListings);
+        break;
+    }
+    case SearchPageSavedIf: {
+        const RowFacts* facts = CurrentRowFacts(RowFacts::KeywordRow);
+        state(facts && facts->pageSaved);
         break;
     }
     default:

@@ -281,6 +281,9 @@ private:
         bool failed = false;
         // A keyword row: its search read the engine's page without results.
         bool noListings = false;
+        // A keyword row: its search's result page was saved (a search refused
+        // before its first page saved none).
+        bool pageSaved = true;
         // A listing row: its listing (KeywordMatch), MatchFromUserDomain and
         // IsSponsoredListing.
         const CReportsKeywordMatch* listing = nullptr;

@@ -3,6 +3,8 @@
 //   rankwright-scheduler [run] [--now "yyyy-MM-dd HH:mm:ss" | --now <ISO 8601 with offset>]
 //       one pass over scheduler.ini; a second pass while one runs ends at once;
 //       exit code 1 when a file of the scheduler's own could not be saved
+//       a run that ends with exit code 3 had a mission fail (its row says why): its
+//       event is tried again as it asks, with no row of the scheduler's own
 //   rankwright-scheduler install | remove | status
 //       sets up, takes away or names what runs the pass every minute
 #include "platform/clock.h"

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -219,9 +220,9 @@ QString FailureOf(const QString& program, pid_t pid, int status)
 // times, RetryWait minutes apart, the same missions each time. The Submitter's
 // next-day re-run (RERUN) is for Submitter missions only: a Submitter-only run
 // of a Reporter mission would run nothing.
-void RetryWhenAsked(const Scheduler::SchedulerEvent& event, const QDateTime& now)
+void RetryWhenAsked(const Scheduler::SchedulerEvent& event, const QDateTime& failedAt)
 {
-    if (Scheduler::AddTryAgainEvent(event, now))
+    if (Scheduler::AddTryAgainEvent(event, failedAt))
         return;
     if (!CommandLine(event.commandLine).Has(QStringLiteral("RERUN")))
         return;
@@ -353,6 +354,12 @@ QString EventName()
     return QStringLiteral("/SC3ScheduledEvent.%1").arg(::getuid());
 }
 
+bool IsRunEventName(const QString& name)
+{
+    static const QRegularExpression runName(QStringLiteral("^/[^/]+\\.run[0-9a-f]+$"));
+    return runName.match(name).hasMatch();
+}
+
 Result RunDue(const QDateTime& requestedNow)
 {
     TraceScope trace(Module, QStringLiteral("Function RunDue"));
@@ -444,12 +451,15 @@ Result RunDue(const QDateTime& requestedNow)
                                                    "within %3 minutes; the scheduler stopped it")
                                         .arg(program, QString::number(pid), QString::number(waitMinutes)),
                                     QStringLiteral("Timed Out"));
-            RetryWhenAsked(claimed, now);
+            RetryWhenAsked(claimed, Clock::Instance().Now());
         } else if (outcome == RunWait::Ended) {
-            const QString failure = FailureOf(program, pid, status);
-            if (!failure.isEmpty()) {
+            // A retry waits its minutes from the failure, not from the start of the pass.
+            if (WIFEXITED(status) && WEXITSTATUS(status) == GlobalModule::MissionFailedExitCode) {
+                // The mission failed on its own, and its row says why.
+                RetryWhenAsked(claimed, Clock::Instance().Now());
+            } else if (const QString failure = FailureOf(program, pid, status); !failure.isEmpty()) {
                 GlobalModule::UpdateLog(mission, failure, QStringLiteral("Failed"));
-                RetryWhenAsked(claimed, now);
+                RetryWhenAsked(claimed, Clock::Instance().Now());
             }
         }
     }

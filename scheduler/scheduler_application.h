@@ -57,7 +57,8 @@ enum class Result { Ran, Busy };
 // RANKWRIGHT_SCHEDULER_EVENT, EventName() and a random part) or ends, at most
 // Scheduler::RunWaitMinutes() on Clock::Instance(). A post of the shared name by
 // any other instance of the program ends no wait. A run that ends by a signal or
-// with an exit code other than 0 before it posted is a "Failed" row saying so;
+// with an exit code other than 0 before it posted is a "Failed" row saying so
+// (but for MissionFailedExitCode: the run's own row says why);
 // one that outlasts the wait is stopped (its whole session) and logged
 // ("Timed Out"). Either failure adds the event's retry event when its command
 // line asks for one (RERUN), as a failed run of the program does.
@@ -67,5 +68,11 @@ Result RunDue(const QDateTime& now);
 // after its unattended runs: "/SC3ScheduledEvent.<uid>", or the name that the environment
 // variable RANKWRIGHT_SCHEDULER_EVENT gives ("/" and a name without "/").
 QString EventName();
+
+// True when name is one that a pass made for one run alone (EventName(),
+// ".run" and the random part): that pass waits for the run's end when it is
+// not posted, and reads its exit code (a run whose mission failed ends with
+// GlobalModule::MissionFailedExitCode).
+bool IsRunEventName(const QString& name);
 
 } // namespace SchedulerRun

@@ -6,6 +6,7 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/file_saver.h"
+#include "platform/installation_key.h"
 #include "platform/ole_date.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -141,6 +142,13 @@ namespace {
 // temporary files of saves, and the trace logs.
 bool IsWorkFile(const QString& name)
 {
+    // The installation's key, its place and a damaged key kept aside: a backup
+    // alone never opens the stored passwords, and a restore elsewhere keeps
+    // that installation's own key.
+    const QString key = QFileInfo(InstallationKey::KeyFile()).fileName();
+    const QString place = QFileInfo(InstallationKey::PlaceFile()).fileName();
+    if (name == key || name == place || name.startsWith(key + QLatin1Char('.')))
+        return true;
     return name.startsWith(QLatin1Char('~')) || name.startsWith(QLatin1Char('.')) ||
            name.endsWith(QStringLiteral(".log"), Qt::CaseInsensitive) ||
            name.endsWith(QStringLiteral(".lck"), Qt::CaseInsensitive);
@@ -254,6 +262,13 @@ bool BackupRun::WriteRecover(const QString& sDestPath)
         return false;
     }
     return true;
+}
+
+QString BackupRun::PasswordsNote()
+{
+    return QStringLiteral("The key of this installation, which opens your stored passwords, is not in the backup. "
+                          "Restored here, your settings keep their passwords; restored on another installation "
+                          "(another computer or user), the passwords must be entered again.");
 }
 
 QString BackupRun::FolderBackupName(const QString& missionFolder)
@@ -613,6 +628,8 @@ bool BackupRun::Run()
         if (!failed && chosen) {
             QString text = QStringLiteral("Backup succeeded! Please see the file Recover.txt in the backup drive/folder for "
                                           "instructions on restoring a backup.");
+            if (m_choices.userFiles)
+                text += QStringLiteral("\r\n\r\n") + PasswordsNote();
             if (!m_skippedLinks.isEmpty())
                 text += QStringLiteral("\r\n\r\nThese are symbolic links, which were not followed and are not in the "
                                        "backup:\r\n") +

@@ -59,6 +59,10 @@ public:
     // Copies them into the destination; false, with the file and the cause
     // kept for the run's message, when one fails.
     bool BackupUserFiles(const QString& sDestPath);
+    // What the backup box says of the stored passwords: the key that opens them
+    // is in no backup, so they are entered again after a restore on another
+    // installation.
+    static QString PasswordsNote();
     // The name a mission folder is backed up under, before numbering ("C:\" gives "C").
     static QString FolderBackupName(const QString& missionFolder);
 

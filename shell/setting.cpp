@@ -100,8 +100,13 @@ double Setting::Number(double readerDefault) const
 bool Setting::Write(const QString& value) const
 {
     QString stored = value;
-    if (m_kind == Kind::Secret)
-        stored = StringCipher::Encipher(value, StringCipher::StoredPasswordKey());
+    if (m_kind == Kind::Secret) {
+        // Without the installation's key the stored value stays as it was.
+        bool enciphered = true;
+        stored = StringCipher::Encipher(value, StringCipher::StoredPasswordKey(), &enciphered);
+        if (!enciphered)
+            return false;
+    }
     return CommonProcs::WriteSetting(CommonProcs::SettingsFile(), Section(), Key(), stored);
 }
 

@@ -70,7 +70,6 @@ QList<const Setting*> Vocabulary()
         &CheckUpdate::UpdateFileName,
         &CheckUpdate::UpdateFilename,
         &CheckUpdate::UpdateFound,
-        &CheckUpdate::UpdatePublicKey,
         &CheckUpdate::UpdateServer,
         &CheckUpdate::OfferExpireDays,
         &CheckUpdate::KBOfferExpireDays,

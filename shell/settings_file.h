@@ -100,8 +100,6 @@ inline constexpr Setting UpdateCheck{"Check Update", "UpdateCheck", K::Flag, D::
 inline constexpr Setting UpdateFileName{"Check Update", "UpdateFileName", K::Text, D::Text, ""};
 inline constexpr Setting UpdateFilename{"Check Update", "UpdateFilename", K::Text, D::Text, "XX"};
 inline constexpr Setting UpdateFound{"Check Update", "UpdateFound", K::Flag, D::Text, "False", W::TrueFalse};
-// Base64 of the Ed25519 key that signs program updates; empty: no update is started.
-inline constexpr Setting UpdatePublicKey{"Check Update", "UpdatePublicKey", K::Text, D::Text, ""};
 // The update server (scheme and host, no closing "/"); empty: no update is asked for
 // unless "UpdateVerURL" names the version file.
 inline constexpr Setting UpdateServer{"Check Update", "UpdateServer", K::Text, D::Text, ""};

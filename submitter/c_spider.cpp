@@ -8,6 +8,7 @@
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
 #include "platform/prompt.h"
+#include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "services/web_page_files.h"
 #include "shell/imain_mdi_form.h"
@@ -107,6 +108,16 @@ QString WithoutComments(const QString& page)
         return page;
     result += QStringView(page).mid(from);
     return result;
+}
+
+// The page's text in the charset its answer declares, else the one its META
+// declares, else UTF-8 (links to "café.htm" are then followed as written).
+QString PageText(const QByteArray& bytes, const QString& headerText)
+{
+    int codePage = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfHeaders(headerText));
+    if (codePage == -1)
+        codePage = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(QString::fromLatin1(bytes)));
+    return codePage == -1 ? QString::fromUtf8(bytes) : TextCodec::Decode(bytes, codePage);
 }
 
 } // namespace
@@ -213,11 +224,11 @@ bool CSpider::SpiderRecursive(const QString& sURL, qint32 nLevel)
     bool result = false;
     try {
         QString pageURL = sURL;
+        QString header;
         {
             DialUpNotFound downloader;
             downloader.StopOnSharedCancel = true;
             downloader.CaFile = CaFile;
-            QString header;
             bool fetched = downloader.DownloadFile(FetchAddress(sURL), m_sTempFile, 60, sURL, true, 0, false, header,
                                                    {}, true, 0);
             // An error page is no page of the site: a page that answered 404
@@ -244,7 +255,7 @@ bool CSpider::SpiderRecursive(const QString& sURL, qint32 nLevel)
                                  SpiderModule));
             return false;
         }
-        const QString page = QString::fromLatin1(file.readAll());
+        const QString page = PageText(file.readAll(), header);
         file.close();
         file.remove();
         result = true;

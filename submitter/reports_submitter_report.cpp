@@ -110,7 +110,8 @@ void CReportsSubmitterReport::FinishReport(ReportOutput& out, const QVariant& te
         for (const auto& record : Records())
             if (record->ResultCode() > 0) {
                 m_bFailureLogged = true;
-                GlobalModule::UpdateLog(m_missionFileName, ResultText(record->ResultCode()),
+                const bool refused = record->ResultCode() == CSubmitterRecord::DownloadFailed && !record->Answer().isEmpty();
+                GlobalModule::UpdateLog(m_missionFileName, refused ? record->Answer() : ResultText(record->ResultCode()),
                                         Text(10802, "Failed"));
                 break;
             }
@@ -307,7 +308,11 @@ bool CReportsSubmitterReport::ReplaceTag(const QString& name, const Node& node, 
         value = ReportEscaping::SanitizeListingHtml(FailureText(engine(), false));
     } else if (name == QLatin1String("RESULT")) {
         const qint32 code = RowNumber(QStringLiteral("ResultCode"));
-        value = ResultText(code);
+        // A page the run did not send is told by its refusal's words alone.
+        if (code == CSubmitterRecord::DownloadFailed && !RowText(QStringLiteral("AnswerText")).isEmpty())
+            value.clear();
+        else
+            value = ResultText(code);
         if (value != QLatin1String("&nbsp;"))
             value = ReportEscaping::HtmlText(value);
     } else if (name == QLatin1String("MANUALSUBMITURL")) {

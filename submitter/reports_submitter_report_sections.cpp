@@ -11,6 +11,7 @@
 #include "services/config_error_report.h"
 #include "services/global_stores.h"
 
+#include <QFile>
 #include <QSet>
 
 namespace {
@@ -71,8 +72,14 @@ void CReportsSubmitterReport::WalkRecords(const CSubmitterRecords& records, cons
         row.Set(QStringLiteral("AnswerText"), record->Answer());
         if (withResults) {
             row.Set(QStringLiteral("DateSubmitted"), GeneralDate(record->DateSubmitted()));
-            row.SetLink(QStringLiteral("ResultsUrl"), record->ResultsFile());
-            row.SetLink(QStringLiteral("ResultsFile"), ResultsFileName(record->ResultsFile()));
+            // No link where no answer was saved (a page not sent, or no reply).
+            const bool saved = !record->ResultsFile().isEmpty() &&
+                               (record->ResultCode() != CSubmitterRecord::DownloadFailed ||
+                                QFile::exists(record->ResultsFile()));
+            if (saved) {
+                row.SetLink(QStringLiteral("ResultsUrl"), record->ResultsFile());
+                row.SetLink(QStringLiteral("ResultsFile"), ResultsFileName(record->ResultsFile()));
+            }
             row.Set(QStringLiteral("TimeToAllow"), TimeToAllow(record->Engine()));
         }
         WalkRow(std::move(row), node, out);

@@ -12,7 +12,11 @@ namespace ResumeFile {
 
 namespace {
 
-const QByteArray Header = QByteArrayLiteral("SubmitterState002");
+const QByteArray Header = QByteArrayLiteral("SubmitterState003");
+// The earlier kind: texts in Windows-1252, records without the answer's words.
+const QByteArray OldHeader = QByteArrayLiteral("SubmitterState002");
+constexpr qsizetype HeaderSize = 17;
+constexpr qint32 MaxTextBytes = 32767;
 
 void PutInt32(QByteArray& out, qint32 value)
 {
@@ -23,9 +27,14 @@ void PutInt32(QByteArray& out, qint32 value)
 
 void PutShortText(QByteArray& out, const QString& text)
 {
-    QByteArray bytes = TextCodec::Encode(text);
-    if (bytes.size() > 32767)
-        bytes.truncate(32767);
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > MaxTextBytes) {
+        // Cut before a character's continuation bytes, never inside one.
+        qsizetype end = MaxTextBytes;
+        while (end > 0 && (static_cast<unsigned char>(bytes.at(end)) & 0xC0) == 0x80)
+            --end;
+        bytes.truncate(end);
+    }
     char count[2];
     qToLittleEndian(static_cast<qint16>(bytes.size()), count);
     out.append(count, 2);
@@ -35,7 +44,7 @@ void PutShortText(QByteArray& out, const QString& text)
 // Reads forward through the bytes; every read fails once it would pass the end.
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes) : m_bytes(bytes) {}
+    Reader(const QByteArray& bytes, bool utf8) : m_bytes(bytes), m_utf8(utf8) {}
     qsizetype Left() const { return m_bytes.size() - m_at; }
     bool Take(qsizetype count, QByteArray& out)
     {
@@ -61,9 +70,10 @@ public:
         const qint16 count = qFromLittleEndian<qint16>(raw.constData());
         if (!Take(count, raw))
             return false;
-        text = TextCodec::Decode(raw);
+        text = Text(raw);
         return true;
     }
+    QString Text(const QByteArray& raw) const { return m_utf8 ? QString::fromUtf8(raw) : TextCodec::Decode(raw); }
     bool Double(double& value)
     {
         QByteArray raw;
@@ -76,11 +86,13 @@ public:
 
 private:
     const QByteArray& m_bytes;
+    bool m_utf8;
     qsizetype m_at = 0;
 };
 
-// The smallest record: three empty texts and the date.
-constexpr qint32 LeastRecordBytes = 2 + 2 + 2 + 8;
+// The smallest record: its empty texts and the date.
+constexpr qint32 LeastRecordBytes = 2 + 2 + 2 + 8 + 2;
+constexpr qint32 LeastOldRecordBytes = 2 + 2 + 2 + 8;
 
 void PutRecord(QByteArray& out, const ResumeRecord& record)
 {
@@ -92,12 +104,13 @@ void PutRecord(QByteArray& out, const ResumeRecord& record)
     char date[8];
     qToLittleEndian(bits, date);
     out.append(date, 8);
+    PutShortText(out, record.Answer);
 }
 
 bool IsMark(const ResumeRecord& record)
 {
     return record.Url.isEmpty() && record.EngineName.isEmpty() && record.ResultsFile.isEmpty() &&
-           record.DateSubmitted == 0.0;
+           record.DateSubmitted == 0.0 && record.Answer.isEmpty();
 }
 
 void NoteFailure(const QString& path, const QString& why)
@@ -109,7 +122,7 @@ void NoteFailure(const QString& path, const QString& why)
 QByteArray EncodeEntries(const QString& resultsDir, const QList<ResumeRecord>& records, bool mark, qint32* countAt)
 {
     QByteArray out = Header;
-    const QByteArray folder = TextCodec::Encode(resultsDir);
+    const QByteArray folder = resultsDir.toUtf8();
     PutInt32(out, static_cast<qint32>(folder.size()));
     out.append(folder);
     if (countAt)
@@ -138,25 +151,30 @@ QByteArray Encode(const QString& resultsDir, const QList<ResumeRecord>& records)
 
 bool Decode(const QByteArray& bytes, Content& content)
 {
-    Reader reader(bytes);
-    QByteArray header;
-    if (!reader.Take(Header.size(), header) || header != Header)
+    const QByteArray header = bytes.left(HeaderSize);
+    const bool current = header == Header;
+    if (!current && header != OldHeader)
         return false;
+    Reader reader(bytes, current);
+    QByteArray skipped;
+    reader.Take(HeaderSize, skipped);
+    const qint32 leastRecord = current ? LeastRecordBytes : LeastOldRecordBytes;
     qint32 folderLength = 0;
     QByteArray folder;
     if (!reader.Int32(folderLength) || !reader.Take(folderLength, folder))
         return false;
     qint32 count = 0;
-    if (!reader.Int32(count) || count < 1 || count > reader.Left() / LeastRecordBytes)
+    if (!reader.Int32(count) || count < 1 || count > reader.Left() / leastRecord)
         return false;
     Content read;
-    read.ResultsDir = TextCodec::Decode(folder);
+    read.ResultsDir = reader.Text(folder);
     read.Records.reserve(count);
     qint32 lastMark = -1;
     for (qint32 i = 0; i < count; ++i) {
         ResumeRecord record;
         if (!reader.ShortText(record.Url) || !reader.ShortText(record.EngineName) ||
-            !reader.ShortText(record.ResultsFile) || !reader.Double(record.DateSubmitted))
+            !reader.ShortText(record.ResultsFile) || !reader.Double(record.DateSubmitted) ||
+            (current && !reader.ShortText(record.Answer)))
             return false;
         if (IsMark(record))
             lastMark = static_cast<qint32>(read.Records.size());

@@ -10,12 +10,17 @@ struct ResumeRecord {
     // The saved answer page's file name, without folder.
     QString ResultsFile;
     double DateSubmitted = 0.0;
+    // The engine's answer in words, as the report shows it.
+    QString Answer = {};
 };
 
 // The Submitter's resume file beside the mission file ("site.smis" gives
-// "site._smi"): "SubmitterState002", the results folder, then the records in
-// the order their submissions succeeded. Little-endian numbers, texts in the
-// ANSI code page with their byte counts in front.
+// "site._smi"): "SubmitterState003", the results folder, then the records in
+// the order their submissions succeeded. Little-endian numbers, texts in UTF-8
+// with their byte counts in front; each record holds the page, the engine, the
+// answer page, the date and the answer's words. A file of the earlier kind,
+// "SubmitterState002" (texts in Windows-1252, no answer's words), still reads;
+// the run writes it again in the present kind.
 //
 // While a run goes on, each success is appended to the file (the record, then
 // the count in the header), so its cost does not grow with the run. A run

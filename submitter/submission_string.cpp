@@ -125,6 +125,22 @@ void FillKeywords(QString& text, const QString& packName, const QString& keyword
     }
 }
 
+// The first "{@Name}" field of the text, "" when none is left.
+QString LeftPlaceholder(const QString& text)
+{
+    qsizetype at = text.indexOf(QLatin1String("{@"));
+    while (at >= 0) {
+        const qsizetype close = text.indexOf(QLatin1Char('}'), at + 2);
+        if (close < 0)
+            return {};
+        const QStringView name = QStringView(text).mid(at + 2, close - at - 2);
+        if (!name.isEmpty() && name.at(0).isLetter())
+            return text.mid(at, close - at + 1);
+        at = text.indexOf(QLatin1String("{@"), at + 2);
+    }
+    return {};
+}
+
 } // namespace
 
 QString Build(const QString& pattern, const QString& packName, const QString& page, const QString& engineName,
@@ -164,9 +180,8 @@ QString Build(const QString& pattern, const QString& packName, const QString& pa
         text.replace(c, escaped);
     }
 
-    if (!values.NeedExtendedData)
-        return text;
-
+    // The fields of extended data are filled whether or not an engine of the
+    // run asks for it: a request never goes with a field's name in it.
     fill("{@Language}", "The language", Mapped(packName, QStringLiteral("LanguageMap"), values.Language));
     fill("{@Country}", "The country", Mapped(packName, QStringLiteral("CountryMap"), values.Country));
     fill("{@Company}", "The company", values.Company);
@@ -188,6 +203,12 @@ QString Build(const QString& pattern, const QString& packName, const QString& pa
     fill("{@Description}", "The description", values.Description);
     const QString category = values.Categories.LookupString(engineName, true);
     fill("{@Category}", "The category", SubmitterShared::SplitAlias(category, false));
+    // A field the mission has no value for is never sent as its own name.
+    const QString left = LeftPlaceholder(text);
+    if (!left.isEmpty() && refusal != nullptr && refusal->isEmpty())
+        *refusal = QStringLiteral("The engine's request asks for %1, which this mission has no value for, so the page "
+                                  "was not sent.")
+                       .arg(left);
     return text;
 }
 

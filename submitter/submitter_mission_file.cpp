@@ -40,7 +40,10 @@ QString Secret(const StoredSecret& secret, const QString& key)
         ((secret.Unopened && secret.Plain.isEmpty()) || (!secret.Unopened && secret.Plain == secret.Opened &&
                                                          StringCipher::IsCurrent(secret.Stored))))
         return secret.Stored;
-    return StringCipher::Encipher(secret.Plain, key);
+    // Without the installation's key the file keeps what it held.
+    bool ok = true;
+    const QString enciphered = StringCipher::Encipher(secret.Plain, key, &ok);
+    return ok ? enciphered : secret.Stored;
 }
 
 QString Secret(const StoredSecret& secret)
@@ -610,9 +613,12 @@ bool Write(CDataStore& store, const SubmitterMission& m, QString* why)
         const QString stored = user.Get(QStringLiteral("SMTPpassword"), QString()).toString();
         bool ok = false;
         if (StringCipher::Decipher(stored, StringCipher::StoredPasswordKey(), &ok) != m.SMTPpassword.Plain || !ok ||
-            !StringCipher::IsCurrent(stored))
-            user.Set(QStringLiteral("SMTPpassword"),
-                     StringCipher::Encipher(m.SMTPpassword.Plain, StringCipher::StoredPasswordKey()));
+            !StringCipher::IsCurrent(stored)) {
+            bool enciphered = true;
+            const QString value = StringCipher::Encipher(m.SMTPpassword.Plain, StringCipher::StoredPasswordKey(), &enciphered);
+            if (enciphered)
+                user.Set(QStringLiteral("SMTPpassword"), value);
+        }
     }
     user.Set(QStringLiteral("SMTPserver"), m.SMTPserver);
     return true;

@@ -5,6 +5,8 @@
 
 #include "core/file_lock.h"
 #include "core/html_char_encoding.h"
+#include "net/connection/base_url.h"
+#include "reporter/mission_file.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
 
@@ -16,6 +18,19 @@
 #include <optional>
 
 namespace SubmitterMissionRules {
+
+QString StoredDomain(const QString& boxText)
+{
+    return MissionModule::StripHttpFromDomain(boxText);
+}
+
+QString ShownDomain(QString& domain)
+{
+    const QString shown = modSerpcompass::BaseURLOfSite(domain);
+    if (domain.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return domain.left(8) + shown;
+    return shown;
+}
 
 qint32 AssignMissionID(qint32 missionID, ConfigStore& appConfig)
 {

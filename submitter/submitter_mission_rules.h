@@ -13,6 +13,16 @@ namespace SubmitterMissionRules {
 // the file's lock, so that no two missions of any instance share one.
 qint32 AssignMissionID(qint32 missionID, ConfigStore& appConfig);
 
+// The domain a mission stores for the text of its domain box: "http://" (and
+// "http:/", "http:") and quotes gone, blanks trimmed, one trailing "/"
+// dropped; an "https://" scheme stays.
+QString StoredDomain(const QString& boxText);
+
+// What the domain box shows for a mission's domain: its host and folder, with
+// no scheme or page name, and a secure domain with its "https://" (as stored)
+// in front. The domain becomes the cleaned text the reduction starts from.
+QString ShownDomain(QString& domain);
+
 // The lines (CR LF) in order, each once: a line repeated whole is dropped.
 QString RemoveDuplicateLines(const QString& text);
 

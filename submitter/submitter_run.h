@@ -162,7 +162,8 @@ private:
     bool VerifyPages();
     bool EndSubmissionPass();
     void EndOfRun();
-    void RecordSuccess(const EngineClass& search);
+    // answer: the engine's answer in words, kept with the success in the resume file.
+    void RecordSuccess(const EngineClass& search, const QString& answer);
     void RemoveRecommendation(const EngineClass& search);
     void LogInComplete(EngineClass& search, bool bSuccess);
     std::shared_ptr<EngineClass> MakeSubmitJob(qint32 row, const QString& url, const QString& page,

@@ -257,6 +257,7 @@ bool SubmitterRun::EndSubmissionPass()
         record->SetUrl(m_aResumeRecords[i].Url);
         record->SetResultsFile(CommonProcs::JoinPath(m_sResumeResultsDir, m_aResumeRecords[i].ResultsFile));
         record->SetDateSubmitted(m_aResumeRecords[i].DateSubmitted);
+        record->SetAnswer(m_aResumeRecords[i].Answer);
     }
     const QString report = GetSubmitResultFilename(0, 0, -1);
     ShowRunStatus(Text(12046, "Creating reports.") + QStringLiteral(".."));

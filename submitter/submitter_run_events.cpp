@@ -159,18 +159,22 @@ void SubmitterRun::Download1_DownloadComplete(const std::shared_ptr<EngineClass>
                 QFile::remove(Search->LocalFileName());
         } else if (kind == Download::SearchKind::Submission) {
             if (!bSuccess) {
-                SetSubmissionResult(Search->ListboxIndex(), m_Download1->RunCancelled() ? 8 : 4, 0,
-                                    m_refusals.value(Search->ListboxIndex()));
+                const qint32 row = Search->ListboxIndex();
+                SetSubmissionResult(row, m_Download1->RunCancelled() ? 8 : 4, 0, m_refusals.value(row));
+                // A page that was not sent has no answer to link to.
+                if (m_refusals.contains(row))
+                    if (const auto record = m_SubmitRecords.FirstWithIndex(row))
+                        record->SetResultsFile(QString());
             } else {
                 qint32 result = 5;
                 qint16 special = 0;
                 modSubmitter::CheckSubmissionResult(*Search, result, special);
-                if (result == 0)
-                    RecordSuccess(*Search);
                 const QString pack = Search->PackName();
                 const QString key = m_colLogInInfo.Exists(pack) ? m_colLogInInfo.Item(pack)->Password() : QString();
-                SetSubmissionResult(Search->ListboxIndex(), result, special,
-                                    modSubmitter::AnswerWords(pack, Search->ResponseCode(), Search->Url(), key));
+                const QString words = modSubmitter::AnswerWords(pack, Search->ResponseCode(), Search->Url(), key);
+                if (result == 0)
+                    RecordSuccess(*Search, words);
+                SetSubmissionResult(Search->ListboxIndex(), result, special, words);
                 ++m_nUnsavedSubmissions;
                 SaveAtSafePoint(false);
             }
@@ -184,7 +188,7 @@ void SubmitterRun::Download1_DownloadComplete(const std::shared_ptr<EngineClass>
     }
 }
 
-void SubmitterRun::RecordSuccess(const EngineClass& search)
+void SubmitterRun::RecordSuccess(const EngineClass& search, const QString& answer)
 {
     // The counts of the day before midnight are saved as that day's.
     const double day = std::floor(Clock::Instance().NowOleDate());
@@ -210,7 +214,7 @@ void SubmitterRun::RecordSuccess(const EngineClass& search)
     RemoveRecommendation(search);
     if (!m_sResumeFile.isEmpty()) {
         const ResumeRecord done{search.Url(), search.EngineName(), CommonProcs::FileNamePart(search.LocalFileName()),
-                                Clock::Instance().NowOleDate()};
+                                Clock::Instance().NowOleDate(), answer};
         m_aResumeRecords.append(done);
         ++m_nResumeCount;
         if (m_resumeTail.Bytes >= 0 && ResumeFile::Append(m_sResumeFile, m_resumeTail, done))

@@ -48,8 +48,11 @@ bool SubmitterRun::AskEngineLogIn(const QString& sEngine, bool bNoDefaults)
         m_colLogInInfo.Item(key)->SetUserName(user);
         m_colLogInInfo.Item(key)->SetPassword(password);
         userConfig.Set(key + QStringLiteral("LogInUserName"), user);
-        userConfig.Set(key + QStringLiteral("LogInPassword"),
-                       StringCipher::Encipher(password, StringCipher::ConfigPassPhrase()));
+        // Without the installation's key the password serves this run only.
+        bool enciphered = true;
+        const QString stored = StringCipher::Encipher(password, StringCipher::ConfigPassPhrase(), &enciphered);
+        if (enciphered)
+            userConfig.Set(key + QStringLiteral("LogInPassword"), stored);
         return true;
     }
 }

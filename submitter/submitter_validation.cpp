@@ -9,6 +9,7 @@
 #include "platform/common_procs.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "reporter/mission_file.h"
 #include "services/compat.h"
 
 #include <QDir>
@@ -140,7 +141,17 @@ void CheckKeywords(ISubmitterFieldsView& view, Field keywords, Field title, Fiel
 
 void Checks(ISubmitterFieldsView& view)
 {
-    if (!view.CheckDomain() || !view.ValidateEmailSettings())
+    const QString domain = view.Text(Field::Domain);
+    if (!view.CheckDomain()) {
+        // The check shows nothing unattended: the log says why.
+        const QString why = DomainRefusal(domain);
+        if (Unattended() && !why.isEmpty()) {
+            GlobalModule::UpdateLog(view.MissionFileName(), why, Text(10802, "Failed"));
+            ClearListEntry(view.MissionFileName());
+        }
+        throw Quiet{};
+    }
+    if (!view.ValidateEmailSettings())
         throw Quiet{};
     view.SetText(Field::Name, view.Text(Field::Name).trimmed());
     if (view.Text(Field::Name).isEmpty())
@@ -216,6 +227,25 @@ void Checks(ISubmitterFieldsView& view)
 }
 
 } // namespace
+
+QString DomainRefusal(const QString& boxText)
+{
+    if (boxText.trimmed().isEmpty())
+        return Text(12808, "You must enter a valid domain name that you are searching positions for.");
+    if (boxText.contains(QLatin1Char(',')))
+        return Text(4808, "Please enter one domain only and remove the comma from the domain name.");
+    const QString domain = MissionModule::StripHttpFromDomain(boxText);
+    if (domain.trimmed().isEmpty())
+        return Text(12809, "The Domain Name is empty. Please enter your Web site's domain.");
+    if (domain.split(QLatin1Char('.'), Qt::SkipEmptyParts).size() < 2)
+        return CommonProcs::FillPlaceholders(
+            Text(12932, "'%1' is an invalid domain. Domains must consist of at least two parts but generally three "
+                        "separated by periods (i.e., www.example.com). Please correct the domain name before "
+                        "continuing.  You should include a subdirectory if its needed to uniquely identify your web "
+                        "site."),
+            {QStringLiteral("%1"), domain});
+    return {};
+}
 
 bool ValidateOutputPath(ISubmitterFieldsView& view)
 {

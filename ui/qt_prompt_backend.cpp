@@ -59,6 +59,20 @@ PromptAnswer ClosedAnswer(PromptButtons buttons)
     return Prompt::SafeAnswer(buttons);
 }
 
+// Gives a standard box a Help button that opens the topic and leaves the box
+// open. The box's button row ends the box on a click of any of its buttons;
+// the Help button is laid out in that row but its clicks go to the help
+// alone, never to the row.
+void AddHelpButton(QMessageBox* box, const PromptHelp& help)
+{
+    QPushButton* button = box->addButton(QMessageBox::tr("Help"), QMessageBox::HelpRole);
+    button->setObjectName(QStringLiteral("promptHelp"));
+    button->setAutoDefault(false);
+    if (QWidget* row = button->parentWidget())
+        QObject::disconnect(button, nullptr, row, nullptr);
+    QObject::connect(button, &QPushButton::clicked, box, [help] { Prompt::ShowHelp(help); });
+}
+
 } // namespace
 
 QString QtPromptBackend::ButtonText(PromptAnswer answer)
@@ -84,7 +98,8 @@ QString QtPromptBackend::TitleOrDefault(const QString& title)
 
 std::unique_ptr<QMessageBox> QtPromptBackend::BuildMessageBox(const QString& text, PromptButtons buttons,
                                                               PromptIcon icon, const QString& title,
-                                                              int defaultButton, QWidget* parent)
+                                                              int defaultButton, QWidget* parent,
+                                                              const PromptHelp& help)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(TitleOrDefault(title));
@@ -103,6 +118,8 @@ std::unique_ptr<QMessageBox> QtPromptBackend::BuildMessageBox(const QString& tex
     }
     if (escape)
         box->setEscapeButton(escape);
+    if (help.IsSet())
+        AddHelpButton(box.get(), help);
     return box;
 }
 
@@ -157,9 +174,10 @@ int QtPromptBackend::CheckBoxValue(const QMessageBox& box)
 }
 
 PromptAnswer QtPromptBackend::Message(const QString& text, PromptButtons buttons, PromptIcon icon,
-                                      const QString& title, int defaultButton)
+                                      const QString& title, int defaultButton, const PromptHelp& help)
 {
-    std::unique_ptr<QMessageBox> box = BuildMessageBox(text, buttons, icon, title, defaultButton, ActiveParent());
+    std::unique_ptr<QMessageBox> box =
+        BuildMessageBox(text, buttons, icon, title, defaultButton, ActiveParent(), help);
     ModalWait::Exec(*box, "QtPromptBackend::Message");
     return MessageAnswer(*box, buttons);
 }

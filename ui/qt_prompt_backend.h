@@ -16,16 +16,19 @@ class QWidget;
 class QtPromptBackend : public PromptBackend {
 public:
     PromptAnswer Message(const QString& text, PromptButtons buttons, PromptIcon icon,
-                         const QString& title, int defaultButton) override;
+                         const QString& title, int defaultButton, const PromptHelp& help) override;
     QString Input(const QString& text, const QString& title, const QString& defaultText,
                   bool* ok) override;
     int ShowCustom(const QString& text, const QString& title, const QStringList& buttonTexts,
                    const QString& checkBoxText, int* checkBoxValue) override;
 
-    // The standard box, ready to show. Each button carries its answer.
+    // The standard box, ready to show. Each button carries its answer. With a
+    // help topic the box ends with a Help button (named "promptHelp") that
+    // opens the topic through Prompt::ShowHelp and leaves the box open.
     static std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, PromptButtons buttons,
                                                         PromptIcon icon, const QString& title,
-                                                        int defaultButton, QWidget* parent = nullptr);
+                                                        int defaultButton, QWidget* parent = nullptr,
+                                                        const PromptHelp& help = {});
     // The answer of a standard box after it closed (the cancelling answer of
     // its button set when it was closed without a button).
     static PromptAnswer MessageAnswer(const QMessageBox& box, PromptButtons buttons);

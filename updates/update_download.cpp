@@ -1,6 +1,7 @@
 #include "updates/update_download.h"
 
 #include "updates/update_signature.h"
+#include "updates/update_trust_root.h"
 #include "updates/updates.h"
 
 #include "net/connection/dial_up_not_found.h"
@@ -88,9 +89,8 @@ bool UpdateDownload::VerifySignature(const QString& signatureUrl, const QByteArr
         return false;
     };
     failed(SignatureProblem::None);
-    const QByteArray key = UpdateSignature::PublicKey();
-    if (key.isEmpty()) {
-        reason = QStringLiteral("No update key is set: %1 is not used.").arg(signatureUrl.chopped(4));
+    if (!UpdateTrustRoot::HasKey()) {
+        reason = UpdateTrustRoot::NoKeyText();
         return failed(SignatureProblem::NoKey);
     }
     QByteArray raw;
@@ -99,7 +99,7 @@ bool UpdateDownload::VerifySignature(const QString& signatureUrl, const QByteArr
         return failed(SignatureProblem::Missing);
     }
     const QByteArray signature = UpdateSignature::SignatureFromBytes(raw);
-    if (!UpdateSignature::Verify(bytes, signature, key)) {
+    if (!UpdateSignature::VerifyTrusted(bytes, signature)) {
         reason = QStringLiteral("The signature %1 does not verify.").arg(signatureUrl);
         return failed(SignatureProblem::Bad);
     }
@@ -112,7 +112,7 @@ QString UpdateDownload::ProblemText(SignatureProblem problem)
 {
     switch (problem) {
     case SignatureProblem::NoKey:
-        return QStringLiteral("no key for checking updates is set");
+        return QStringLiteral("no key for checking updates is built into this program");
     case SignatureProblem::Missing:
         return QStringLiteral("it is not signed");
     case SignatureProblem::Bad:

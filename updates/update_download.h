@@ -17,7 +17,7 @@ public:
     // Why a signature did not verify.
     enum class SignatureProblem { None, NoKey, Missing, Bad };
     // Fetches the signature at signatureUrl (the address + ".sig") and verifies it
-    // over `bytes` with the key of the settings. True when it verifies.
+    // over `bytes` with the maker's keys. True when it verifies.
     static bool VerifySignature(const QString& signatureUrl, const QByteArray& bytes, qint32 timeoutSeconds,
                                 QString& reason, QByteArray* signatureBytes = nullptr,
                                 SignatureProblem* problem = nullptr);

@@ -3,6 +3,7 @@
 #include "updates/kb_updates.h"
 #include "updates/update_download.h"
 #include "updates/update_signature.h"
+#include "updates/update_trust_root.h"
 #include "updates/updates.h"
 
 #include "services/config_error_report.h"
@@ -113,6 +114,15 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
                      {{QStringLiteral("bConnect"), bConnect}, {QStringLiteral("bVerbose"), bVerbose},
                       {QStringLiteral("bGetBulletin"), bGetBulletin}});
     Host& host = HostRef();
+    // A build without a key checks nothing: it says so and asks no server.
+    if (!UpdateTrustRoot::HasKey()) {
+        if (bVerbose)
+            Prompt::Message(UpdateTrustRoot::NoKeyText(), PromptButtons::Ok, PromptIcon::Information,
+                            QStringLiteral("Updates Not Checked"));
+        else
+            GlobalModule::SetStatus(UpdateTrustRoot::NoKeyText(), 0, 0, false, true);
+        return false;
+    }
     // Without a server nothing is asked and no failure is recorded.
     if (CUpdates::VersionFileUrl(QStringLiteral("sc_4.ver")).isEmpty()) {
         if (bVerbose)
@@ -145,9 +155,10 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
     [&] {
         try {
             if (bConnect && host.insureConnection && !host.insureConnection()) {
-                Prompt::Message(L(4837, "A connection to the Internet could not be established. Please try again "
-                                        "after a TCP/IP connection has been established. "),
-                                PromptButtons::Ok, PromptIcon::Exclamation, L(4836, "No Connection"));
+                Prompt::MessageWithHelp(L(4837, "A connection to the Internet could not be established. Please "
+                                                "try again after a TCP/IP connection has been established. "),
+                                        PromptButtons::Ok, PromptIcon::Exclamation, L(4836, "No Connection"),
+                                        PromptHelp{{}, 94});
                 error = true;
                 return;
             }

@@ -1,6 +1,6 @@
 #include "updates/update_signature.h"
 
-#include "shell/settings_file.h"
+#include "updates/update_trust_root.h"
 
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <algorithm>
 
 #include <sodium.h>
 
@@ -36,16 +38,6 @@ void SetReason(QString* reason, const QString& text)
 }
 
 } // namespace
-
-QByteArray UpdateSignature::PublicKey()
-{
-    const QString text = SettingsFile::CheckUpdate::UpdatePublicKey.Text();
-    const auto decoded =
-        QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != crypto_sign_PUBLICKEYBYTES)
-        return {};
-    return decoded.decoded;
-}
 
 QByteArray UpdateSignature::SignatureOf(const QString& path)
 {
@@ -76,6 +68,13 @@ bool UpdateSignature::Verify(const QByteArray& content, const QByteArray& signat
            == 0;
 }
 
+bool UpdateSignature::VerifyTrusted(const QByteArray& content, const QByteArray& signature)
+{
+    const QList<QByteArray> keys = UpdateTrustRoot::Keys();
+    return std::any_of(keys.cbegin(), keys.cend(),
+                       [&](const QByteArray& key) { return Verify(content, signature, key); });
+}
+
 QString UpdateSignature::PrivateFolder()
 {
     return AppIdentity::Instance().UserDataFile(QStringLiteral("Updates"));
@@ -84,9 +83,8 @@ QString UpdateSignature::PrivateFolder()
 QString UpdateSignature::VerifiedCopy(const QString& updateFile, QString* reason)
 {
     TraceScope trace(Module, QStringLiteral("Function VerifiedCopy"), {{QStringLiteral("updateFile"), updateFile}});
-    const QByteArray publicKey = PublicKey();
-    if (publicKey.isEmpty()) {
-        SetReason(reason, QStringLiteral("No public key for program updates is set."));
+    if (!UpdateTrustRoot::HasKey()) {
+        SetReason(reason, UpdateTrustRoot::NoKeyText());
         return {};
     }
     const QByteArray signature = SignatureOf(updateFile);
@@ -131,7 +129,7 @@ QString UpdateSignature::VerifiedCopy(const QString& updateFile, QString* reason
 
     // The check reads the copy: what is verified is what will run.
     QFile check(copy);
-    const bool verified = check.open(QIODevice::ReadOnly) && Verify(check.readAll(), signature, publicKey);
+    const bool verified = check.open(QIODevice::ReadOnly) && VerifyTrusted(check.readAll(), signature);
     check.close();
     if (!verified) {
         QFile::remove(copy);

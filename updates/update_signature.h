@@ -5,11 +5,10 @@
 
 // The signature check of a downloaded program update. An update is started
 // only when an Ed25519 detached signature (libsodium crypto_sign_verify_detached)
-// over the file verifies against the maker's public key, which is a setting:
-// "Check Update"/"UpdatePublicKey" of the settings file, Base64 of the 32-byte
-// key. The signature lies beside the file as the file's name + ".sig": the 64
-// signature bytes, raw or as Base64 text. Without a key or a signature nothing
-// verifies.
+// over the file verifies against one of the maker's public keys, which are
+// built into the program (UpdateTrustRoot). The signature lies beside the
+// file as the file's name + ".sig": the 64 signature bytes, raw or as Base64
+// text. Without a key or a signature nothing verifies.
 //
 // To close the gap between checking and starting, the file is first copied into
 // a private folder of the user data folder (owner-only), the copy is verified,
@@ -18,8 +17,6 @@ class UpdateSignature {
 public:
     static constexpr const char* SignatureSuffix = ".sig";
 
-    // The public key of the setting (32 bytes); empty when it is missing or malformed.
-    static QByteArray PublicKey();
     // The detached signature of the file (64 bytes); empty when missing or malformed.
     static QByteArray SignatureOf(const QString& path);
     // The signature in the bytes of a ".sig" file (raw or Base64); empty when malformed.
@@ -27,9 +24,11 @@ public:
 
     // True when the signature verifies over the bytes with the key.
     static bool Verify(const QByteArray& content, const QByteArray& signature, const QByteArray& publicKey);
+    // True when the signature verifies over the bytes with one of the maker's keys.
+    static bool VerifyTrusted(const QByteArray& content, const QByteArray& signature);
 
     // Copies the update into the private folder and verifies the copy against the
-    // signature beside the original and the key of the setting. Answers the copy's
+    // signature beside the original and the maker's keys. Answers the copy's
     // path when it verifies (the copy is made executable for its owner); otherwise
     // removes the copy and answers "" (the reason in *reason when given).
     static QString VerifiedCopy(const QString& updateFile, QString* reason = nullptr);

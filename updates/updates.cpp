@@ -2,6 +2,7 @@
 
 #include "updates/update_download.h"
 #include "updates/update_signature.h"
+#include "updates/update_trust_root.h"
 
 #include "services/global_stores.h"
 #include "shell/imain_mdi_form.h"
@@ -90,7 +91,7 @@ double LeadingNumber(const QString& text)
     return any ? digits.toDouble() : 0.0;
 }
 
-// A whole number as the Parts round it: to the nearest, halves to the even one.
+// A whole number rounded to the nearest, halves to the even one.
 // Throws when it does not fit the range.
 qint32 WholeNumber(const QString& text, qint64 low, qint64 high)
 {
@@ -318,8 +319,6 @@ int CUpdates::RemoveStaleDownloads()
 
 bool CUpdates::MatchesEntry(const QByteArray& bytes) const
 {
-    if (m_serial == 0)
-        return true;
     if (m_LENGTH < 0 || m_SHA256.size() != 32 || bytes.size() != m_LENGTH)
         return false;
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) == m_SHA256;
@@ -356,6 +355,11 @@ bool CUpdates::GetVerFile(const QString& sFileName)
     m_refusal.clear();
     m_sections.clear();
     m_serial = 0;
+    // Without a key nothing could be checked: the server is not asked.
+    if (!UpdateTrustRoot::HasKey()) {
+        Fail(UpdateTrustRoot::NoKeyText());
+        return false;
+    }
     const QString url = VersionFileUrl(sFileName);
     if (url.isEmpty()) {
         m_failure = QStringLiteral("No update server is set.");
@@ -389,24 +393,26 @@ bool CUpdates::GetVerFile(const QString& sFileName)
         return false;
     }
 
-    // The list's number: never below the last one accepted.
+    // The list's number: present, and never below the last one accepted.
     const qint64 accepted = AcceptedSerial();
-    if (!serialText.isEmpty()) {
-        bool ok = false;
-        m_serial = serialText.toLongLong(&ok);
-        if (!ok || m_serial <= 0) {
-            m_sections.clear();
-            m_serial = 0;
-            Refuse(QStringLiteral("The list of updates was refused: its number (SERIAL) is malformed."));
-            return false;
-        }
+    if (serialText.isEmpty()) {
+        m_sections.clear();
+        Refuse(QStringLiteral("The list of updates was refused: it is of an earlier form (it has no number, SERIAL), "
+                              "which this program does not accept."));
+        return false;
+    }
+    bool ok = false;
+    m_serial = serialText.toLongLong(&ok);
+    if (!ok || m_serial <= 0) {
+        m_sections.clear();
+        m_serial = 0;
+        Refuse(QStringLiteral("The list of updates was refused: its number (SERIAL) is malformed."));
+        return false;
     }
     if (m_serial < accepted) {
-        const QString why = m_serial == 0
-                                ? QStringLiteral("it is of an earlier form than the list already accepted")
-                                : QStringLiteral("it is older than the list already accepted (number %1, below %2)")
-                                      .arg(m_serial)
-                                      .arg(accepted);
+        const QString why = QStringLiteral("it is older than the list already accepted (number %1, below %2)")
+                                .arg(m_serial)
+                                .arg(accepted);
         m_sections.clear();
         m_serial = 0;
         Refuse(QStringLiteral("The list of updates was refused: %1.").arg(why));

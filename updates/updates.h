@@ -14,8 +14,9 @@
 //
 // Nothing counts unless it is signed: the version file and every file that is
 // installed or started must carry an Ed25519 signature at its address + ".sig"
-// that verifies with the key of "Check Update"/"UpdatePublicKey" over the
-// bytes that are installed (after expansion).
+// that verifies with one of the maker's keys built into the program
+// (UpdateTrustRoot) over the bytes that are installed (after expansion). A
+// build without a key asks the update server for nothing.
 //
 // The signed version file names what it offers: a line "SERIAL=n" before its
 // first section numbers the list, and each section gives its file's LENGTH
@@ -23,9 +24,10 @@
 // its bytes match its entry, so no other signed file (an older one, another
 // file's) can take its place, and a list whose serial is below the last one
 // accepted (kept in the user configuration as "UpdateListSerial") is refused.
-// A list without a serial is of the earlier form, read only until a numbered
-// one was accepted; its files are bound by their signatures alone. Programs
-// of earlier versions ignore the new lines, so one file serves both. Only 2xx answers count, every
+// A list without a serial (the earlier form, whose files were bound by their
+// signatures alone) is refused whatever serial was accepted, so a lost or
+// damaged user configuration opens no way back to it. Programs of earlier
+// versions ignore the new lines, so one file serves both. Only 2xx answers count, every
 // transfer is bounded in size and time, and a failed, refused or stopped
 // update leaves files and stores as they were. The update server is the
 // setting "Check Update"/"UpdateServer"; without it (and without
@@ -76,7 +78,7 @@ public:
     // What the last GetVerFile or CheckUpdate refused and why, in words for the
     // user ("" when nothing was refused).
     QString Refusal() const { return m_refusal; }
-    // The serial of the version file read last (0 for a list of the earlier form).
+    // The serial of the version file read last (0 before one was read).
     qint64 Serial() const { return m_serial; }
     // The serial of the last version file accepted (0: none yet).
     static qint64 AcceptedSerial();
@@ -153,8 +155,7 @@ private:
     void ExpandSpecials(QString& text) const;
     void Fail(const QString& reason);
     void Refuse(const QString& reason);
-    // True when the bytes are those the section names (length and SHA-256);
-    // a section of the earlier form names none.
+    // True when the bytes are those the section names (length and SHA-256).
     bool MatchesEntry(const QByteArray& bytes) const;
 
     QList<VersionSection> m_sections;

@@ -78,7 +78,9 @@ QString EncipheredCredential(const QString& value)
 {
     if (value.isEmpty() || StringCipher::IsEnciphered(value))
         return value;
-    return StringCipher::Encipher(value, StringCipher::StoredPasswordKey());
+    bool ok = true;
+    const QString enciphered = StringCipher::Encipher(value, StringCipher::StoredPasswordKey(), &ok);
+    return ok ? enciphered : value;
 }
 
 } // namespace
@@ -216,6 +218,35 @@ bool CUpgradeMgr::CopyDataStoreFile(const QString& source, const QString& target
 
 // ---------------------------------------------------------------- settings files
 
+namespace {
+
+const QString ListSerialName = QStringLiteral("UpdateListSerial");
+
+// The serial of the last list of updates accepted, as the user configuration holds it (0: none).
+qint64 ListSerialIn(const QString& userFile)
+{
+    if (!CommonProcs::FileExists(userFile))
+        return 0;
+    ConfigStore store;
+    store.Load(userFile);
+    return store.Get(ListSerialName, 0).toLongLong();
+}
+
+void KeepListSerial(const QString& userFile, qint64 serial)
+{
+    if (serial <= 0)
+        return;
+    ConfigStore store;
+    store.Load(userFile);
+    if (store.Get(ListSerialName, 0).toLongLong() >= serial)
+        return;
+    store.Set(ListSerialName, serial);
+    if (!store.Save())
+        TraceLog::Instance().Note(QStringLiteral("%1 cannot be written: %2").arg(userFile, store.SaveError()));
+}
+
+} // namespace
+
 void CUpgradeMgr::UpgradeSettingsFiles()
 {
     TraceScope trace(Module, QStringLiteral("Sub UpgradeSettingsFiles"));
@@ -260,8 +291,15 @@ void CUpgradeMgr::UpgradeSettingsFiles()
             oldUser = FirstExisting(WindowsDirectory(), {QStringLiteral("scuser2.cfg"), QStringLiteral("scuser.cfg")});
             clear = !oldUser.isEmpty();
         }
-        if (!oldUser.isEmpty() && CopyConfigStoreFile(oldUser, modVersionSpecificInfo::GetUserConfigFile()) && clear)
-            EncryptLogonCredentials();
+        // The number of the last list of updates this installation accepted stays
+        // (never the carried file's lower one): the way back to an older list stays shut.
+        const QString userFile = modVersionSpecificInfo::GetUserConfigFile();
+        const qint64 keptSerial = ListSerialIn(userFile);
+        if (!oldUser.isEmpty() && CopyConfigStoreFile(oldUser, userFile)) {
+            KeepListSerial(userFile, keptSerial);
+            if (clear)
+                EncryptLogonCredentials();
+        }
         // 3. The user's own engine definitions and the Submitter's data store.
         if (!PreviousAppPath().isEmpty() && PreviousAppPath() != ApplicationFolder()) {
             const QString custom = FirstExisting(PreviousAppPath(), {QStringLiteral("custom.cfg")});

@@ -268,8 +268,11 @@ void CUpgradeMgr::MigrateSubmitterMission(const CFileList::ItemPtr& item, const 
                 bool ok = false;
                 const QString plain =
                     StringCipher::Decipher(store.FieldValue(), StringCipher::PreviousLogInPasswordKey(), &ok);
-                if (ok)
-                    changed.append({store.FieldName(), StringCipher::Encipher(plain, StringCipher::ConfigPassPhrase())});
+                bool enciphered = true;
+                const QString value =
+                    ok ? StringCipher::Encipher(plain, StringCipher::ConfigPassPhrase(), &enciphered) : QString();
+                if (ok && enciphered)
+                    changed.append({store.FieldName(), value});
             }
             for (const auto& [name, value] : changed)
                 store.SetRecordValue(name, value);

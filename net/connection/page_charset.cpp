@@ -268,6 +268,22 @@ int CodePageOf(const QString& charset)
     return MarkOf(charset).codePage;
 }
 
+QString LabelOf(int codePage)
+{
+    // The code pages whose iconv names are no labels a browser reads.
+    switch (codePage) {
+    case 932: return QStringLiteral("shift_jis");
+    case 949: return QStringLiteral("euc-kr");
+    case 950: return QStringLiteral("big5");
+    case 1200:
+    case 1201: return {}; // no ASCII
+    default: break;
+    }
+    if (!TextCodec::IsKnownCodePage(codePage))
+        return {};
+    return TextCodec::IconvName(codePage).toLower();
+}
+
 qsizetype IndexOfMarkup(QLatin1StringView text, QLatin1StringView lowerMarkup, qsizetype from)
 {
     // A Latin-1 character matches a lower-case ASCII letter when it is that

@@ -22,6 +22,10 @@ QString OfHeader(const HttpResponse& response);
 // pages came with last.
 int CodePageOf(const QString& charset);
 
+// The name a browser knows a code page by, for a code page that keeps ASCII
+// ("windows-1251", "utf-8", "shift_jis"); empty for one it cannot declare.
+QString LabelOf(int codePage);
+
 // The page with <meta charset="charset"> as its first META: placed right after the
 // opening <head> tag (looked for in the first 4 KiB), else in front of the page. A page
 // whose first declaration already names that code page comes back unchanged.

@@ -100,9 +100,9 @@ bool ProxySettings::Save(const QString& server, const QString& port, const QStri
     ok = CommonProcs::WriteConnectionSetting(QStringLiteral("HTTPPort"), port.trimmed()) && ok;
     ok = CommonProcs::WriteConnectionSetting(QStringLiteral("ProxyType"), TypeText(TypeFromText(type))) && ok;
     ok = CommonProcs::WriteConnectionSetting(QStringLiteral("ProxyUserName"), userName.trimmed()) && ok;
-    ok = CommonProcs::WriteConnectionSetting(
-             QStringLiteral("ProxyUserPassword"),
-             StringCipher::Encipher(password, StringCipher::StoredPasswordKey())) &&
-         ok;
+    // Without the installation's key the stored password stays as it was.
+    bool enciphered = true;
+    const QString stored = StringCipher::Encipher(password, StringCipher::StoredPasswordKey(), &enciphered);
+    ok = enciphered && CommonProcs::WriteConnectionSetting(QStringLiteral("ProxyUserPassword"), stored) && ok;
     return ok;
 }

@@ -804,8 +804,14 @@ void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const Q
         QString method;
         QString pattern;
         QString parse = cfg->ParsePattern();
-        if (!parse.isEmpty())
+        if (!parse.isEmpty()) {
             pattern = MissionModule::ParseSubmitterLoginPattern(file, job, parse, method);
+        } else {
+            // The configured request goes in the charset the log-in page declares, as its form would.
+            qint32 declared = job.CodePage();
+            MissionModule::ReadFormPage(file, declared);
+            job.SetCodePage(declared);
+        }
         if (!pattern.isEmpty() && !FormTargetKeepsSite(pattern, url)) {
             TraceLog::Instance().Note(QStringLiteral("Download: the log-in form of %1 points outside its site; the "
                                                      "configured request is used")
@@ -843,9 +849,13 @@ void Download::Private::NoteShortPaging(Job& s, const QString& key)
             : CommonModule::GetLocalizedString(
                   12986, QStringLiteral("Paging ended after page %1 of %2 for \"%3\": the page holds a full page of "
                                         "listings but not the next-page marker of the key %4 (%5)."));
+    // A search for the site's pages names its domain or address without the
+    // quotes it was sent in: the message quotes it itself.
+    const QString searched =
+        job.Keyword().isEmpty() ? CommonProcs::TrimChars(job.Url(), QStringLiteral("\"")) : job.Keyword();
     const QString status = CommonProcs::FillPlaceholders(
         text, {QStringLiteral("%1"), QString::number(job.nCurrPage()), QStringLiteral("%2"), job.EngineName(),
-               QStringLiteral("%3"), job.Keyword().isEmpty() ? job.Url() : job.Keyword(), QStringLiteral("%4"),
+               QStringLiteral("%3"), searched, QStringLiteral("%4"),
                job.PackName() + key, QStringLiteral("%5"), EngineDefinitions::DefinitionsFile()});
     TraceLog::Instance().Note(QStringLiteral("Download: ") + status);
     s.completion = status;

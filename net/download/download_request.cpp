@@ -127,6 +127,29 @@ QString RefusalOf(const EngineClass& job, const HttpResponse& response, const QS
     return status;
 }
 
+// The longest wait a refusal's Retry-After header makes the engine wait: an
+// engine that asks for hours does not hold a run (an unattended one above
+// all) for as long; its searches are then refused again and tell so.
+constexpr qint64 LongestRetryAfterSeconds = 600;
+
+// The seconds a refusal's Retry-After header asks the client to wait: a
+// number of seconds, or an HTTP date; 0 without a header that can be read.
+qint64 RetryAfterSeconds(const HttpResponse& response, const QDateTime& now)
+{
+    const QString value = response.Header(QStringLiteral("Retry-After")).trimmed();
+    if (value.isEmpty())
+        return 0;
+    bool number = false;
+    qint64 seconds = value.toLongLong(&number);
+    if (!number) {
+        const QDateTime at = QDateTime::fromString(value, Qt::RFC2822Date);
+        if (!at.isValid())
+            return 0;
+        seconds = now.secsTo(at);
+    }
+    return std::clamp<qint64>(seconds, 0, LongestRetryAfterSeconds);
+}
+
 // The lifetime of a linked file's answer: Cache-Control max-age, else Expires,
 // else the engine's default in days (none: no entry survives).
 QDateTime ExpiryOf(const HttpResponse& response, const QDateTime& now, double defaultDays)
@@ -302,6 +325,12 @@ void Download::Private::StartPage(Job& s)
     const QString request = job->SearchURL();
     QString target = request.trimmed();
     if (target.isEmpty()) {
+        if (q.m_SearchType != SearchKind::Reporter) {
+            // The Submitter's handler withdrew the request (it says why in its
+            // own report): nothing is sent, and asking again sends nothing either.
+            AttemptFailed(s, QStringLiteral("Not sent"), true);
+            return;
+        }
         // A definition without a query address is not mended by asking again.
         const QString fault = EngineDefinitions::MissingPatternFault(job->PackName());
         AttemptFailed(s, fault.isEmpty() ? QStringLiteral("No request address") : fault, !fault.isEmpty());
@@ -538,8 +567,13 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
                                 response.statusCode >= 400 && response.statusCode < 500 &&
                                 response.statusCode != 408;
     if (!statusIsAnswer && IsRefusal(response)) {
-        if (response.failure == HttpResponse::Failure::HttpStatus)
+        if (response.failure == HttpResponse::Failure::HttpStatus) {
             job.SetRefusal(RefusalOf(job, response, FailureText(response)));
+            // The engine says when it answers again: none of its requests
+            // goes before then.
+            if (const qint64 wait = RetryAfterSeconds(response, Clock::Instance().Now()); wait > 0)
+                pacer.WaitUntil(s.engine, NowMs() + wait * 1000);
+        }
         const EnginePacer::Block block =
             pacer.ConnectionClosed(s.engine, NowMs(), job.MaxConnectionClosedErrors(),
                                    job.DelayAfterConnectionClosedErrors(), job.CancelAfterConnectionClosedErrors());
@@ -626,13 +660,18 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     }
     // Where the engine's definition names no code page, the Content-Type header's charset
     // is the page's declaration, ahead of its META (as a browser reads it): the job takes
-    // its code page and the saved page carries it as its first META.
-    if (DownloadInternal::EngineNumber(job.PackName(), "CodePage") <= 0) {
+    // its code page and the saved page carries it as its first META. Where the definition
+    // names one, the page is read in that code page, and the saved page declares it, so
+    // that a browser opening the saved page reads it alike.
+    const int definedCodePage = DownloadInternal::EngineNumber(job.PackName(), "CodePage");
+    if (definedCodePage <= 0) {
         const QString charset = PageCharset::OfHeader(response);
         if (!charset.isEmpty()) {
             job.SetCodePage(PageCharset::CodePageOf(charset));
             bytes = PageCharset::MarkDeclared(bytes, charset);
         }
+    } else if (const QString charset = PageCharset::LabelOf(definedCodePage); !charset.isEmpty()) {
+        bytes = PageCharset::MarkDeclared(bytes, charset);
     }
     bytes = ApplyStrips(job, bytes);
     if (q.m_SearchType == SearchKind::Reporter) {

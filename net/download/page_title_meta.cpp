@@ -290,12 +290,12 @@ bool GetMetaAndTitleFromPage(const QString& sPageURL, QString& sTitle, QString& 
             }
         } else {
             if (!ConnectionPolicy::InsureConnection(false)) {
-                Prompt::Message(
+                Prompt::MessageWithHelp(
                     CommonModule::GetLocalizedString(
                         4837, QStringLiteral("A connection to the Internet could not be established. Please try "
                                              "again after a TCP/IP connection has been established.")),
                     PromptButtons::Ok, PromptIcon::Exclamation,
-                    CommonModule::GetLocalizedString(4836, QStringLiteral("No Connection")));
+                    CommonModule::GetLocalizedString(4836, QStringLiteral("No Connection")), PromptHelp{{}, 94});
                 return false;
             }
             pointer.Show();

@@ -2,8 +2,11 @@
 
 #include "platform/charts/chart_geometry.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 void PositionChart::Draw(QPainter& painter, double plotTop)
 {
@@ -18,7 +21,12 @@ void PositionChart::Draw(QPainter& painter, double plotTop)
     QList<QString> texts;
     for (qint32 rank : ranks)
         texts.append(QString::number(rank));
-    const QRectF plot = PlotRect(painter, plotTop, texts, false);
+    const bool unmeasured = std::any_of(all.cbegin(), all.cend(), [](double value) { return value < 0; });
+    const QFontMetricsF metrics(LabelFont(), painter.device());
+    QRectF plot = PlotRect(painter, plotTop, texts, false);
+    const bool legend = unmeasured && !m_unmeasuredLegend.isEmpty();
+    if (legend)
+        plot.setBottom(plot.bottom() - metrics.height() - 4);
     QList<Tick> ticks;
     for (qint32 rank : ranks)
         ticks.append({ChartGeometry::PositionY(plot, rank, axisMax), QString::number(rank)});
@@ -27,6 +35,22 @@ void PositionChart::Draw(QPainter& painter, double plotTop)
 
     const double slot = ChartGeometry::SlotWidth(plot, std::max(1, count));
     const double dot = std::clamp(slot / 3, 1.5, 3.0);
+    // Days not measured: a band across the plot, under the series.
+    for (const Series& series : SeriesList())
+        for (int i = 0; i < series.values.size(); ++i)
+            if (series.values[i] < 0) {
+                const double x = ChartGeometry::PointX(plot, i, count);
+                painter.fillRect(QRectF(x - dot - 1, plot.top() + 1, 2 * dot + 2, plot.height() - 2), UnmeasuredColor());
+            }
+    if (legend) {
+        const double top = plot.bottom() + metrics.height() + 6;
+        const double swatch = metrics.height() * 0.7;
+        painter.fillRect(QRectF(6, top + (metrics.height() - swatch) / 2, swatch / 2, swatch), UnmeasuredColor());
+        painter.setPen(QColor(0x1D, 0x25, 0x33));
+        painter.setFont(LabelFont());
+        painter.drawText(QRectF(6 + swatch / 2 + 4, top, ImageSize().width() - 16 - swatch, metrics.height() + 2),
+                         Qt::AlignLeft | Qt::AlignVCenter, m_unmeasuredLegend);
+    }
     for (int s = 0; s < SeriesList().size(); ++s) {
         const QList<double>& values = SeriesList()[s].values;
         const QColor color = SeriesColor(s);
@@ -44,7 +68,7 @@ void PositionChart::Draw(QPainter& painter, double plotTop)
             const double x = ChartGeometry::PointX(plot, i, count);
             if (values[i] > 0) {
                 painter.drawEllipse(QPointF(x, ChartGeometry::PositionY(plot, values[i], axisMax)), dot, dot);
-            } else {
+            } else if (values[i] == 0) {
                 // Not found: a small triangle standing on the bottom edge.
                 QPainterPath mark;
                 mark.moveTo(x - dot - 1, plot.bottom());

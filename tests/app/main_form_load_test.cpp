@@ -5,6 +5,9 @@
 #include "app/scheduler_event.h"
 #include "app/shutdown.h"
 #include "app/window_factory.h"
+#include "core/status_line.h"
+#include "updates/update_trust_root.h"
+#include "updates/update_trust_root_for_tests.h"
 #include "scheduler/scheduler_events.h"
 #include "settings/imigrate_data_files.h"
 #include "platform/ini_file.h"
@@ -23,6 +26,7 @@
 #include "ui/shell/browser_launcher.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QFile>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -158,6 +162,9 @@ TEST_F(MainFormLoadTest, TheDailyUpdateQuestionComesAtMostOnceADay)
 {
     using SettingsFile::CheckUpdate::LastCheckForAllUpdates;
     using SettingsFile::CheckUpdate::UpdateCheck;
+    // A build with the maker's key.
+    UpdateTrustRootForTests::Use({QByteArray(32, 'k')});
+    const auto builtIn = qScopeGuard([] { UpdateTrustRootForTests::UseBuiltIn(); });
     enum class Ask { None, Decline, Accept };
     struct Case {
         const char* name;
@@ -232,6 +239,39 @@ TEST_F(MainFormLoadTest, WithoutAnUpdateServerTheDailyCheckAsksNothing)
     EXPECT_TRUE(m_host.Calls(QStringLiteral("updates")).isEmpty());
     EXPECT_EQ(Prompts().QuestionCount(), 0);
     EXPECT_FALSE(SettingsFile::CheckUpdate::LastCheckForAllUpdates.Exists());
+}
+
+TEST_F(MainFormLoadTest, ABuildWithoutAKeyAsksNoDailyUpdateQuestionAndSaysWhyOnceADay)
+{
+    struct Status : GlobalModule::StatusLineWriter {
+        QStringList logged;
+        void SetStatus(const QString& text, double, double, bool, bool log) override
+        {
+            if (log)
+                logged << text;
+        }
+    };
+    const auto status = std::make_shared<Status>();
+    GlobalModule::SetStatusLineWriter(status);
+    UpdateTrustRootForTests::Use({});
+    const auto restore = qScopeGuard([] {
+        UpdateTrustRootForTests::UseBuiltIn();
+        GlobalModule::SetStatusLineWriter(nullptr);
+    });
+    QFile::remove(AppIdentity::Instance().SettingsFile());
+    SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
+    SettingsFile::CheckUpdate::UpdateServer.Write(QStringLiteral("https://updates.rankwright.example"));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the first start of the day" : "a second start");
+        Prompts().Clear();
+        CommandLine::SetProcessText(QString());
+        m_host = RecordingHost();
+        MainFormLoad::MDIForm_Load(m_host);
+        EXPECT_TRUE(m_host.Calls(QStringLiteral("updates")).isEmpty());
+        EXPECT_EQ(Prompts().QuestionCount(), 0);
+        EXPECT_EQ(status->logged.count(UpdateTrustRoot::NoKeyText()), 1);
+        EXPECT_EQ(SettingsFile::CheckUpdate::LastCheckForAllUpdates.Text(), QStringLiteral("2026-03-20"));
+    }
 }
 
 TEST_F(MainFormLoadTest, TheBackupReminderComesAfterFourteenDays)

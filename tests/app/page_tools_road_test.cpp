@@ -143,6 +143,10 @@ TEST_F(PageToolsRoadTest, AnAnalysisOfAKeywordTypedIntoItsEntryLineReachesItsRep
     ASSERT_FALSE(report.isEmpty()) << form->lblStatus->text().toStdString() << " / " << Boxes().toStdString();
     const QByteArray written = Read(report);
     EXPECT_TRUE(written.contains(kKeyword.toUtf8())) << report.toStdString();
+    // The demo engine gets the knowledge base's advice, on the generic figures.
+    EXPECT_FALSE(written.contains("The knowledge base has no rules for Demo Web")) << report.toStdString();
+    EXPECT_TRUE(written.contains("</A> carry about 1447 words of Body Text; yours has ")) << report.toStdString();
+    EXPECT_TRUE(written.contains("Make sure <A HREF=\"http://127.0.0.1:")) << report.toStdString();
     EXPECT_GE(m_site.RequestCount(QStringLiteral("/widgets.html")), 1);
     for (const ScriptedPrompt::Question& question : Prompts().Questions())
         EXPECT_NE(question.title, QStringLiteral("Keyword Required"));

@@ -1,3 +1,5 @@
+#include "updates/update_trust_root_for_tests.h"
+#include "tests/support/update_lists.h"
 #include "tests/app/silent_main_window_host.h"
 #include "tests/app/start_up_test.h"
 
@@ -39,16 +41,21 @@ protected:
         SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
         SettingsFile::CheckUpdate::LastCheckForAllUpdates.Write(QStringLiteral("2026-03-20"));
         SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
-        SettingsFile::CheckUpdate::UpdatePublicKey.Write(m_keys.PublicKeyBase64());
+        UpdateTrustRootForTests::Use({m_keys.publicKey});
     }
     void TearDown() override
     {
         Prompt::SetUnattended(false);
+        UpdateTrustRootForTests::UseBuiltIn();
         StartUpTest::TearDown();
     }
 
     void Publish(const QString& path, const QByteArray& bytes)
     {
+        if (path.endsWith(QStringLiteral(".ver"))) {
+            PublishNumberedList(m_server, path, bytes, m_keys);
+            return;
+        }
         for (const auto& [route, body] :
              {std::pair{path, bytes}, std::pair{path + QStringLiteral(".sig"), m_keys.SignBase64(bytes)}})
             m_server.Route(route, [body](const LocalHttpServer::Request&) {

@@ -55,10 +55,10 @@ class ModalPrompt : public PromptBackend {
 public:
     explicit ModalPrompt(std::shared_ptr<PromptBackend> answers) : m_answers(std::move(answers)) {}
     PromptAnswer Message(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title,
-                         int defaultButton) override
+                         int defaultButton, const PromptHelp& help) override
     {
         Pump(50);
-        return m_answers->Message(text, buttons, icon, title, defaultButton);
+        return m_answers->Message(text, buttons, icon, title, defaultButton, help);
     }
     QString Input(const QString& text, const QString& title, const QString& defaultText, bool* ok) override
     {

@@ -1,3 +1,4 @@
+#include "core/scheduler_log.h"
 #include "app/scheduler_event.h"
 #include "platform/app_identity.h"
 #include "platform/config_store.h"
@@ -58,7 +59,8 @@ TEST(RankwrightProgram, AnUnattendedBatchLogsEveryFailureTellsTheSchedulerAndEnd
 
     ASSERT_TRUE(finished) << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    // Its missions failed: the code says so.
+    EXPECT_EQ(program.exitCode(), GlobalModule::MissionFailedExitCode) << program.readAllStandardError().toStdString();
     // After the runs, and again at the shutdown.
     EXPECT_GE(posts, 1);
 
@@ -251,7 +253,8 @@ TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInA
             EXPECT_FALSE(FileSaver::IsTemporaryNameOf(name, other)) << name.toStdString() << " left behind";
     }
     EXPECT_EQ(settingsFiles, (QStringList{QStringLiteral("rankwright.ini"), QStringLiteral("rankwright.key"),
-                                          QStringLiteral("scconfig40.cfg"), QStringLiteral("scuser40.cfg")}));
+                                          QStringLiteral("rankwright.keyplace"), QStringLiteral("scconfig40.cfg"),
+                                          QStringLiteral("scuser40.cfg")}));
     // The first start made the installation's own key (no secret service in the
     // tests): only the user can read it, and it is in no file of the program.
     {

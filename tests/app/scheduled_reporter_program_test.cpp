@@ -9,6 +9,7 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/ini_file.h"
 #include "reporter/mission_file.h"
 #include "reports/ranking_report_factory.h"
 #include "services/global_stores.h"
@@ -18,6 +19,7 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/local_search_engine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -184,6 +186,68 @@ TEST_F(ScheduledReporterProgramTest, ARunWhoseMissionCannotBeSavedAtItsEndEndsWi
         EXPECT_TRUE(page.contains(QLatin1String("The mission file could not be saved: ") + missionFile)) << page.toStdString();
         EXPECT_EQ(page.count(QLatin1String("&nbsp;Failed</td>")), 1) << page.toStdString();
     }
+}
+
+// The real scheduler runs the real program for an event with RetryTimes=2
+// whose mission fails on its own (the engine's port is closed: "Searches are
+// Failing"): the program ends with the code that says so, and the scheduler
+// tries it twice more, each try with its row dated by the pass's --now.
+TEST_F(ScheduledReporterProgramTest, AMissionThatFailsOnItsOwnIsTriedAgainAsItsEventAsksEachTryWithItsRow)
+{
+    WriteMission();
+    m_engine.Stop();
+    const QString ini = AppIdentity::Instance().SchedulerIniFile();
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    WriteFile(QFileInfo(ini).fileName(),
+              QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=Daily at 09:00 run widgets\n"
+                             "[Event1]\nProgram=%1\nFrequency=DAILY\nStartDate=2026-03-01\n"
+                             "StartTime=1899-12-30 09:00:00\nCommandLine=START(%2) CLOSE HIDELOG\nLastRun=0\n"
+                             "RetryTimes=2\nRetryWait=30\n")
+                  .arg(RankwrightPath(), MissionFile())
+                  .toUtf8());
+    ASSERT_EQ(QFileInfo(ini).absolutePath(), Home());
+    const auto pass = [&](const QString& now) {
+        QProcess scheduler;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RANKWRIGHT_HOME"), Home());
+        environment.insert(QStringLiteral("RANKWRIGHT_SCHEDULER_EVENT"),
+                           QStringLiteral("/rw-retry-test.%1").arg(QCoreApplication::applicationPid()));
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
+        scheduler.setProcessEnvironment(environment);
+        scheduler.start(QStringLiteral(RANKWRIGHT_BINARY_DIR "/rankwright-scheduler"),
+                        {QStringLiteral("run"), QStringLiteral("--now"), now});
+        EXPECT_TRUE(scheduler.waitForFinished(180000));
+        EXPECT_EQ(scheduler.exitCode(), 0) << scheduler.readAllStandardError().toStdString();
+    };
+    // The time of the retry event the last failure added, as a --now.
+    const auto retryAt = [&](int event) {
+        const QString section = QStringLiteral("Event%1").arg(event);
+        const QString date = IniFile::ReadValue(ini, section, QStringLiteral("StartDate"), QString());
+        const QString time = IniFile::ReadValue(ini, section, QStringLiteral("StartTime"), QString()).section(u' ', 1);
+        return date + QLatin1Char(' ') + time;
+    };
+    pass(QStringLiteral("2026-03-10 09:30:00"));
+    const QString second = retryAt(2);
+    EXPECT_TRUE(second.startsWith(QStringLiteral("2026-03-10 10:0"))) << second.toStdString();
+    EXPECT_EQ(IniFile::ReadValue(ini, QStringLiteral("Event2"), QStringLiteral("RetryTimes"), QString()), QStringLiteral("1"));
+    pass(second);
+    const QString third = retryAt(3);
+    EXPECT_TRUE(third.startsWith(QStringLiteral("2026-03-10 10:3"))) << third.toStdString();
+    pass(third);
+    // The tries are done.
+    EXPECT_EQ(IniFile::ReadValue(ini, QStringLiteral("Event4"), QStringLiteral("Frequency"), QStringLiteral("<missing>")),
+              QStringLiteral("<missing>"));
+
+    // Three runs, three rows of the mission's own, each dated by its pass, and
+    // no row of the scheduler's beside them.
+    const QString page = SchedulerPage();
+    EXPECT_EQ(page.count(QLatin1String("<tr class=\"blk_Font_11px\">")), 3) << page.mid(page.indexOf(QLatin1String("<tr class=\"blk_Font_11px\">"))).toStdString();
+    EXPECT_EQ(page.count(QLatin1String("&nbsp;Failed</td>")), 3) << page.toStdString();
+    EXPECT_EQ(page.count(QLatin1String("exit code")), 0) << page.toStdString();
+    for (const QString& at : {QStringLiteral("2026-03-10 09:30"), second.left(16), third.left(16)})
+        EXPECT_TRUE(page.contains(QStringLiteral("&nbsp;") + at)) << at.toStdString();
 }
 
 } // namespace

@@ -82,7 +82,6 @@ const Expected kDefaults[] = {
     {"Check Update", "UpdateFileName", ""},
     {"Check Update", "UpdateFilename", "XX"},
     {"Check Update", "UpdateFound", "False"},
-    {"Check Update", "UpdatePublicKey", ""},
     {"Check Update", "UpdateServer", ""},
     {"Main Window", "Left", "-"},
     {"Main Window", "Top", "-"},

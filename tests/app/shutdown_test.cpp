@@ -1,3 +1,4 @@
+#include "updates/update_trust_root_for_tests.h"
 #include "app/command_line.h"
 #include "app/global_initialization.h"
 #include "services/global_stores.h"
@@ -128,6 +129,9 @@ TEST_F(ShutdownTest, AWaitingSchedulerSeesTheEventPosted)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(ChildVariable), GlobalModule::SchedulerEventName());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The child runs its one test whichever part of the tests this one runs in.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     scheduler.setProcessEnvironment(environment);
     scheduler.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SchedulerEventChild.*")});
     ASSERT_TRUE(scheduler.waitForStarted(30000));
@@ -225,10 +229,10 @@ TEST_F(ShutdownTest, AStoreThatCannotBeSavedAsksWhetherToExitAnyway)
 class ReenteringPrompt : public ScriptedPrompt {
 public:
     PromptAnswer Message(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title,
-                         int defaultButton) override
+                         int defaultButton, const PromptHelp& help) override
     {
         secondCall = GlobalModule::TerminateProgram(nullptr, true, true) ? 1 : 0;
-        return ScriptedPrompt::Message(text, buttons, icon, title, defaultButton);
+        return ScriptedPrompt::Message(text, buttons, icon, title, defaultButton, help);
     }
     int secondCall = -1;
 };
@@ -266,7 +270,8 @@ TEST_F(ShutdownTest, PendingUpdateIsOfferedAndASecondCloseMeanwhileIsRefused)
 TEST_F(ShutdownTest, YesStartsTheUpdateOnlyWhenItsSignatureVerifies)
 {
     const UpdateSigningKeys keys;
-    WriteSetting("Check Update", "UpdatePublicKey", keys.PublicKeyBase64());
+    UpdateTrustRootForTests::Use({keys.publicKey});
+    const auto builtIn = qScopeGuard([] { UpdateTrustRootForTests::UseBuiltIn(); });
 
     const QString marker = PathIn(QStringLiteral("update-ran"));
     const QByteArray program = "#!/bin/sh\necho ran > '" + marker.toLocal8Bit() + "'\n";

@@ -186,9 +186,10 @@ TEST_F(UnattendedRunsTest, TheListRunsInOrderAndEachEndingFindsItsWindow)
         {"START CLOSE",
          {"log opened", "exit:0"},
          true},
-        // START() leaves one empty entry: a "Failed" row, then the end as usual.
+        // START() leaves one empty entry: a "Failed" row, then the end as
+        // usual, with the code of a failed mission.
         {"START() CLOSE",
-         {"row:|Failed", "log opened", "exit:0"},
+         {"row:|Failed", "log opened", "exit:3"},
          true},
     };
     for (const Case& c : cases) {

@@ -62,7 +62,7 @@ TEST_F(ReportSettingsModelTest, ThemesListBuiltInThenCustomFoldersInNameOrder)
     auto model = Model();
     EXPECT_EQ(Captions(*model), (QStringList{"Classic", "Modern", "2005", "alpha", "Zeta"}));
     EXPECT_EQ(model->TemplateTheme(), QVariant(3));
-    EXPECT_EQ(m_changes, 1);
+    EXPECT_EQ(m_changes, 0); // filling the list changes no setting
     EXPECT_EQ(Captions(*Model(ReportSettingsModel::PageAnalysis)), (QStringList{"Classic", "Modern"}));
 }
 
@@ -86,10 +86,38 @@ TEST_F(ReportSettingsModelTest, TemplateThemeWritesAndReads)
         model->SetTemplateTheme(k.written);
         EXPECT_EQ(model->TemplateTheme(), k.read) << k.written.toString().toStdString();
     }
-    EXPECT_EQ(m_changes, 4); // first fill, then 4, 3 and zeta; no event for a value that matches nothing
+    EXPECT_EQ(m_changes, 3); // 4, 3 and zeta; no event for a value that matches nothing
     model->SelectTheme(2);
     EXPECT_EQ(model->TemplateTheme(), QVariant(QStringLiteral("2005")));
     EXPECT_EQ(model->TemplateTheme().typeId(), QMetaType::QString);
+}
+
+// A mission's theme given before the list is filled (the window's Customize
+// tab not yet shown) is the one the list chooses, read back unchanged
+// meanwhile; a theme that no longer exists leaves the first.
+TEST_F(ReportSettingsModelTest, AThemeSetBeforeTheListIsFilledIsTheOneChosen)
+{
+    struct Case {
+        QVariant stored;
+        QVariant chosen;
+    };
+    const Case cases[] = {
+        {QVariant(4), QVariant(4)},
+        {QVariant(QStringLiteral("zeta")), QVariant(QStringLiteral("Zeta"))},
+        {QVariant(QStringLiteral("Deleted Since")), QVariant(3)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.stored.toString().toStdString());
+        ReportSettingsModel model(&m_manager);
+        model.SetSettingsType(ReportSettingsModel::Reporter);
+        m_changes = 0;
+        model.SettingsChanged = [this] { ++m_changes; };
+        model.SetTemplateTheme(k.stored);
+        EXPECT_EQ(model.TemplateTheme(), k.stored);
+        model.LoadThemes();
+        EXPECT_EQ(model.TemplateTheme(), k.chosen);
+        EXPECT_EQ(m_changes, 0);
+    }
 }
 
 TEST_F(ReportSettingsModelTest, ReportTemplateFallsBackToThemeThree)

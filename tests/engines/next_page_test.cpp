@@ -551,3 +551,55 @@ TEST_F(NextPageTest, TheCustomEngineJudgesItsLastPageByItsOwnMarkers)
         EXPECT_EQ(args.pagingStopKey, QString::fromLatin1(c.stopKey));
     }
 }
+
+// A page without the next-page marker is a full page only when it holds a
+// page of the listings the extraction keeps: records inside the listings'
+// block, advertisements and other excluded records left out. The engine's
+// last page of 8 listings and 2 advertisements in the same markup, with a
+// record beginning in the page's side column, ends the paging quietly; 10
+// listings besides the advertisements end it early.
+TEST_F(NextPageTest, ALastPageOfFewerListingsBesideExcludedAdvertisementsIsTheLastPage)
+{
+    const auto define = [](const char* key, const char* value) {
+        GlobalModule::EngineConfig().Set(QString::fromLatin1(key), QString::fromLatin1(value));
+        URLModule::ClearCachedEngineValues();
+    };
+    define("TestRecordBegin", "<li class=\"r");
+    define("TestRecordEnd", "</li>");
+    define("TestOutputBeginString", "<!--results-->");
+    define("TestOutputEndString", "<!--/results-->");
+    define("TestExcludeRecordString", "class=\"r ad\"");
+    define("TestNoMatchesFound", "No results");
+    EngineClass search = Search();
+    search.SetNextPage(QStringLiteral("Next page"));
+    search.SetRecordsReturnedAtATime(10);
+    const auto page = [](int listings, int ads, bool sideRecord) {
+        QString text = QStringLiteral("<html><body>");
+        if (sideRecord)
+            text += QStringLiteral("<ul class=\"side\"><li class=\"related\">Related</li></ul>");
+        text += QStringLiteral("<!--results--><ol>");
+        for (int i = 0; i < ads; ++i)
+            text += QStringLiteral("<li class=\"r ad\"><a href=\"http://ad%1.test/\">Ad</a></li>").arg(i);
+        for (int i = 0; i < listings; ++i)
+            text += QStringLiteral("<li class=\"r\"><a href=\"http://o%1.test/\">O</a></li>").arg(i);
+        return text + QStringLiteral("</ol><!--/results--><li class=\"rest\">x</li>") + QString(120, QLatin1Char(' ')) +
+               QStringLiteral("</body></html>");
+    };
+    const struct {
+        const char* name;
+        QString text;
+        const char* stopKey;
+    } cases[] = {
+        {"8 listings and 2 advertisements", page(8, 2, true), ""},
+        {"9 listings and 2 advertisements", page(9, 2, false), ""},
+        {"10 listings and 2 advertisements", page(10, 2, false), "NextPageString"},
+        {"10 listings", page(10, 0, true), "NextPageString"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextPageArgs args = Args();
+        EXPECT_TRUE(Judge(search, c.text, args));
+        EXPECT_FALSE(args.nextPage);
+        EXPECT_EQ(args.pagingStopKey, QString::fromLatin1(c.stopKey));
+    }
+}

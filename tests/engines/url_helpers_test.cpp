@@ -38,6 +38,14 @@ protected:
         store.Set(QStringLiteral("AmpURLStartString"), QStringLiteral("/url?q="));
         store.Set(QStringLiteral("AmpStripURLEnd"), QStringLiteral("&amp;sa=\r\n\""));
         store.Set(QStringLiteral("AmpLinkCGIDecode"), QStringLiteral("1"));
+        // "Wrap": every link a redirect "/r?u=<target>&amp;src=kN" in single quotes, the
+        // target decoded once; "WrapRaw" the same, its targets kept as written.
+        for (const QString& engine : {QStringLiteral("Wrap"), QStringLiteral("WrapRaw")}) {
+            store.Set(engine + QStringLiteral("URLStartChar"), QStringLiteral("'"));
+            store.Set(engine + QStringLiteral("URLStartString"), QStringLiteral("/r?u="));
+            store.Set(engine + QStringLiteral("StripURLEnd"), QStringLiteral("&amp;src="));
+        }
+        store.Set(QStringLiteral("WrapLinkCGIDecode"), QStringLiteral("1"));
     }
     void TearDown() override
     {
@@ -104,6 +112,77 @@ TEST_F(UrlHelpersTest, GetUrlStartPositionTable)
                   c.expected)
             << c.record << " | " << c.domains;
     }
+}
+
+// A wrapper's target is read as an address on its own: its host is the
+// entry, "www." and the entry, the entry's root domain or (not exact) a
+// sub-domain of it, encoded or not; a look-alike host, an address carried in
+// the target's own query and a target the definition does not decode are none.
+TEST_F(UrlHelpersTest, AWrappedTargetIsMatchedByItsHost)
+{
+    struct Case {
+        const char* engine;
+        const char* target; // what follows "/r?u=" in the link
+        const char* domains;
+        bool exact;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Wrap", "http%3A%2F%2Fexample.test%2Fpage.htm", "example.test", false, true},
+        {"Wrap", "http://example.test/page.htm", "example.test", false, true},
+        {"Wrap", "https%3A%2F%2Fwww.example.test%2Fa%3Fb%3D1", "example.test", false, true},
+        {"Wrap", "https%3A%2F%2FExample.Test", "www.example.test", false, true},
+        {"Wrap", "https%3A%2F%2Fshop.example.test%2F", "example.test", false, true},
+        {"Wrap", "https%3A%2F%2Fshop.example.test%2F", "example.test", true, false},
+        {"Wrap", "http%3A%2F%2Fexample.test%2F%2F", "example.test", true, true},
+        {"Wrap", "http%3A%2F%2Fexample.test%2Fpage.htm", "example.test", true, false},
+        {"Wrap", "http%3A%2F%2Fexample.test.evil.test%2F", "example.test", false, false},
+        {"Wrap", "http%3A%2F%2Fnotexample.test%2F", "example.test", false, false},
+        {"Wrap", "https%3A%2F%2Ftranslate.example%2F%3Fu%3Dhttp%253A%252F%252Fexample.test%252F", "example.test", false,
+         false},
+        {"Wrap", "https://cache.example/?u=http://www.example.test/", "example.test", false, false},
+        {"Wrap", "http%3A%2F%2Fexample.test%2Fshop%2Fa.htm", "example.test/shop", false, true},
+        {"Wrap", "http%3A%2F%2Fexample.test%2Fshopping", "example.test/shop", false, false},
+        {"Wrap", "example.test/page.htm", "other.test, example.test", false, true},
+        {"WrapRaw", "http%3A%2F%2Fexample.test%2Fpage.htm", "example.test", false, false},
+        {"WrapRaw", "http://www.example.test/page.htm", "example.test", false, true},
+    };
+    for (const Case& c : cases) {
+        CEngineConfig config = Config(QString::fromUtf8(c.engine));
+        const QString record = QStringLiteral("<A HREF='/r?u=%1&amp;src=k1'>Title</A> about the site")
+                                   .arg(QString::fromUtf8(c.target));
+        EXPECT_EQ(GetUrlStartPosition(record, QString::fromUtf8(c.domains), config, false, c.exact), c.matches ? 9 : 0)
+            << c.engine << " " << c.target << " | " << c.domains;
+    }
+    // The listing's own link counts where it stands, after a link to another site.
+    CEngineConfig config = Config(QStringLiteral("Wrap"));
+    const QString two = QStringLiteral("<A HREF='/r?u=https%3A%2F%2Fother.test%2F&amp;src=k1'>O</A> "
+                                       "<A HREF='/r?u=https%3A%2F%2Fexample.test%2Fp&amp;src=k2'>P</A>");
+    const qsizetype second = two.lastIndexOf(QStringLiteral("'/r?u="));
+    EXPECT_EQ(GetUrlStartPosition(two, QStringLiteral("example.test"), config, false, false), second + 1);
+    EXPECT_EQ(ExtractLinkURL(two.mid(second), config, false, QString(), QString(), true, false),
+              QStringLiteral("https://example.test/p"));
+    // The page follower passes the page and the domain upper-cased.
+    EXPECT_GT(GetUrlStartPositionInUpper(two.toUpper(), QStringLiteral("EXAMPLE.TEST"), config, false, false), 0);
+}
+
+// In the listing texts of the reports a wrapped link points at its target;
+// other links, the text and the listings of an engine of the built-in marker
+// stay as written.
+TEST_F(UrlHelpersTest, AWrappedLinkOfAListingTextPointsAtItsTarget)
+{
+    CEngineConfig wrap = Config(QStringLiteral("Wrap"));
+    EXPECT_EQ(UnwrapListingLinks(QStringLiteral("<A HREF='/r?u=http%3A%2F%2Fexample.test%2Fa%2520b%3Fx%3D1%26y%3D2"
+                                                "&amp;src=k1' class='t'>T</A> %2F <a href=\"/more\">More</a>"),
+                                 wrap, false),
+              QStringLiteral("<A HREF=\"http://example.test/a%20b?x=1&amp;y=2\" class='t'>T</A> %2F "
+                             "<a href=\"/more\">More</a>"));
+    // A target that is no web address keeps its wrapper.
+    EXPECT_EQ(UnwrapListingLinks(QStringLiteral("<a href='/r?u=javascript:alert(1)'>x</a>"), wrap, false),
+              QStringLiteral("<a href='/r?u=javascript:alert(1)'>x</a>"));
+    CEngineConfig plain = Config(QStringLiteral("Plain"));
+    const QString record = QStringLiteral("<a href=\"/r?u=http://example.test/\">x</a>");
+    EXPECT_EQ(UnwrapListingLinks(record, plain, false), record);
 }
 
 TEST_F(UrlHelpersTest, SponsoredListingsUseTheSponsoredMarkerWhenSet)

@@ -1,3 +1,7 @@
+#include <QTemporaryDir>
+#include "platform/installation_key.h"
+#include "integrations/analytics_protocol_cipher.h"
+#include "tests/support/analytics_log_in_peer.h"
 #include "integrations/analytics_cipher.h"
 #include "integrations/analytics_request.h"
 #include "platform/app_identity.h"
@@ -90,8 +94,23 @@ TEST_F(AnalyticsRequestTest, AKeywordReportSendsItsKeysInOrderAndReadsTheTable)
     EXPECT_EQ(m_peer.Requests().last().method, QByteArray("POST"));
     const QList<std::pair<QString, QString>> logIn = LastQuery(true);
     EXPECT_EQ(KeysOf(logIn), (QStringList{"username", "password"}));
-    EXPECT_EQ(AnalyticsCipher().Decrypt(logIn.at(0).second), user);
-    EXPECT_EQ(AnalyticsCipher().Decrypt(logIn.at(1).second), password);
+    // The server reads the log-in with its own copy of the protocol's cipher; it
+    // has no key of this installation.
+    bool opened = false;
+    EXPECT_EQ(OpenAnalyticsLogIn(logIn.at(0).second, AnalyticsProtocolCipher::KeyText(), &opened), user);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(OpenAnalyticsLogIn(logIn.at(1).second, AnalyticsProtocolCipher::KeyText(), &opened), password);
+    EXPECT_TRUE(opened);
+    // Another installation sends the same: the log-in does not depend on this installation's key.
+    InstallationKey::Forget();
+    QTemporaryDir other;
+    qputenv("RANKWRIGHT_HOME", QFile::encodeName(other.path()));
+    AppIdentity::Reset();
+    EXPECT_EQ(OpenAnalyticsLogIn(AnalyticsProtocolCipher::Seal(password), AnalyticsProtocolCipher::KeyText()), password);
+    EXPECT_TRUE(OpenAnalyticsLogIn(AnalyticsProtocolCipher::Seal(password), QStringLiteral("another key text")).isEmpty());
+    qputenv("RANKWRIGHT_HOME", QFile::encodeName(Home()));
+    AppIdentity::Reset();
+    InstallationKey::Forget();
     const QByteArray target = m_peer.Requests().last().target;
     EXPECT_FALSE(target.contains("username") || target.contains("password") || target.contains(password.toUtf8()));
     const QString trace = TraceLog::Instance().RecentLines().join(QLatin1Char('\n'));

@@ -1,3 +1,5 @@
+#include "integrations/analytics_protocol_cipher.h"
+#include "tests/support/analytics_log_in_peer.h"
 #include "integrations/analytics_cipher.h"
 #include "integrations/kvd_keyword_import.h"
 #include "integrations/tallyhawk_connection.h"
@@ -96,8 +98,9 @@ TEST_F(KvdKeywordImportTest, AnImportGathersTheTablesKeywordsOrTellsTheServersAn
     EXPECT_FALSE(sent.target.contains("s3cret") || sent.target.contains("owner"));
     // The log-in goes in the body of the POST, not in the address.
     EXPECT_FALSE(sent.query.hasQueryItem(QStringLiteral("password")));
-    EXPECT_EQ(AnalyticsCipher().Decrypt(QUrlQuery(QString::fromLatin1(sent.body)).queryItemValue(QStringLiteral("password"),
-                                                                                              QUrl::FullyDecoded)),
+    EXPECT_EQ(OpenAnalyticsLogIn(QUrlQuery(QString::fromLatin1(sent.body)).queryItemValue(QStringLiteral("password"),
+                                                                                        QUrl::FullyDecoded),
+                                 AnalyticsProtocolCipher::KeyText()),
               QStringLiteral("s3cret"));
 
     // Only "TrimmedEntry": no keywords, and the dialog closes.

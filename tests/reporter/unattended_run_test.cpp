@@ -26,6 +26,7 @@
 #include "reporter/running_missions.h"
 #include "reports/ranking_report_factory.h"
 #include "reports/reports_data_file.h"
+#include "reports/reports_result.h"
 #include "services/cached_engine_value.h"
 #include "services/custom_config.h"
 #include "services/global_stores.h"
@@ -898,8 +899,15 @@ TEST_F(UnattendedRunTest, APersonsRunOpensItsMenuReportThroughTheResultsButton)
     MissionFormModel window;
     ASSERT_TRUE(window.OpenMission(MissionFile()));
     window.MakeVisible(); // a person's window is shown
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
     window.ResultsButton_Click();
-    EXPECT_EQ(window.ResultsShown(), QString()); // no results yet
+    EXPECT_EQ(window.ResultsShown(), QString()); // no results yet: said so, on the Results tab
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions().at(0).text,
+              QStringLiteral("No results found. You must run the mission first before viewing the results."));
+    EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("No Results Found"));
+    EXPECT_EQ(window.CurrentTab(), IMissionWindow::TabResults);
+    m_prompt->Clear();
 
     MissionRun run(window);
     run.StartButton_Click();
@@ -911,7 +919,9 @@ TEST_F(UnattendedRunTest, APersonsRunOpensItsMenuReportThroughTheResultsButton)
         return !run.IsRunning();
     }));
     EXPECT_EQ(run.LastOutcome(), QString()); // no scheduler row for a person's run
-    EXPECT_EQ(window.ResultsShown(), Results() + QStringLiteral("/menu.htm"));
+    // The mission's own menu report, the one whose presence enables the command.
+    EXPECT_EQ(window.ResultsShown(),
+              Results() + QLatin1Char('/') + MissionModule::CreateMenuFileName(window.Record().MissionID));
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
 }
 
@@ -1139,10 +1149,11 @@ TEST_F(UnattendedRunTest, ThreeDaysCompareEachKeywordWithTheLastRunThatMeasuredI
          {"Lima Find beta"}, {}, {},
          {"Kilo Find alpha", "Kilo Find beta", "Kilo Find gamma", "Kilo Find delta"},
          QStringLiteral("4 searches could not be read.")},
-        {{"5 -3 was 2", "5 -4 was 1"},
-         {"now not in the first 10 -7+ was 4", "now not in the first 10 -3+ was 8"},
-         {"3 8+ was -", "3 8+ was -"},
-         {"6 0 was 6", "6 0 was 6"},
+        // Kilo Find's keywords are compared with the first day's run, which each cell names.
+        {{"5 -3 was 2 (last measured Tuesday, 10 March 2026)", "5 -4 was 1"},
+         {"now not in the first 10 -7+ was 4 (last measured Tuesday, 10 March 2026)", "now not in the first 10 -3+ was 8"},
+         {"3 8+ was - (last measured Tuesday, 10 March 2026)", "3 8+ was -"},
+         {"6 0 was 6 (last measured Tuesday, 10 March 2026)", "6 0 was 6"},
          "2", "4", "2",
          {"Kilo Find alpha", "Lima Find alpha"},
          {"Kilo Find beta | was 4, now not in the first 10", "Lima Find beta | was 8, now not in the first 10"},
@@ -1306,16 +1317,64 @@ TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsE
     struct Damage {
         const char* name;
         QByteArray bytes;
+        int mostLost = 2;
     };
-    const auto overwritten = [&](int percent) {
+    const auto overwritten = [&](int percent, const QByteArray& with = QByteArray(40, 'X')) {
         QByteArray bytes = threeRuns;
-        bytes.replace(threeRuns.size() * percent / 100, 40, QByteArray(40, 'X'));
+        bytes.replace(threeRuns.size() * percent / 100, with.size(), with);
         return bytes;
     };
+    // The bytes of the first keyword value behind the place, each made a zero byte.
+    const auto keywordZeroed = [&](int percent) {
+        QByteArray bytes = threeRuns;
+        const QByteArray name = QByteArray("\x07\x00Keyword", 9);
+        const qsizetype at = bytes.indexOf(name, threeRuns.size() * percent / 100) + name.size();
+        const int length = static_cast<uchar>(bytes.at(at)) | (static_cast<uchar>(bytes.at(at + 1)) << 8);
+        EXPECT_GT(length, 0);
+        bytes.replace(at + 2, length, QByteArray(length, '\0'));
+        return bytes;
+    };
+    // The 40 bytes from the start of the first record behind the place.
+    const auto atRecordHead = [&](int percent, const QByteArray& with) {
+        QByteArray bytes = threeRuns;
+        const QByteArray headTail = QByteArray("\x0d\0\0\0\x01\0\x0d\0\0\0\x01\0\0\0", 14);
+        const qsizetype tail = bytes.indexOf(headTail, threeRuns.size() * percent / 100);
+        qsizetype head = -1;
+        for (int length = 2; length <= 11 && head < 0; ++length) {
+            const qsizetype at = tail - length - 2;
+            if (at >= 0 && bytes.at(at) == char(length) && bytes.at(at + 1) == 0 && bytes.at(at + 2) == 'r')
+                head = at;
+        }
+        EXPECT_GE(head, 0);
+        bytes.replace(head, with.size(), with);
+        return bytes;
+    };
+    QByteArray runs0300;
+    for (int i = 0; i < 20; ++i)
+        runs0300 += QByteArray("\x03\x00", 2);
     const auto recordsIn = [](const QString& path) {
         CReportsDataFile file;
         return file.OpenDataFile(path) ? file.ResultCount() : -1;
     };
+    // The records of a history in order, each as one text of its values.
+    const auto recordTexts = [](const QString& path) {
+        QStringList texts;
+        CReportsDataFile file;
+        if (!file.OpenDataFile(path))
+            return texts;
+        for (qint32 i = 0; i < file.ResultCount(); ++i) {
+            CReportsResult row;
+            if (!file.GetNextResult(row))
+                break;
+            texts << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                         .arg(row.RunDate(), 0, 'f', 6)
+                         .arg(row.Engine(), row.Keyword(), row.Url())
+                         .arg(row.Position(0))
+                         .arg(row.MatchesScanned());
+        }
+        return texts;
+    };
+    const QStringList threeRunsRecords = recordTexts(history);
     const qint32 threeRunsCount = recordsIn(history);
     ASSERT_EQ(threeRunsCount % 3, 0);
     const qint32 perRun = threeRunsCount / 3;
@@ -1326,6 +1385,17 @@ TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsE
         {"40 bytes overwritten at 20%", overwritten(20)},
         {"40 bytes overwritten in the middle", overwritten(50)},
         {"40 bytes overwritten at 95%", overwritten(95)},
+        {"40 zero bytes at the start of a record at 27%", atRecordHead(27, QByteArray(40, '\0'))},
+        {"40 zero bytes at the start of a record at 70%", atRecordHead(70, QByteArray(40, '\0'))},
+        {"a run of 03 00 at the start of a record", atRecordHead(50, runs0300)},
+        {"a run of 03 00 one byte into a record", atRecordHead(50, QByteArray(1, 'r') + runs0300)},
+        {"40 zero bytes at 27%", overwritten(27, QByteArray(40, '\0'))},
+        {"40 zero bytes at 41%", overwritten(41, QByteArray(40, '\0'))},
+        {"40 zero bytes at 80%", overwritten(80, QByteArray(40, '\0'))},
+        {"a run of 03 00 at 33%", overwritten(33, runs0300)},
+        {"a run of 03 00 at 66%", overwritten(66, runs0300)},
+        {"a keyword of zero bytes at 10%", keywordZeroed(10), 1},
+        {"a keyword of zero bytes at 60%", keywordZeroed(60), 1},
     };
     int day = 13;
     for (const Damage& damage : damages) {
@@ -1355,8 +1425,17 @@ TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsE
         const qint32 lost = counted.captured(1).toInt();
         EXPECT_EQ(counted.captured(2).toInt(), threeRunsCount);
         EXPECT_GE(lost, 1);
-        EXPECT_LE(lost, 2);
+        EXPECT_LE(lost, damage.mostLost);
         EXPECT_EQ(recordsIn(history), threeRunsCount - lost + perRun);
+        // What was carried over is the three runs' records in their order,
+        // each once, but the lost ones: none read twice, none made up.
+        const QStringList carried = recordTexts(history).mid(0, threeRunsCount - lost);
+        qsizetype from = 0;
+        for (const QString& record : carried) {
+            const qsizetype at = threeRunsRecords.indexOf(record, from);
+            EXPECT_GE(at, 0) << record.toStdString() << " is not one of the three runs' records behind the one before";
+            from = at + 1;
+        }
         const QStringList logs = ResultsFiles(QStringLiteral("Log-*.htm"));
         ASSERT_EQ(logs.size(), 1);
         EXPECT_TRUE(ReadFile(Results() + QLatin1Char('/') + logs.first()).contains(copy.toUtf8()));
@@ -1720,8 +1799,8 @@ TEST_F(UnattendedRunTest, AnEngineThatRefusesTheSearchesIsNamedInTheReportsAndTh
         const QList<QStringList> rows = SchedulerRows();
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_EQ(rows.first().value(3), QStringLiteral("Completed"));
-        EXPECT_EQ(rows.first().value(2),
-                  QStringLiteral("2 searches could not be read. Lima Find refused 2 searches (%1).").arg(c.reason));
+        // A refused search is told once, as refused.
+        EXPECT_EQ(rows.first().value(2), QStringLiteral("Lima Find refused 2 searches (%1).").arg(c.reason));
     }
 }
 

@@ -108,8 +108,15 @@ TEST_F(VisibilityTest, OneScorePerEngineAndKeywordAndTheTopPageOption)
     const auto rows = VisibilityRows({{"A", "k", 3, 3}, {"A", "k", 7, 7}});
     auto stats = Calculate(rows);
     EXPECT_EQ(stats->VisibilityScore(0), 28);
+    // The places count the keyword on the engine once, as its score does:
+    // its second page in the top 10 is no second ranking.
     EXPECT_EQ(stats->Top5Rankings(0), 1);
-    EXPECT_EQ(stats->Top10Rankings(0), 2);
+    EXPECT_EQ(stats->Top10Rankings(0), 1);
+    const auto twoKeywords = VisibilityRows({{"A", "k", 3, 3}, {"A", "k", 7, 7}, {"A", "j", 9, 9}, {"B", "k", 2, 2}});
+    stats = Calculate(twoKeywords);
+    EXPECT_EQ(stats->Top10Rankings(0), 3);
+    EXPECT_EQ(stats->Top5Rankings(0), 2);
+    EXPECT_EQ(stats->VisibilityScore(0), 28 + 22 + 29);
 
     Mission().ConciseTopPageOnly = 1;
     stats = Calculate(rows);

@@ -28,7 +28,8 @@ namespace {
 // STUB_MODE post: posts the scheduler's named event, then stays open for a
 // while and writes its pid first; sleep: stays open a second without posting;
 // hang: writes its pid and stays open, never posting; segv, kill: dies by
-// that signal; long: writes "start <arg>" and "end <arg>" to STUB_LOG.order,
+// that signal; failslow: ends after two seconds with the exit code of a
+// mission that failed on its own; long: writes "start <arg>" and "end <arg>" to STUB_LOG.order,
 // the run of START(first) saying "started" on its output and waiting between
 // the two for STUB_LOG.release.
 const char* const StubScript = R"STUB(#!/bin/sh
@@ -60,6 +61,10 @@ post)
   ;;
 sleep)
   sleep 1
+  ;;
+failslow)
+  sleep 2
+  exit 3
   ;;
 hang)
   echo $$ > "$STUB_LOG.pid.$$"
@@ -453,6 +458,32 @@ TEST_F(SchedulerRunTest, ACrashedRunIsTriedAgainRetryTimesRetryWaitMinutesApartE
         EXPECT_TRUE(moments.at(2).startsWith(QStringLiteral("2026-03-10 10:30:0"))) << moments.at(2).toStdString();
         QFile::remove(m_log + QStringLiteral(".today"));
     }
+}
+
+// A run whose mission failed on its own (its own row says why) is tried
+// again without a second row; the retry waits RetryWait minutes from the
+// failure: a run that ends two seconds into the next minute is retried a
+// minute later than the pass's start would say.
+TEST_F(SchedulerRunTest, ARunWhoseMissionFailedIsRetriedRetryWaitAfterTheFailureWithoutARowOfTheSchedulers)
+{
+    const QString logFile = AppIdentity::Instance().UserDataFile(QStringLiteral("Scheduler.htm"));
+    WriteIni(QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=Daily at 09:00 run slow\n"
+                            "[Event1]\nFrequency=DAILY\nStartDate=2026-03-01\nStartTime=1899-12-30 09:00:00\n"
+                            "CommandLine=START(/srv/missions/slow.mis) CLOSE\nLastRun=0\n"
+                            "RetryTimes=2\nRetryWait=30\n"));
+    EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:30:59"), {}, QStringLiteral("failslow")), 0);
+    EXPECT_EQ(Starts().size(), 1);
+    EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("StartDate")), QStringLiteral("2026-03-10"));
+    EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("StartTime")), QStringLiteral("1899-12-30 10:01:00"));
+    EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("RetryTimes")), QStringLiteral("1"));
+    EXPECT_FALSE(QString::fromUtf8(ReadFile(logFile)).contains(QStringLiteral("Failed")));
+    // Not due at the minute the pass's start would have given it.
+    EXPECT_EQ(Run(QStringLiteral("2026-03-10 10:00:30"), {}, QStringLiteral("failslow")), 0);
+    EXPECT_EQ(Starts().size(), 1);
+    EXPECT_EQ(Run(QStringLiteral("2026-03-10 10:01:00"), {}, QStringLiteral("failslow")), 0);
+    EXPECT_EQ(Starts().size(), 2);
+    EXPECT_EQ(Value(QStringLiteral("Event3"), QStringLiteral("StartTime")), QStringLiteral("1899-12-30 10:31:00"));
+    EXPECT_EQ(Value(QStringLiteral("Event3"), QStringLiteral("RetryTimes")), QStringLiteral("0"));
 }
 
 // A pass killed while its run goes on leaves the run behind: the next pass

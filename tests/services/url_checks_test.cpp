@@ -6,6 +6,7 @@
 #include "net/connection/client_ip_address.h"
 #include "net/download/page_title_meta.h"
 #include "services/url_checks.h"
+#include "shell/help_service.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_home.h"
 #include "platform/prompt.h"
@@ -551,14 +552,26 @@ TEST_F(PageReaderTest, NoConnectionThroughAClosedProxy)
     CommonProcs::WriteConnectionSetting(QStringLiteral("ProxyServer"), QStringLiteral("127.0.0.1"));
     CommonProcs::WriteConnectionSetting(QStringLiteral("HTTPPort"), QString::number(closedPort));
     CommonProcs::WriteConnectionSetting(QStringLiteral("ProxyType"), QStringLiteral("HTTP"));
+    // The person asks for help from the box, then presses OK.
+    QStringList shown;
+    HelpService::Instance().SetOpener([&shown](const QString& url) {
+        shown.append(url);
+        return true;
+    });
+    m_prompt->QueueHelp();
     m_prompt->QueueAnswer(PromptAnswer::Ok);
     const Read read = ReadPage(QStringLiteral("http://www.example.com/"));
+    HelpService::Instance().SetOpener({});
     EXPECT_FALSE(read.ok);
     ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
     EXPECT_EQ(m_prompt->Questions().first().title, QStringLiteral("No Connection"));
     EXPECT_EQ(m_prompt->Questions().first().text,
               QStringLiteral("A connection to the Internet could not be established. Please try again after a "
                              "TCP/IP connection has been established."));
+    EXPECT_EQ(m_prompt->Questions().first().help.topic, 94);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("/help/topic-94.htm"))) << shown.first().toStdString();
 }
 
 // ---- the public IP address ----

@@ -5,6 +5,11 @@
 #include "platform/config_store.h"
 #include "services/version_specific_info.h"
 #include "settings/backup_run.h"
+#include "settings/stored_secrets.h"
+#include "net/connection/proxy_settings.h"
+#include "platform/installation_key.h"
+#include "platform/string_cipher.h"
+#include "services/global_stores.h"
 #include "shell/settings_file.h"
 #include "tests/support/child_exit.h"
 #include "tests/support/full_disk.h"
@@ -283,6 +288,100 @@ TEST_F(BackupRunTest, ARestoreByRecoverTxtBringsBackEveryUserFileAndTheLinkIsNam
     EXPECT_GE(restored, users.size());
     for (auto it = users.begin(); it != users.end(); ++it)
         EXPECT_EQ(TempHomeTest::ReadFile(fresh.path() + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
+}
+
+// The key that opens the stored passwords is in no backup: restored on the
+// same installation every password is read; restored on another one, every
+// password is asked for again and the user is told which.
+TEST_F(BackupRunTest, ABackupHoldsNoKeyAndARestoreElsewhereNamesThePasswordsToEnterAgain)
+{
+    InstallationKey::Forget();
+    const QByteArray key = InstallationKey::Key();
+    ASSERT_EQ(key.size(), InstallationKey::KeyBytes);
+    ASSERT_TRUE(ProxySettings::Save(QStringLiteral("proxy.example"), QStringLiteral("8080"), QStringLiteral("HTTP"),
+                                    QStringLiteral("me"), QStringLiteral("Pr0xy!pw")));
+    const QString userFile = modVersionSpecificInfo::GetUserConfigFile();
+    {
+        ConfigStore user;
+        user.Load(userFile);
+        user.Set(QStringLiteral("SMTPpassword"),
+                 StringCipher::Encipher(QStringLiteral("m@il-pw"), StringCipher::StoredPasswordKey()));
+        ASSERT_TRUE(user.Save(userFile));
+    }
+    const auto smtpPassword = [&userFile] {
+        ConfigStore user;
+        user.Load(userFile);
+        return StringCipher::Decipher(user.Get(QStringLiteral("SMTPpassword"), QString()).toString(),
+                                      StringCipher::StoredPasswordKey());
+    };
+
+    BackupChoices choices;
+    choices.destination = m_dest;
+    choices.userFiles = true;
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    ASSERT_TRUE(BackupRun(choices).Run());
+    EXPECT_TRUE(Prompts().Questions().last().text.endsWith(BackupRun::PasswordsNote()));
+    EXPECT_TRUE(QString::fromUtf8(TempHomeTest::ReadFile(m_dest + QStringLiteral("/Recover.txt")))
+                    .contains(QStringLiteral("the passwords it cannot read, and you enter them again")));
+    // Neither the key nor where it lives, in no file of the backup.
+    QStringList backedUp;
+    for (QDirIterator it(m_dest, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        backedUp << it.fileName();
+        EXPECT_FALSE(TempHomeTest::ReadFile(path).contains(key.toBase64())) << path.toStdString();
+    }
+    EXPECT_FALSE(backedUp.contains(QStringLiteral("rankwright.key")));
+    EXPECT_FALSE(backedUp.contains(QStringLiteral("rankwright.keyplace")));
+    ASSERT_TRUE(backedUp.contains(QStringLiteral("rankwright.ini")));
+    ASSERT_TRUE(backedUp.contains(QStringLiteral("scuser40.cfg")));
+
+    // A restore copies the files back into the settings and data folders.
+    const auto restore = [this] {
+        for (const char* name : {"rankwright.ini", "scuser40.cfg"}) {
+            const QString target = QDir(AppIdentity::Instance().UserDataFolder()).filePath(QLatin1String(name));
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::copy(m_dest + QLatin1Char('/') + QLatin1String(name), target));
+        }
+    };
+    {
+        SCOPED_TRACE("on the same installation");
+        restore();
+        InstallationKey::Forget();
+        Prompts().Clear();
+        StoredSecrets::ReviewAtStart(AppIdentity::Instance().SettingsFile(), GlobalModule::UserConfig());
+        EXPECT_EQ(Prompts().QuestionCount(), 0);
+        EXPECT_EQ(ProxySettings::Password(), QStringLiteral("Pr0xy!pw"));
+        EXPECT_EQ(smtpPassword(), QStringLiteral("m@il-pw"));
+    }
+    {
+        SCOPED_TRACE("on another installation");
+        QTemporaryDir other;
+        qputenv("RANKWRIGHT_HOME", QFile::encodeName(other.path()));
+        AppIdentity::Reset();
+        modVersionSpecificInfo::ResetUserConfigFile();
+        InstallationKey::Forget();
+        ASSERT_NE(InstallationKey::Key(), key);
+        restore();
+        ConfigStore user;
+        user.Load(modVersionSpecificInfo::GetUserConfigFile());
+        Prompts().Clear();
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        StoredSecrets::ReviewAtStart(AppIdentity::Instance().SettingsFile(), user);
+        ASSERT_EQ(Prompts().QuestionCount(), 2);
+        EXPECT_EQ(Prompts().Questions().at(0).text,
+                  StringCipher::AskAgainText(AppIdentity::Instance().SettingsFile(),
+                                             {QStringLiteral("[Connecting] ProxyUserPassword")}));
+        EXPECT_EQ(Prompts().Questions().at(1).text,
+                  StringCipher::AskAgainText(modVersionSpecificInfo::GetUserConfigFile(), {QStringLiteral("SMTPpassword")}));
+        EXPECT_TRUE(ProxySettings::Password().isEmpty());
+        // They stay in their files until entered again.
+        EXPECT_TRUE(StringCipher::IsEnciphered(CommonProcs::ReadConnectionSetting(QStringLiteral("ProxyUserPassword"))));
+        qputenv("RANKWRIGHT_HOME", QFile::encodeName(Home()));
+        AppIdentity::Reset();
+        modVersionSpecificInfo::ResetUserConfigFile();
+        InstallationKey::Forget();
+    }
 }
 
 TEST_F(BackupRunTest, AFailedRunKeepsTheLastBackupWholeAndItsDate)

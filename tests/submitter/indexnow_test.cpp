@@ -19,9 +19,14 @@
 #include "tests/support/recording_submit_reports.h"
 #include "tests/support/submit_reports_form_double.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_child_process.h"
+
+#include "submitter/resume_file.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,4 +245,113 @@ TEST_F(IndexNowTest, WithoutAKeyTheEngineIsNotAskedAndTheReportSaysWhy)
     QFile report(m_reports.reportFile);
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains("You have not entered your key for IndexNow"));
+}
+
+namespace {
+
+const char* const KilledIndexNowChild = "RW_INDEXNOW_KILLED_CHILD";
+const QString RunKey = QStringLiteral("5f0c2a7e91b34d6a");
+
+// 200 pages whose names hold Greek, Chinese and accented Latin letters, none
+// of them all in Windows-1252.
+QList<SubmitterFormDouble::Row> ManyScriptPages()
+{
+    const QStringList names = {QStringLiteral(u"é漢"), QStringLiteral(u"ελληνικά"), QStringLiteral(u"café-日本"),
+                               QStringLiteral(u"Ωμέγα-é")};
+    QList<SubmitterFormDouble::Row> rows;
+    for (int i = 1; i <= 200; ++i)
+        rows.append({QStringLiteral("p%1-%2.htm").arg(i, 3, 10, QLatin1Char('0')).arg(names[i % names.size()]),
+                     QStringLiteral("IndexNow")});
+    return rows;
+}
+
+} // namespace
+
+// kill -9 after 50 of 200 answers, each page's address holding a character
+// outside Windows-1252: the next start sends each of the other 150 pages
+// once, and its report holds the 200, each with the engine's answer.
+TEST_F(IndexNowTest, ARunOfManyScriptsKilledAndResumedSendsEveryPageOnceAndWordsEveryRow)
+{
+    if (qEnvironmentVariableIsSet(KilledIndexNowChild))
+        GTEST_SKIP();
+    const QString historyFile = AppIdentity::Instance().SubmissionHistoryFile();
+    TestChildProcess child({{QString::fromLatin1(KilledIndexNowChild),
+                             historyFile + QLatin1Char('\n') + m_form.fileName + QLatin1Char('\n') + PathIn("Results")}},
+                           QStringLiteral("IndexNowTest.KilledChild"), TestChildProcess::AtEnd::Kill);
+    ASSERT_TRUE(child.WaitFor("answered 50\n")) << child.Output().toStdString();
+    ASSERT_TRUE(child.Kill());
+    QStringList sentBefore;
+    for (const QString& line : child.Output().split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("sent ")))
+            sentBefore << QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5).toLatin1()));
+    ASSERT_EQ(sentBefore.size(), 50) << child.Output().toStdString();
+    ResumeFile::Content left;
+    ASSERT_TRUE(ResumeFile::Read(PathIn("site._smi"), left));
+    ASSERT_TRUE(left.CutShort);
+    ASSERT_EQ(left.Records.size(), 50);
+
+    m_peer.SetKeyFile(QStringLiteral("https://site.test/") + RunKey + QStringLiteral(".txt"), RunKey.toUtf8());
+    Account(QStringLiteral("IndexNow"), RunKey);
+    m_form.rows = ManyScriptPages();
+    m_prompt->QueueAnswer(PromptAnswer::Yes); // take the earlier results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+
+    QStringList sentAfter;
+    for (const IndexNowPeer::Received& request : m_peer.Requests())
+        sentAfter << request.url;
+    EXPECT_EQ(sentAfter.size(), 150);
+    const QSet<QString> before(sentBefore.begin(), sentBefore.end());
+    for (const QString& url : sentAfter)
+        EXPECT_FALSE(before.contains(url)) << "sent twice: " << url.toStdString();
+    QSet<QString> every = before;
+    every.unite(QSet<QString>(sentAfter.begin(), sentAfter.end()));
+    EXPECT_EQ(every.size(), 200);
+
+    EXPECT_EQ(m_reports.answers.size(), 200);
+    for (const auto& row : ManyScriptPages()) {
+        const QString url = QStringLiteral("https://site.test/") + row.page;
+        EXPECT_TRUE(every.contains(url)) << url.toStdString();
+        EXPECT_EQ(m_reports.answers.value(QStringLiteral("IndexNow ") + url), "0 200: the URL was received.")
+            << url.toStdString();
+    }
+    for (const auto& row : m_form.rows)
+        EXPECT_FALSE(row.ticked) << row.page.toStdString();
+    // The day's count of the engine holds each page once.
+    CDataStore history;
+    history.SetFileName(historyFile);
+    ASSERT_TRUE(history.Load(true));
+    EXPECT_EQ(SubmissionCounts::ParseHistoryCount(history.GetValue("Domains:IndexNow", m_form.domain)), 200);
+}
+
+TEST_F(IndexNowTest, KilledChild)
+{
+    if (!qEnvironmentVariableIsSet(KilledIndexNowChild))
+        GTEST_SKIP();
+    const QStringList paths = qEnvironmentVariable(KilledIndexNowChild).split(QLatin1Char('\n'));
+    ASSERT_EQ(paths.size(), 3);
+    CDataStore& history = GlobalModule::SubmissionHistory();
+    history.Clear();
+    history.SetFileName(paths[0]);
+    history.Load(true);
+    m_form.fileName = paths[1];
+    m_run->RunOptions().OutputPath = paths[2];
+    m_run->RunOptions().SimulSubmissions = 1;
+    m_peer.SetKeyFile(QStringLiteral("https://site.test/") + RunKey + QStringLiteral(".txt"), RunKey.toUtf8());
+    Account(QStringLiteral("IndexNow"), RunKey);
+    m_form.rows = ManyScriptPages();
+    int answered = 0;
+    QObject::connect(&m_run->Download1(), &Download::DownloadComplete, m_run.get(), [&](const auto&, bool) {
+        if (++answered < 50)
+            return;
+        // Everything the engine received, then the kill comes while the run
+        // stands still after its 50th answer.
+        for (const IndexNowPeer::Received& request : m_peer.Requests())
+            std::printf("sent %s\n", request.url.toUtf8().toPercentEncoding("/:").constData());
+        std::printf("answered %d\n", answered);
+        std::fflush(stdout);
+        std::getchar();
+        std::abort();
+    });
+    RunToEnd();
 }

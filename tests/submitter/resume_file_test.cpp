@@ -10,7 +10,7 @@ namespace {
 QList<ResumeRecord> ResumeTestRecords()
 {
     return {{"http://site.test/a.htm", "Alpha", "SR11_1.htm", 45000.5},
-            {"http://site.test/b.htm", "Beta", "SR11_2.htm", 45000.75}};
+            {"http://site.test/b.htm", "Beta", "SR11_2.htm", 45000.75, "200: the URL was received."}};
 }
 
 class ResumeFileTest : public TempHomeTest {};
@@ -25,11 +25,11 @@ TEST_F(ResumeFileTest, TheFileIsNamedBesideTheMissionAndReadsBackWhatWasWritten)
     const QString path = PathIn("site._smi");
     ASSERT_TRUE(ResumeFile::Write(path, "/results", ResumeTestRecords()));
     // The layout, byte for byte, of a file of one short record.
-    const QByteArray one = ResumeFile::Encode("/r", {{"u", "E", "f", 1.0}});
-    const QByteArray golden = QByteArrayLiteral("SubmitterState002") + QByteArray("\x02\x00\x00\x00", 4) + "/r" +
+    const QByteArray one = ResumeFile::Encode("/r", {{"u", "E", "f", 1.0, "ok"}});
+    const QByteArray golden = QByteArrayLiteral("SubmitterState003") + QByteArray("\x02\x00\x00\x00", 4) + "/r" +
                               QByteArray("\x01\x00\x00\x00", 4) + QByteArray("\x01\x00", 2) + "u" +
                               QByteArray("\x01\x00", 2) + "E" + QByteArray("\x01\x00", 2) + "f" +
-                              QByteArray("\x00\x00\x00\x00\x00\x00\xf0\x3f", 8);
+                              QByteArray("\x00\x00\x00\x00\x00\x00\xf0\x3f", 8) + QByteArray("\x02\x00", 2) + "ok";
     EXPECT_EQ(one, golden);
 
     ResumeFile::Content content;
@@ -40,6 +40,44 @@ TEST_F(ResumeFileTest, TheFileIsNamedBesideTheMissionAndReadsBackWhatWasWritten)
     EXPECT_EQ(content.Records[1].EngineName, "Beta");
     EXPECT_EQ(content.Records[1].ResultsFile, "SR11_2.htm");
     EXPECT_DOUBLE_EQ(content.Records[1].DateSubmitted, 45000.75);
+    EXPECT_EQ(content.Records[1].Answer, "200: the URL was received.");
+}
+
+// Addresses and folders of any script come back exactly, with the answer's
+// words; a file of the earlier kind (Windows-1252, no words) still reads.
+TEST_F(ResumeFileTest, TextsOfAnyScriptComeBackExactlyAndAnOlderFileStillReads)
+{
+    const QString folder = QString::fromUtf8("/home/d\xc3\xa9mo/\xce\x91\xcf\x80\xce\xbf\xcf\x84\xce\xb5\xce\xbb\xce\xad\xcf\x83\xce\xbc\xce\xb1\xcf\x84\xce\xb1");
+    const ResumeRecord record{QString::fromUtf8("https://site.test/p092-\xc3\xa9\xe6\xbc\xa2.htm"),
+                              QString::fromUtf8("\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1"), "SR17_92.htm", 45000.5,
+                              QString::fromUtf8("200: \xe5\x8f\x97\xe7\x90\x86")};
+    const QString path = PathIn("site._smi");
+    ASSERT_TRUE(ResumeFile::Write(path, folder, {record}));
+    ResumeFile::Content content;
+    ASSERT_TRUE(ResumeFile::Read(path, content));
+    EXPECT_EQ(content.ResultsDir, folder);
+    ASSERT_EQ(content.Records.size(), 1);
+    EXPECT_EQ(content.Records[0].Url, record.Url);
+    EXPECT_EQ(content.Records[0].EngineName, record.EngineName);
+    EXPECT_EQ(content.Records[0].Answer, record.Answer);
+
+    // A text past the longest a record holds is cut before a whole character.
+    const QString longPage = "https://site.test/" + QString(20000, QChar(0x6F22));
+    ASSERT_TRUE(ResumeFile::Decode(ResumeFile::Encode("/r", {{longPage, "E", "f", 1.0}}), content));
+    EXPECT_EQ(content.Records[0].Url, longPage.left(18 + (32767 - 18) / 3));
+
+    // Written by an earlier version: "caf\xe9" in Windows-1252.
+    const QByteArray old = QByteArrayLiteral("SubmitterState002") + QByteArray("\x04\x00\x00\x00", 4) + "/r\xe9s" +
+                           QByteArray("\x01\x00\x00\x00", 4) + QByteArray("\x0d\x00", 2) + "http://c/caf\xe9" +
+                           QByteArray("\x01\x00", 2) + "E" + QByteArray("\x01\x00", 2) + "f" +
+                           QByteArray("\x00\x00\x00\x00\x00\x00\xf0\x3f", 8);
+    ASSERT_TRUE(ResumeFile::Decode(old, content));
+    EXPECT_EQ(content.ResultsDir, QString::fromUtf8("/r\xc3\xa9s"));
+    ASSERT_EQ(content.Records.size(), 1);
+    EXPECT_EQ(content.Records[0].Url, QString::fromUtf8("http://c/caf\xc3\xa9"));
+    EXPECT_EQ(content.Records[0].ResultsFile, "f");
+    EXPECT_TRUE(content.Records[0].Answer.isEmpty());
+    EXPECT_FALSE(ResumeFile::Decode(old.left(old.size() - 1), content)) << "a cut old file";
 }
 
 TEST_F(ResumeFileTest, ADamagedFileGivesNoEarlierResultsAtAll)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <QStringList>
@@ -178,6 +179,58 @@ TEST_F(SpiderSiteTest, AThreeLevelSiteIsCrawledDepthFirstAndA404FailsItAndIsNotL
     EXPECT_TRUE(spider.SpiderURL(Host() + QStringLiteral("/index.htm"), 1));
     EXPECT_EQ(Found(spider), QStringList({At("/index.htm", false), At("/a.htm", false), At("/jump", false),
                                           At("/b/b.htm", false)}));
+}
+
+// A site whose pages are named in Greek, Chinese and accented Latin: each page
+// is read in the charset it declares (UTF-8 when it declares none), and each
+// link is fetched with its path in UTF-8, percent-encoded as a browser does.
+TEST_F(SpiderSiteTest, AUtf8SiteWithNonLatinPageNamesIsSpideredWhole)
+{
+    StartServer(false);
+    const auto serve = [this](const QByteArray& encodedPath, const QByteArray& body, const QByteArray& type) {
+        m_server.Route(QString::fromLatin1(encodedPath), [body, type](const LocalHttpServer::Request&) {
+            return LocalHttpServer::Response::Text(body, 200, type);
+        });
+    };
+    // No charset anywhere: UTF-8.
+    serve("/index.htm",
+          QStringLiteral(u"<a href=\"café.htm\">café</a> <a href=\"ελληνικά.htm\">Greek</a> "
+                         u"<a href=\"漢字/頁.htm\">CJK</a> <a href=\"100%25.htm\">escaped</a>")
+              .toUtf8(),
+          "text/html");
+    // Declared in a META only.
+    serve("/caf%C3%A9.htm", QStringLiteral(u"<meta charset=\"utf-8\"><a href=\"Ωμέγα.htm\">omega</a>").toUtf8(),
+          "text/html");
+    // Declared in the answer's header, in a code page of its own.
+    serve("/%CE%B5%CE%BB%CE%BB%CE%B7%CE%BD%CE%B9%CE%BA%CE%AC.htm",
+          QByteArray("<a href=\"") + QByteArray::fromHex("e1ebf6e1") + ".htm" + "\">alpha</a>",
+          "text/html; charset=windows-1253");
+    serve("/%E6%BC%A2%E5%AD%97/%E9%A0%81.htm", "<p>", "text/html");
+    serve("/100%25.htm", "<p>", "text/html");
+    serve("/%CE%A9%CE%BC%CE%AD%CE%B3%CE%B1.htm", "<p>", "text/html");
+    serve("/%CE%B1%CE%BB%CF%86%CE%B1.htm", "<p>", "text/html");
+
+    CSpider spider;
+    EXPECT_TRUE(spider.SpiderURL(Host() + QStringLiteral("/index.htm"), 3));
+    const QStringList expected = {At("/index.htm", false),
+                                  At(QStringLiteral(u"/café.htm"), false),
+                                  At(QStringLiteral(u"/ελληνικά.htm"), false),
+                                  At(QStringLiteral(u"/漢字/頁.htm"), false),
+                                  At(QStringLiteral("/100%25.htm"), false),
+                                  At(QStringLiteral(u"/Ωμέγα.htm"), false),
+                                  At(QStringLiteral(u"/αλφα.htm"), false)};
+    QStringList found = Found(spider);
+    EXPECT_EQ(QSet<QString>(found.begin(), found.end()), QSet<QString>(expected.begin(), expected.end()))
+        << found.join(u' ').toStdString();
+    EXPECT_EQ(found.size(), expected.size());
+    // Every page was fetched once, none under another name.
+    QStringList asked;
+    for (const LocalHttpServer::Request& request : m_server.Requests())
+        asked << QString::fromLatin1(request.target);
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{"/%CE%A9%CE%BC%CE%AD%CE%B3%CE%B1.htm", "/%CE%B1%CE%BB%CF%86%CE%B1.htm",
+                                  "/%CE%B5%CE%BB%CE%BB%CE%B7%CE%BD%CE%B9%CE%BA%CE%AC.htm",
+                                  "/%E6%BC%A2%E5%AD%97/%E9%A0%81.htm", "/100%25.htm", "/caf%C3%A9.htm", "/index.htm"}));
 }
 
 TEST_F(SpiderSiteTest, LimitToRootDirKeepsWholeSegmentsOfTheStartFolder)

@@ -120,8 +120,8 @@ TEST_F(SubmissionRulesTest, FieldsAreFilledEncodedInTheEnginesOrder)
     values.Keywords = " red \r\n\r\nblue";
     values.Company = "A&B";
     EXPECT_EQ(Build("u={@PageURL}&e={@Email}&n={@Name}&f={@FirstName}&l={@LastName}&c={@Company}", values),
-              "u=http%3A%2F%2Fs.test%2Fa%20b&e=me%2Byou%40x.test&n=Ann%20Lee&f=Ann&l=Lee&c={@Company}")
-        << "extended fields stay while no engine needs them";
+              "u=http%3A%2F%2Fs.test%2Fa%20b&e=me%2Byou%40x.test&n=Ann%20Lee&f=Ann&l=Lee&c=A%26B")
+        << "extended fields are filled even while no engine asks for them";
 
     values.Name = "Cher";
     EXPECT_EQ(Build("n={@Name}&l={@LastName}", values), "n=Cher%20&l=");
@@ -149,6 +149,39 @@ TEST_F(SubmissionRulesTest, FieldsAreFilledEncodedInTheEnginesOrder)
     values.Country = "spain";
     values.Language = "Welsh";
     EXPECT_EQ(Build("{@Country}/{@Language}", values), "ES/Welsh");
+}
+
+// A request never leaves with a field's name in it: a field the mission has a
+// value for is filled (an empty one as an empty box is sent), and one it has
+// none for refuses the page, naming the field.
+TEST_F(SubmissionRulesTest, AFieldTheMissionHasNoValueForRefusesThePageNamingIt)
+{
+    SubmissionValues values;
+    values.Description = QStringLiteral("Blue widgets");
+    values.Keywords = QStringLiteral("blue\r\nred");
+    const struct {
+        const char* pattern;
+        const char* sent;
+        const char* refused; // the field named, "" when the page goes
+    } cases[] = {
+        {"desc={@Description}&kw={@Keywords}", "desc=Blue%20widgets&kw=blue%2Cred", ""},
+        {"fax={@Fax}&d={@Description}", "fax=&d=Blue%20widgets", ""},
+        {"slogan={@Slogan}&d={@Description}", "slogan={@Slogan}&d=Blue%20widgets", "{@Slogan}"},
+        {"r={@RandomNumber:7}", "r={@RandomNumber:7}", "{@RandomNumber:7}"},
+        {"k={@Keyword9}&x={@}", "k=&x={@}", ""},
+    };
+    for (const auto& c : cases) {
+        QString refusal;
+        const QString sent = SubmissionString::Build(QString::fromLatin1(c.pattern), Key("Alpha"), "http://s.test/a",
+                                                     "Alpha", values, -1, &refusal, [] { return 0.5; });
+        EXPECT_EQ(sent, QString::fromLatin1(c.sent)) << c.pattern;
+        if (*c.refused == '\0') {
+            EXPECT_TRUE(refusal.isEmpty()) << c.pattern << ": " << refusal.toStdString();
+        } else {
+            EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.refused))) << c.pattern << ": " << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains("no value")) << refusal.toStdString();
+        }
+    }
 }
 
 TEST_F(SubmissionRulesTest, RandomNumbersAndSpecialCharactersFollowTheirRules)

@@ -1331,3 +1331,167 @@ TEST_F(SubmitterRunTest, EveryUserFieldAndTheLogInArriveInTheEnginesCodePage)
             EXPECT_FALSE(bytes.contains("%3F")) << bytes.toStdString();
     }
 }
+
+// A log-in goes as a browser sends the log-in page's form: in the charset the
+// page declares, else the definition's CodePage, else UTF-8, byte for byte.
+TEST_F(SubmitterRunTest, AGreekLogInGoesInTheCharsetItsLogInPageDeclares)
+{
+    const QString user = QStringLiteral("Γιώργος");
+    const QString password = QStringLiteral("κωδικός-ελ");
+    struct Case {
+        const char* what;
+        QByteArray declared; // by the log-in page; empty: nothing
+        const char* codePage;
+        int sentIn;
+    };
+    const Case cases[] = {
+        {"the page's charset", "windows-1253", "", 1253},
+        {"the page's charset over the definition's", "windows-1253", "65001", 1253},
+        {"the definition's code page", "", "1253", 1253},
+        {"nothing: UTF-8", "", "", 65001},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& config = GlobalModule::SubmitterConfig();
+        config.Set("EngineList@Opal400", "Alpha,Beta,Hellas");
+        Set(config, "Hellas", "CodePage", QString::fromLatin1(c.codePage));
+        Set(config, "Hellas", "RequiresLogin", "1");
+        Set(config, "Hellas", "LogInPage", "http://hellas.test/login");
+        Set(config, "Hellas", "LogInPattern", "http://hellas.test/session?user={@UserName}&pass={@Password}");
+        Set(config, "Hellas", "LogInSuccess", "Welcome");
+        Set(config, "Hellas", "HonorCookie", "0");
+        Set(config, "Hellas", "Pattern159", "http://hellas.test/s?u={@PageURL}");
+        Set(config, "Hellas", "SuccessString", "ok");
+        m_form.rows = {{QStringLiteral("g%1.htm").arg(++n), "Hellas"}};
+        m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+        auto& options = m_run->RunOptions();
+        options.OutputPath = PathIn(QStringLiteral("Results"));
+        options.UseProxy = true;
+        options.ProxyServer = QStringLiteral("127.0.0.1");
+        options.HTTPPort = QString::number(m_server.Port());
+        options.Retry = 0;
+        auto account = std::make_shared<CSubmitterLogInInfo>();
+        account->SetEngine("Hellas");
+        account->SetUserName(user);
+        account->SetPassword(password);
+        m_run->LogInInfo().Add(account, CommonProcs::EngineKey("Hellas"));
+        QByteArray logIn;
+        m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+            const QUrl url(QString::fromUtf8(request.target));
+            if (url.host() != "hellas.test")
+                return Answer(request);
+            if (url.path() == "/login") {
+                const QByteArray meta = c.declared.isEmpty()
+                                            ? QByteArray()
+                                            : "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" +
+                                                  c.declared + "\">";
+                const QString words = QStringLiteral("Σύνδεση");
+                return Response::Text("<html><head>" + meta + "</head><body>" +
+                                          (c.sentIn == 65001 ? words.toUtf8() : TextCodec::Encode(words, c.sentIn)) +
+                                          "</body></html>",
+                                      200, "text/html");
+            }
+            if (url.path() == "/session") {
+                logIn = request.body;
+                return Response::Text("<html>Welcome</html>", 200, "text/html");
+            }
+            return Response::Text("<html>ok</html>", 200, "text/html");
+        });
+        m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+        ASSERT_TRUE(RunToEnd());
+        const auto bytes = [&](const QString& text) {
+            return (c.sentIn == 65001 ? text.toUtf8() : TextCodec::Encode(text, c.sentIn)).toPercentEncoding();
+        };
+        EXPECT_EQ(logIn, "user=" + bytes(user) + "&pass=" + bytes(password));
+        EXPECT_EQ(CodeOf(1), 0) << "the log-in was accepted and the page sent";
+    }
+}
+
+// A directory's request takes the mission's description and keywords whether
+// or not an engine of the run asks for extended data. A request asking for a
+// field the mission has no value for, or for a value its code page cannot
+// hold, is not sent: the report says why in the refusal's own words, with no
+// answer to link to.
+TEST_F(SubmitterRunTest, ADirectoryReceivesTheDescriptionAndAFieldWithoutAValueRefusesThePage)
+{
+    auto& config = GlobalModule::SubmitterConfig();
+    config.Set("EngineList@Opal400", "Alpha,Beta,Dir,Odd,Ansi");
+    for (const char* engine : {"Dir", "Odd", "Ansi"}) {
+        Set(config, engine, "HonorCookie", "0");
+        Set(config, engine, "SuccessString", "ok");
+    }
+    Set(config, "Dir", "Pattern159", "http://dir.test/add?u={@PageURL}&desc={@Description}&kw={@Keywords}");
+    Set(config, "Odd", "Pattern159", "http://odd.test/add?u={@PageURL}&s={@Slogan}");
+    Set(config, "Ansi", "CodePage", "1252");
+    Set(config, "Ansi", "Pattern159", "http://ansi.test/add?u={@PageURL}&t={@WebSiteTitle}");
+    SubmitReportsFormDouble reportsForm;
+    reportsForm.domain = m_form.domain;
+    reportsForm.resultsFolder = PathIn("Results");
+    reportsForm.missionId = 7;
+    reportsForm.settings.Templates.insert(12, 113);
+    SubmitReports reports(reportsForm);
+    const SubmitterRun::Options options = m_run->RunOptions();
+    m_run = std::make_unique<SubmitterRun>(m_form, reports);
+    m_run->RunOptions() = options;
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->Values().Description = QStringLiteral("Blue widgets");
+    m_run->Values().Keywords = QStringLiteral("blue\r\nred");
+    m_run->Values().WebSiteTitle = QStringLiteral("Καλημέρα");
+    m_form.rows = {{"a.htm", "Dir"}, {"a.htm", "Odd"}, {"a.htm", "Ansi"}};
+    QStringList asked;
+    m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+        const QUrl url(QString::fromUtf8(request.target));
+        asked << url.host() + QString::fromLatin1(request.target.mid(request.target.indexOf('?')));
+        return Response::Text("<html>ok</html>", 200, "text/html");
+    });
+    m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(asked, QStringList{"dir.test?u=http%3A%2F%2Fsite.test%2Fa.htm&desc=Blue%20widgets&kw=blue%2Cred"});
+
+    const QString report = ReadText(PathIn("Results/SR07.htm"));
+    const auto failedRow = [&](const QString& engine) {
+        const qsizetype at = report.indexOf("<td class=\"url\">http://site.test/a.htm</td><td>" + engine + "</td>");
+        return at < 0 ? QString() : report.mid(at, report.indexOf("</tr>", at) - at);
+    };
+    const QString odd = failedRow("Odd");
+    EXPECT_TRUE(odd.contains("The engine&#39;s request asks for {@Slogan}, which this mission has no value for, so the "
+                             "page was not sent.") ||
+                odd.contains("The engine's request asks for {@Slogan}, which this mission has no value for"))
+        << odd.toStdString();
+    const QString ansi = failedRow("Ansi");
+    EXPECT_TRUE(ansi.contains("The site&#39;s title ({@WebSiteTitle}) holds a character that the engine") ||
+                ansi.contains("The site's title ({@WebSiteTitle}) holds a character that the engine"))
+        << ansi.toStdString();
+    for (const QString& row : {odd, ansi}) {
+        EXPECT_FALSE(row.contains("No Reply")) << row.toStdString();
+        EXPECT_FALSE(row.contains("saved answer")) << row.toStdString();
+    }
+}
+
+// A page check asks for each page as a browser would: what is beyond ASCII in
+// UTF-8, a blank and a bare "%" each %-encoded; every page found is submitted.
+TEST_F(SubmitterRunTest, PageChecksAskForEachPageAsABrowserWritesItsAddress)
+{
+    m_form.rows = {{QStringLiteral("search.htm?q=ελ"), "Beta"}, {"100%.htm", "Beta"}, {"space name.htm", "Beta"},
+                   {QStringLiteral("café.htm"), "Beta"}};
+    QStringList checked;
+    m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+        const QUrl url(QString::fromUtf8(request.target));
+        if (url.host() == "site.test") {
+            const QByteArray target = request.target.mid(request.target.indexOf("site.test") + 9);
+            checked << QString::fromLatin1(target);
+            if (target == "/search.htm?q=%CE%B5%CE%BB" || target == "/100%25.htm" || target == "/space%20name.htm" ||
+                target == "/caf%C3%A9.htm")
+                return Response::Text("<html>A page of the site</html>", 200, "text/html");
+        }
+        return Answer(request);
+    });
+    m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+    for (const char* target : {"/search.htm?q=%CE%B5%CE%BB", "/100%25.htm", "/space%20name.htm", "/caf%C3%A9.htm"})
+        EXPECT_TRUE(checked.contains(QString::fromLatin1(target))) << target << " in " << checked.join(' ').toStdString();
+    for (qint32 row = 1; row <= 4; ++row)
+        EXPECT_EQ(CodeOf(row), 0) << row;
+}

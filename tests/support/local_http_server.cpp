@@ -189,6 +189,19 @@ QString LocalHttpServer::Url(const QString& path) const
     return BaseUrl() + path;
 }
 
+QByteArray LocalHttpServer::Published(const QString& path) const
+{
+    const auto route = m_routes.constFind(path);
+    if (route == m_routes.constEnd())
+        return {};
+    Request request;
+    request.method = "GET";
+    request.target = path.toUtf8();
+    request.path = path;
+    const Response response = route.value()(request);
+    return response.status >= 200 && response.status <= 299 ? response.body : QByteArray();
+}
+
 void LocalHttpServer::Route(const QString& path, Handler handler)
 {
     m_routes.insert(path, std::move(handler));

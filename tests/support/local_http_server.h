@@ -105,6 +105,9 @@ public:
 
     // Adds or replaces the handler of an exact path.
     void Route(const QString& path, Handler handler);
+    // The body an added route gives a GET of the path (nothing is recorded);
+    // empty when no route was added for it or it answers other than 2xx.
+    QByteArray Published(const QString& path) const;
     // The handler of the requests a client sends through this server as its
     // HTTP proxy (absolute-form targets, "http://host/path?query"); without
     // one they are routed by their path like any other.

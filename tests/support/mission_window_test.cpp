@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
@@ -218,6 +219,8 @@ QString MissionWindowTest::Shown(const QString& control)
         return box->text();
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return combo->currentText();
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+        return lines->toPlainText();
     if (auto* check = qobject_cast<QCheckBox*>(widget))
         return QString::number(int(check->checkState()) == 2 ? 1 : int(check->checkState()) == 1 ? 2 : 0);
     if (auto* option = qobject_cast<QRadioButton*>(widget))

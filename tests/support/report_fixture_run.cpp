@@ -389,7 +389,8 @@ QString ReportFixtureRun::WriteThreeMonthHistory(const QString& extraKeyword)
         add(RunDate, AlphaEngine, extraKeyword, 7, 7, QStringLiteral("http://www.example.com/extra.html"));
     add(RunDate, BetaEngine, blue, 1, 0, QStringLiteral("http://www.example.com/ad.html"), true, true);
     add(RunDate, BetaEngine, blue, 4, 3, blueUrl);
-    add(RunDate, BetaEngine, cheap, 0, 0, {});
+    // The failed search: its day is stored as not measured, as a run stores it.
+    add(RunDate, BetaEngine, cheap, -1, -1, {});
 
     const QString path = HistoryUpkeep::DataFilesOf(mission).HistoryFile;
     QDir().mkpath(QFileInfo(path).path());

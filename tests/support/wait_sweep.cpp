@@ -102,10 +102,10 @@ void WaitingPrompt::Wait(const QString& title)
 }
 
 PromptAnswer WaitingPrompt::Message(const QString& text, PromptButtons buttons, PromptIcon icon,
-                                    const QString& title, int defaultButton)
+                                    const QString& title, int defaultButton, const PromptHelp& help)
 {
     Wait(title);
-    return m_answers->Message(text, buttons, icon, title, defaultButton);
+    return m_answers->Message(text, buttons, icon, title, defaultButton, help);
 }
 
 QString WaitingPrompt::Input(const QString& text, const QString& title, const QString& defaultText, bool* ok)

@@ -80,7 +80,7 @@ public:
     explicit WaitingPrompt(std::shared_ptr<PromptBackend> answers);
 
     PromptAnswer Message(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title,
-                         int defaultButton) override;
+                         int defaultButton, const PromptHelp& help) override;
     QString Input(const QString& text, const QString& title, const QString& defaultText, bool* ok) override;
     int ShowCustom(const QString& text, const QString& title, const QStringList& buttonTexts,
                    const QString& checkBoxText, int* checkBoxValue) override;

@@ -3,14 +3,17 @@
 #include "tests/support/scripted_dialogs.h"
 #include "platform/prompt.h"
 #include "ui/qt_prompt_backend.h"
+#include "shell/help_service.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -230,6 +233,107 @@ TEST_F(PromptTest, RealMessageBoxUsesTheLocalisedButtonTexts)
     box->defaultButton()->click();
     QApplication::processEvents();
     EXPECT_EQ(QtPromptBackend::MessageAnswer(*box, PromptButtons::YesNoCancel), PromptAnswer::No);
+}
+
+// The real box with a Help button, as a person meets it in its modal loop:
+// Help opens the topic through the program's help and leaves the box up, as
+// often as it is pressed; the box then answers the button that ends it, and
+// Escape or closing it the cancelling answer, never Help.
+TEST_F(PromptTest, RealBoxHelpButtonOpensTheTopicAndKeepsTheBoxOpen)
+{
+    Prompt::SetBackend(nullptr); // the real Qt dialogs
+    QStringList shown;
+    HelpService::Instance().SetOpener([&shown](const QString& url) {
+        shown.append(url);
+        return true;
+    });
+    struct Case {
+        const char* name;
+        PromptButtons buttons;
+        std::function<void(QMessageBox*)> end;
+        PromptAnswer expected;
+    };
+    const Case cases[] = {
+        {"OK pressed", PromptButtons::Ok,
+         [](QMessageBox* box) {
+             for (QAbstractButton* b : box->buttons())
+                 if (b->objectName() != QLatin1String("promptHelp"))
+                     QTest::mouseClick(b, Qt::LeftButton);
+         },
+         PromptAnswer::Ok},
+        {"Escape", PromptButtons::OkCancel, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); },
+         PromptAnswer::Cancel},
+        {"closed", PromptButtons::YesNoCancel, [](QMessageBox* box) { box->close(); }, PromptAnswer::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        bool stayedOpen = false;
+        int step = -1;
+        QTimer person;
+        person.setInterval(20);
+        QObject::connect(&person, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            auto* help = box->findChild<QPushButton*>(QStringLiteral("promptHelp"));
+            if (!help) {
+                box->close();
+                return;
+            }
+            if (step < 0 || !help->isVisible()) { // the box is laid out on its first turn
+                ++step;
+                return;
+            }
+            if (step < 2) {
+                QTest::mouseClick(help, Qt::LeftButton);
+                ++step;
+                stayedOpen = box->isVisible();
+                return;
+            }
+            person.stop();
+            c.end(box);
+        });
+        person.start();
+        const PromptAnswer answer = Prompt::MessageWithHelp(
+            QStringLiteral("A connection to the Internet could not be established."), c.buttons,
+            PromptIcon::Exclamation, QStringLiteral("No Connection"), PromptHelp{{}, 94});
+        person.stop();
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown.at(0).endsWith(QStringLiteral("/help/topic-94.htm"))) << shown.at(0).toStdString();
+    }
+    HelpService::Instance().SetOpener({});
+}
+
+// The scripted box: Help presses are recorded and open the topic through the
+// same path; Help on a box without one is a box the test did not plan for.
+TEST_F(PromptTest, ScriptedHelpPressOpensTheTopic)
+{
+    QStringList shown;
+    HelpService::Instance().SetOpener([&shown](const QString& url) {
+        shown.append(url);
+        return true;
+    });
+    Prompts().QueueHelp();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    EXPECT_EQ(Prompt::MessageWithHelp(QStringLiteral("x"), PromptButtons::Ok, PromptIcon::None, {},
+                                      PromptHelp{{}, 94}),
+              PromptAnswer::Ok);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).helpPresses, 1);
+    EXPECT_EQ(Prompts().Questions().at(0).help.topic, 94);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).endsWith(QStringLiteral("/help/topic-94.htm")));
+
+    Prompts().QueueHelp();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    EXPECT_EQ(Prompt::Message(QStringLiteral("y")), PromptAnswer::Ok);
+    EXPECT_EQ(Prompts().UnexpectedCount(), 1);
+    EXPECT_EQ(shown.size(), 1);
+    m_allowSurprises = true;
+    HelpService::Instance().SetOpener({});
 }
 
 } // namespace

@@ -56,9 +56,9 @@ protected:
             ASSERT_FALSE(lz.isEmpty());
             ASSERT_NE(lz, bytes);
             Serve(QStringLiteral("/updates/") + QFileInfo(name).completeBaseName() + QStringLiteral(".lzc"), lz);
-        } else {
-            Serve(path, bytes);
         }
+        // The plain file too, whose bytes the list names.
+        Serve(path, bytes);
         Serve(path + QStringLiteral(".sig"), m_keys.SignBase64(bytes));
     }
 
@@ -119,8 +119,7 @@ protected:
     }
     void PublishVersionFile(const QByteArray& text)
     {
-        Serve(QStringLiteral("/updates/sc_4.ver"), text);
-        Serve(QStringLiteral("/updates/sc_4.ver.sig"), m_keys.SignBase64(text));
+        PublishNumberedList(m_server, QStringLiteral("/updates/sc_4.ver"), text, m_keys);
     }
 
     QByteArray m_oldProduct;
@@ -227,7 +226,8 @@ TEST_F(UpdateRoundTripTest, ARefusedPackedFileIsAskedForAgainAndLeavesItsFileAnd
     };
     const std::vector<Case> cases = {
         {"the product configuration's stream cut short", QStringLiteral("/updates/engines40.lzc"),
-         [&] { Serve(QStringLiteral("/updates/engines40.lzc"), packedProduct.left(packedProduct.size() / 2)); }},
+         [&] { Serve(QStringLiteral("/updates/engines40.lzc"), packedProduct.left(packedProduct.size() / 2)); },
+         "it does not match its entry in the list of updates (length or SHA-256)"},
         {"the translation table signed over its packed bytes", QStringLiteral("/updates/enginetranslation.lzc"),
          [&] { Serve(QStringLiteral("/updates/enginetranslation.ini.sig"), m_keys.SignBase64(packedTable)); }},
         {"the knowledge base declaring more than the limit", QStringLiteral("/updates/sekb_40.lzc"),

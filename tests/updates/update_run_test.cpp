@@ -6,6 +6,7 @@
 
 #include "services/config_error_report.h"
 #include "services/global_stores.h"
+#include "shell/help_service.h"
 #include "shell/settings_file.h"
 
 #include "core/run_state.h"
@@ -213,6 +214,38 @@ TEST_F(UpdateRunTest, WithoutAServerNothingIsAskedAndNoFailureIsRecorded)
     EXPECT_EQ(m_prompt->QuestionCount(), 1);
 }
 
+// Without a connection the run asks the server for nothing and says so; the
+// box's Help button opens the help topic on connections, and the box stays
+// until OK. The run's error box follows.
+TEST_F(UpdateRunTest, WithoutAConnectionTheBoxOffersHelpOnConnections)
+{
+    UpdateRun::Host host;
+    host.insureConnection = [] { return false; };
+    UpdateRun::SetHost(host);
+    QStringList shown;
+    HelpService::Instance().SetOpener([&shown](const QString& url) {
+        shown.append(url);
+        return true;
+    });
+    m_prompt->QueueHelp();
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    m_prompt->QueueAnswer(PromptAnswer::Ok); // then the run's error box
+    EXPECT_FALSE(UpdateRun::GetUpdates(true, true, true));
+    HelpService::Instance().SetOpener({});
+    ASSERT_EQ(m_prompt->QuestionCount(), 2);
+    EXPECT_EQ(m_prompt->Questions().at(1).title, QStringLiteral("Error Downloading Updates"));
+    EXPECT_FALSE(m_prompt->Questions().at(1).help.IsSet());
+    const ScriptedPrompt::Question& box = m_prompt->Questions().first();
+    EXPECT_EQ(box.title, QStringLiteral("No Connection"));
+    EXPECT_EQ(box.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(box.help.topic, 94);
+    EXPECT_EQ(box.helpPresses, 1);
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("/help/topic-94.htm"))) << shown.first().toStdString();
+    EXPECT_TRUE(m_server.Requests().isEmpty());
+}
+
 } // namespace
 
 namespace {
@@ -235,6 +268,14 @@ protected:
             return LocalHttpServer::Response::Text(body, status, "application/octet-stream");
         });
     }
+    // A maker-signed list of the earlier form: no number, no lengths or hashes.
+    void PublishEarlierForm(const QString& path, const QByteArray& text)
+    {
+        Serve(path, text);
+        Serve(path + QStringLiteral(".sig"), m_keys.SignBase64(text));
+    }
+    const QString EarlierForm = QStringLiteral("The list of updates was refused: it is of an earlier form (it has no "
+                                               "number, SERIAL), which this program does not accept.");
 };
 
 TEST_F(UpdateListTest, EachScenarioGivesOneOutcomeAndARefusalLeavesTheFilesAsTheyWere)
@@ -297,11 +338,10 @@ TEST_F(UpdateListTest, EachScenarioGivesOneOutcomeAndARefusalLeavesTheFilesAsThe
         {"rollback under a list of the earlier form",
          [&] {
              GlobalModule::UserConfig().Set(QStringLiteral("UpdateListSerial"), 0);
-             Publish(list, "$engines40.cfg\r\nVERSION=4\r\nRETRYCOUNT=0\r\n");
+             PublishEarlierForm(list, "$engines40.cfg\r\nVERSION=4\r\nRETRYCOUNT=0\r\n");
              Publish(file, older);
          },
-         refused, QStringLiteral("The update of Reporter was refused: it is older than the installed version."),
-         installed},
+         refused, EarlierForm, installed},
         {"substitution: another signed file at this file's address",
          [&] { Publish(list, goodList); Publish(file, analysis); }, refused, notMatching, installed},
         {"a lower serial",
@@ -310,9 +350,8 @@ TEST_F(UpdateListTest, EachScenarioGivesOneOutcomeAndARefusalLeavesTheFilesAsThe
                         "below 7)."),
          installed},
         {"a list of the earlier form after a numbered one",
-         [&] { Publish(list, "$engines40.cfg\r\nVERSION=4\r\n"); Publish(file, newer); }, refused,
-         QStringLiteral("The list of updates was refused: it is of an earlier form than the list already accepted."),
-         installed},
+         [&] { PublishEarlierForm(list, "$engines40.cfg\r\nVERSION=4\r\n"); Publish(file, newer); }, refused,
+         EarlierForm, installed},
         {"out-of-range VERSION",
          [&] {
              Publish(list, "SERIAL=7\r\n" + Entry("engines40.cfg", "99999999999999999999", newer));

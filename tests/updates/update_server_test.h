@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updates/update_trust_root_for_tests.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
@@ -7,6 +8,7 @@
 #include "shell/settings_file.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/update_lists.h"
 #include "tests/support/update_signing_keys.h"
 
 #include <QFile>
@@ -30,18 +32,25 @@ protected:
         m_prompt = std::make_shared<ScriptedPrompt>();
         Prompt::SetBackend(m_prompt);
         ASSERT_TRUE(SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl()));
-        ASSERT_TRUE(SettingsFile::CheckUpdate::UpdatePublicKey.Write(m_keys.PublicKeyBase64()));
+        UpdateTrustRootForTests::Use({m_keys.publicKey});
     }
     void TearDown() override
     {
         Prompt::SetBackend(nullptr);
+        UpdateTrustRootForTests::UseBuiltIn();
         GlobalModule::ResetGlobalState();
         TempHomeTest::TearDown();
     }
 
-    // Serves the bytes at the path and their signature (Base64) at path + ".sig".
+    // Serves the bytes at the path and their signature (Base64) at path + ".sig";
+    // a list of updates (".ver") written by its sections alone is served numbered,
+    // naming the bytes of its files as the server publishes them (update_lists.h).
     void PublishSigned(const QString& path, const QByteArray& bytes)
     {
+        if (path.endsWith(QStringLiteral(".ver"))) {
+            PublishNumberedList(m_server, path, bytes, m_keys);
+            return;
+        }
         const QByteArray signature = m_keys.SignBase64(bytes);
         m_server.Route(path, [bytes](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(bytes); });
         m_server.Route(path + QStringLiteral(".sig"),

@@ -1,4 +1,5 @@
 #include "updates/update_signature.h"
+#include "updates/update_trust_root_for_tests.h"
 #include "platform/common_procs.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/update_signing_keys.h"
@@ -11,10 +12,15 @@ namespace {
 
 class UpdateSignatureTest : public TempHomeTest {
 protected:
-    void SetKey(const QByteArray& publicKey)
+    void TearDown() override
     {
-        CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Check Update"),
-                                  QStringLiteral("UpdatePublicKey"), QString::fromLatin1(publicKey.toBase64()));
+        UpdateTrustRootForTests::UseBuiltIn();
+        TempHomeTest::TearDown();
+    }
+    // The key this process trusts (empty: none).
+    static void SetKey(const QByteArray& publicKey)
+    {
+        UpdateTrustRootForTests::Use(publicKey.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{publicKey});
     }
 
     UpdateSigningKeys m_maker;
@@ -23,8 +29,9 @@ protected:
 
 TEST_F(UpdateSignatureTest, AGoodSignatureGivesAnExecutablePrivateCopy)
 {
-    SetKey(m_maker.publicKey);
-    EXPECT_EQ(UpdateSignature::PublicKey(), m_maker.publicKey);
+    // Any of the maker's keys verifies.
+    const UpdateSigningKeys former;
+    UpdateTrustRootForTests::Use({former.publicKey, m_maker.publicKey});
     for (const bool base64 : {false, true}) {
         SCOPED_TRACE(base64 ? "Base64 signature" : "raw signature");
         const QString update = WriteFile(QStringLiteral("download/setup-5.sh"), m_program);

@@ -1,3 +1,4 @@
+#include "updates/update_trust_root_for_tests.h"
 #include "tests/updates/update_server_test.h"
 
 #include "updates/updates.h"
@@ -66,7 +67,10 @@ protected:
             return LocalHttpServer::Response::Text(bytes, status, "application/octet-stream");
         });
     }
-    void PublishVersionFile(const QByteArray& text) { Publish(QStringLiteral("/updates/sc_4.ver"), text); }
+    void PublishVersionFile(const QByteArray& text)
+    {
+        PublishNumberedList(m_server, QStringLiteral("/updates/sc_4.ver"), text, m_keys);
+    }
 
     // A store file with one "Version" value, written the way the store writes it.
     QByteArray StoreBytes(const QString& version)
@@ -115,7 +119,7 @@ TEST_F(UpdatesTest, TheVersionFileIsSplitIntoSectionsOnlyWhenItsSignatureVerifie
                              Serve(QStringLiteral("/updates/sc_4.ver.sig"), m_keys.SignBase64(text)); }},
         {"over the limit", [&] { const QByteArray big = text + QByteArray(CUpdates::VersionFileLimit, ' ');
                                  Publish(QStringLiteral("/updates/sc_4.ver"), big); }},
-        {"no key", [&] { PublishVersionFile(text); Write(SettingsFile::CheckUpdate::UpdatePublicKey, {}); }},
+        {"no key", [&] { PublishVersionFile(text); UpdateTrustRootForTests::Use({}); }},
     };
     for (const Case& c : refusals) {
         SCOPED_TRACE(c.name);
@@ -126,7 +130,7 @@ TEST_F(UpdatesTest, TheVersionFileIsSplitIntoSectionsOnlyWhenItsSignatureVerifie
         EXPECT_TRUE(Log().contains(updates.FailureReason()));
         // Nothing is left in the download folder.
         EXPECT_TRUE(QDir(CUpdates::DownloadFolder()).entryList(QDir::Files).isEmpty());
-        Write(SettingsFile::CheckUpdate::UpdatePublicKey, m_keys.PublicKeyBase64());
+        UpdateTrustRootForTests::Use({m_keys.publicKey});
     }
 }
 
@@ -139,7 +143,7 @@ TEST_F(UpdatesTest, WithoutAServerNothingIsRequestedAndUpdateVerUrlNamesTheFileI
     EXPECT_TRUE(m_server.Requests().isEmpty());
     EXPECT_TRUE(Log().isEmpty());
 
-    Publish(QStringLiteral("/elsewhere/list.txt"), "$a.cfg\r\nVERSION=1\r\n");
+    PublishNumberedList(m_server, QStringLiteral("/elsewhere/list.txt"), "$a.cfg\r\nVERSION=1\r\n", m_keys);
     Write(SettingsFile::Settings::UpdateVerURL, m_server.Url(QStringLiteral("/elsewhere/list.txt")));
     EXPECT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
     EXPECT_EQ(m_server.RequestCount(QStringLiteral("/updates/sc_4.ver")), 0);
@@ -259,6 +263,8 @@ TEST_F(UpdatesTest, AComponentIsInstalledPlainOrCompressedAndItsStoreReloadsInPl
     ASSERT_FALSE(packed.isEmpty());
     ASSERT_NE(packed, table);
     Serve(QStringLiteral("/files/enginetranslation.lzc"), packed);
+    // The plain file at the section's address, whose bytes the list names (never asked for).
+    Serve(QStringLiteral("/files/enginetranslation.ini"), table);
     // The signature is over the expanded bytes, at the address as the section gives it.
     Serve(QStringLiteral("/files/enginetranslation.ini.sig"), m_keys.SignBase64(table));
 
@@ -478,8 +484,8 @@ TEST_F(UpdatesTest, AComponentComesOverTlsFromAServerTrustedThroughTheSettings)
     Write(SettingsFile::CheckUpdate::UpdateServer, tls.BaseUrl());
     const QByteArray text = "$bulletin2.htm\r\nVERSION=2\r\n";
     const QByteArray page = "<html>news</html>";
-    for (const auto& [path, bytes] : {std::pair{QStringLiteral("/updates/sc_4.ver"), text},
-                                      std::pair{QStringLiteral("/updates/bulletin2.htm"), page}}) {
+    PublishNumberedList(tls, QStringLiteral("/updates/sc_4.ver"), text, m_keys);
+    for (const auto& [path, bytes] : {std::pair{QStringLiteral("/updates/bulletin2.htm"), page}}) {
         const QByteArray body = bytes;
         const QByteArray signature = m_keys.SignBase64(body);
         tls.Route(path, [body](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(body); });

@@ -1,4 +1,5 @@
 #include "ui/controls/engine_list.h"
+#include "ui/modal_wait.h"
 
 #include "core/common_module.h"
 #include "ui/caption_fit.h"
@@ -8,6 +9,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -180,6 +187,8 @@ void EngineList::BuildControls()
     m_cboSubmissionLimit->hide();
     m_lblSubmittingIncludes->hide();
     m_lblInfoComments->hide();
+    m_lblInfoDomain->installEventFilter(this);
+    m_lblInfoComments->installEventFilter(this);
 
     // The user's actions.
     for (int i = 0; i < 2; ++i) {
@@ -552,6 +561,76 @@ void EngineList::ShowEngineInfo(const QString& engine, const QString& childEngin
     m_syncing = wasSyncing;
     if (lines.layoutDue || reachWasShown != lines.reachVisible)
         Relayout();
+}
+
+namespace {
+
+EngineList::UrlOpener& InstalledUrlOpener()
+{
+    static EngineList::UrlOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void EngineList::SetUrlOpener(UrlOpener opener)
+{
+    InstalledUrlOpener() = std::move(opener);
+}
+
+bool EngineList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == m_lblInfoDomain)
+            lblInfoDomain_Click();
+        else if (watched == m_lblInfoComments)
+            lblInfoComments_Click();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EngineList::lblInfoDomain_Click()
+{
+    const QString address = m_panel.DomainLinkAddress();
+    if (!m_panel.Lines().domainIsLink || address.isEmpty() || !InstalledUrlOpener())
+        return;
+    // The window the picker stands in: its MDI child, not the main window.
+    QWidget* host = this;
+    while (host->parentWidget() != nullptr && !host->isWindow()
+           && qobject_cast<QMdiSubWindow*>(host->parentWidget()) == nullptr)
+        host = host->parentWidget();
+    InstalledUrlOpener()(address, host, this);
+}
+
+void EngineList::lblInfoComments_Click()
+{
+    if (!m_panel.Lines().reachVisible)
+        return;
+    // The engines a submission to this one reaches, one a line, in a small
+    // read-only list over the picker's window.
+    QDialog dialog(window());
+    dialog.setObjectName(QStringLiteral("frmFileDisplay"));
+    dialog.setWindowTitle(m_panel.ReachDialogCaption());
+    dialog.resize(Twips::TwipsToPixelsX(4500), Twips::TwipsToPixelsY(4000));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QPlainTextEdit(m_panel.ReachDialogText());
+    text->setObjectName(QStringLiteral("txtFile"));
+    text->setReadOnly(true);
+    layout->addWidget(text, 1);
+    auto* heading = new QLabel(m_panel.ReachDialogHeading());
+    heading->setObjectName(QStringLiteral("lblInstructions"));
+    heading->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(heading, 1);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    ModalWait::Exec(dialog, "EngineList::lblInfoComments_Click");
 }
 
 // A link line is blue and underlined with the hand pointer; any other in the

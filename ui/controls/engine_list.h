@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "controls/engine_catalogue.h"
 #include "controls/engine_info_panel.h"
 #include "controls/submission_limits.h"
@@ -142,6 +144,17 @@ public:
     // The engine the information panel shows.
     QString InfoEngine() const { return m_infoEngine; }
 
+    // How the domain line opens an engine's main page: the address, the window
+    // the picker stands in, and the picker itself (so that one picker's clicks
+    // reuse one browser window). The main window installs it; without one the
+    // click opens nothing.
+    using UrlOpener = std::function<void(const QString& url, QWidget* hostWindow, const QObject* picker)>;
+    static void SetUrlOpener(UrlOpener opener);
+
+    // The panel's two link lines, clicked.
+    void lblInfoDomain_Click();
+    void lblInfoComments_Click();
+
 signals:
     void Click();
     void EngineSelected();
@@ -150,6 +163,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();

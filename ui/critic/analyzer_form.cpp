@@ -23,13 +23,17 @@
 #include "shell/mru_list.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/report_settings.h"
+#include "ui/controls/treelist.h"
 #include "ui/keywords/keyword_basket.h"
+#include "ui/reporter/mission_form_domains.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/browser_launcher.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/modal_wait.h"
 #include "ui/twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -132,8 +136,12 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
     BuildMenus();
     ConnectOptions();
     for (QObject* field : {static_cast<QObject*>(ComboDomainName), static_cast<QObject*>(txtPage),
-                           static_cast<QObject*>(txtNoiseWordSize), static_cast<QObject*>(txtPageName)})
+                           static_cast<QObject*>(txtNoiseWordSize), static_cast<QObject*>(txtPageName),
+                           static_cast<QObject*>(txtTopXXCount)})
         field->installEventFilter(this);
+    for (int tree = 0; tree < 2; ++tree)
+        if (QWidget* list = engineList->Tree(tree))
+            list->installEventFilter(this);
 
     m_sNoiseWords = CriticMissionFile::NoiseWordsInUse(GlobalModule::UserConfig(), engineList->SelectedItem(),
                                                        m_bCustomNoiseWords);
@@ -177,7 +185,13 @@ void frmAnalyzer::BuildPageTab()
         23324, QStringLiteral("Enter a &page name found at the above domain OR select a local file to analyze:")));
     pageLabel->setBuddy(txtPage);
     box->addWidget(domainLabel);
-    box->addWidget(ComboDomainName);
+    auto* domainRow = new QHBoxLayout;
+    domainRow->addWidget(ComboDomainName, 1);
+    cmdManageDomains = AnalyzerNamed(new QPushButton(AnalyzerText(23318, QStringLiteral("Manage Domains..."))),
+                                     QStringLiteral("cmdManageDomains"));
+    domainRow->addWidget(cmdManageDomains);
+    box->addLayout(domainRow);
+    connect(cmdManageDomains, &QPushButton::clicked, this, &frmAnalyzer::cmdManageDomains_Click);
     CmdSelectfile = AnalyzerNamed(new QPushButton(AnalyzerText(23320, QStringLiteral("Select..."))),
                                   QStringLiteral("CmdSelectfile"));
     box->addWidget(pageLabel);
@@ -194,6 +208,23 @@ void frmAnalyzer::BuildPageTab()
     box->addWidget(about);
     box->addStretch(1);
     tabAnalyzer->addTab(pane, QStringLiteral("&") + AnalyzerText(8789, QStringLiteral("1. Page Setup")));
+}
+
+void frmAnalyzer::cmdManageDomains_Click()
+{
+    ManageDomainsDialog dialog(this);
+    if (ModalWait::Exec(dialog, "frmAnalyzer::cmdManageDomains_Click") != QDialog::Accepted)
+        return;
+    // The list as it now stands, the domain typed in the box kept.
+    const QString text = ComboDomainName->currentText();
+    const bool activated = m_bActivated;
+    m_bActivated = false;
+    ComboDomainName->clear();
+    QStringList domains = MissionFormMenus::KnownDomains();
+    domains.sort(Qt::CaseInsensitive);
+    ComboDomainName->addItems(domains);
+    ComboDomainName->setCurrentText(text);
+    m_bActivated = activated;
 }
 
 void frmAnalyzer::BuildComparisonsTab()
@@ -396,16 +427,23 @@ void frmAnalyzer::BuildEditorTab()
         viewRow->addWidget(w);
     }
     viewRow->addStretch(1);
+    // The basket's way of matching, as Find Next will search.
+    LabPartial = AnalyzerNamed(new QLabel(AnalyzerText(23355, QStringLiteral("Using Partial Matching"))),
+                               QStringLiteral("LabPartial"));
+    QFont bold = LabPartial->font();
+    bold.setBold(true);
+    LabPartial->setFont(bold);
+    viewRow->addWidget(LabPartial);
     editorBox->addLayout(viewRow);
-    txtEditor = AnalyzerNamed(new QPlainTextEdit, QStringLiteral("txtEditor"));
+    txtEditor = AnalyzerNamed(new QPlainTextEdit, QStringLiteral("TextBuffer"));
     editorBox->addWidget(txtEditor, 1);
     auto* editorButtons = new QHBoxLayout;
     cmdEditorLoad = AnalyzerNamed(new QPushButton(AnalyzerText(5117, QStringLiteral("&Load Page"))), QStringLiteral("cmdEditorLoad"));
-    cmdFindNext = AnalyzerNamed(new QPushButton(AnalyzerText(23352, QStringLiteral("Find &Next"))), QStringLiteral("cmdFindNext"));
-    cmdEditorSave = AnalyzerNamed(new QPushButton(AnalyzerText(5119, QStringLiteral("Sa&ve Page"))), QStringLiteral("cmdEditorSave"));
+    cmdFindNext = AnalyzerNamed(new QPushButton(AnalyzerText(23352, QStringLiteral("Find &Next"))), QStringLiteral("cmdFindnext"));
+    cmdEditorSave = AnalyzerNamed(new QPushButton(QStringLiteral("Save")), QStringLiteral("cmdSavePage"));
     cmdSavePageAs = AnalyzerNamed(new QPushButton(AnalyzerText(23350, QStringLiteral("Save As..."))),
                                   QStringLiteral("cmdSavePageAs"));
-    cmdEditNow = AnalyzerNamed(new QPushButton(QStringLiteral("E&dit Web Page Now...")), QStringLiteral("cmdEditNow"));
+    cmdEditNow = AnalyzerNamed(new QPushButton(AnalyzerText(23343, QStringLiteral("E&dit Web Page Now..."))), QStringLiteral("cmdEditNow"));
     for (QPushButton* button : {cmdEditorLoad, cmdFindNext, cmdEditorSave, cmdSavePageAs, cmdEditNow})
         editorButtons->addWidget(button);
     editorButtons->addStretch(1);
@@ -432,17 +470,10 @@ void frmAnalyzer::BuildEditorTab()
     });
     connect(cmdEditorSave, &QPushButton::clicked, this, [this] {
         if (!m_editor.SavePage())
-            lblStatus->setText(AnalyzerText(5121, QStringLiteral("The page could not be saved.")));
+            PageNotSaved(m_editor.PagePath());
         ShowEditorState();
     });
-    connect(cmdFindNext, &QPushButton::clicked, this, [this] {
-        PageEditorSearch::Options options;
-        options.partialMatching = keywordBasket->PartialMatch();
-        options.caseSensitive = keywordBasket->CaseSensitive();
-        if (m_editor.FindNext(keywordBasket->SelectedKeyword(), options) != PageEditorSearch::Outcome::Found)
-            lblStatus->setText(AnalyzerText(5122, QStringLiteral("No more matches.")));
-        txtEditor->setFocus();
-    });
+    connect(cmdFindNext, &QPushButton::clicked, this, &frmAnalyzer::cmdFindNext_Click);
     // The user's own editor on the page file; a failed start disables the button.
     connect(cmdEditNow, &QPushButton::clicked, this, [this] {
         const auto start = [](const QString& program, const QStringList& arguments) {
@@ -605,6 +636,24 @@ void frmAnalyzer::keyPressEvent(QKeyEvent* event)
         event->accept();
         cmdCancel->click();
         return;
+    }
+    // Enter is Start's, as a dialog's default button, where the control with
+    // the focus leaves it: a focused button takes it for itself, and the
+    // keyword basket and the editor keep it for their own lines.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool ownLines = focus && (focus == txtEditor || keywordBasket->isAncestorOf(focus) || focus == keywordBasket);
+        if (!ownLines) {
+            event->accept();
+            if (auto* button = qobject_cast<QPushButton*>(focus); button && isAncestorOf(button)) {
+                if (button->isEnabled())
+                    button->click();
+            } else if (cmdStart->isEnabled()) {
+                cmdStart->click();
+            }
+            return;
+        }
     }
     ChildWindow::keyPressEvent(event);
 }
@@ -814,13 +863,18 @@ QString frmAnalyzer::AskSaveAsPath() const
 {
     // The suggested name in the folder the mission dialogs start in; the
     // chosen folder is where the next one starts.
+    // A name the file system would refuse brings the dialog back.
     const QString suggested = CriticMissionFile::SuggestedFileName(ComboDomainName->currentText(), txtPage->text());
-    const QString path = FileDialogs::SaveFile(
-        AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")),
-        CommonProcs::JoinPath(MissionFileDialogs::StartFolder(), CommonProcs::FileNamePart(suggested)),
-        AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
-    if (!path.isEmpty())
-        MissionFileDialogs::RememberFolder(path);
+    QString path;
+    do {
+        path = FileDialogs::SaveFile(
+            AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")),
+            CommonProcs::JoinPath(MissionFileDialogs::StartFolder(), CommonProcs::FileNamePart(suggested)),
+            AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
+        if (path.isEmpty())
+            return path;
+    } while (!CommonProcs::CheckPath(path));
+    MissionFileDialogs::RememberFolder(path);
     return path;
 }
 

@@ -105,6 +105,7 @@ public:
     QTabWidget* tabAnalyzer = nullptr;
     // tab 1
     QComboBox* ComboDomainName = nullptr;
+    QPushButton* cmdManageDomains = nullptr; // the user's list of domains
     QLineEdit* txtPage = nullptr;
     QPushButton* CmdSelectfile = nullptr; // "Select..." a local page to analyse
     // tabs 2, 3, 7
@@ -148,6 +149,7 @@ public:
     QPushButton* cmdEditorSave = nullptr;
     QPushButton* cmdFindNext = nullptr;
     QPushButton* cmdEditNow = nullptr;
+    QLabel* LabPartial = nullptr; // the keyword basket's way of matching
     // the button row
     QPushButton* cmdHelp = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -164,6 +166,8 @@ public slots:
     void cmdAddComparisonPage_Click();
     void cmdDeleteComparisonPage_Click();
     void cmdEditNoiseWordList_Click();
+    // The user's domain list edited; the combo's list follows it.
+    void cmdManageDomains_Click();
     // Deletes the mission file and its own report after asking, and closes.
     void mnuFileDelete_Click();
     void mnuFileSaveAs_Click();
@@ -215,7 +219,15 @@ private:
     void ShowEditorState();
     // The editor's page: the file name shown, the view options and loading.
     void SetViewOptions(bool mainPage, bool comparePage);
+    // Reads the page into the emptied editor and selects the first match of
+    // the keyword; a page that is missing or cannot be opened is told.
     void LoadPageIntoEditor(const QString& path);
+    // The next match of the selected keyword, the person told when there is
+    // none (showMessages) or when the search went back to the top.
+    void SearchEditor(bool showMessages);
+    void cmdFindNext_Click();
+    // The box of a page the editor could not write (the old file is kept).
+    void PageNotSaved(const QString& path);
     void optViewPage_Click();
     // Save As asks again while the chosen path is not a usable one.
     void cmdSavePageAs_Click();
@@ -226,8 +238,9 @@ private:
     void cmdViewEditPage_Click();
     // Offers to save the edited page before an analysis or a close.
     void CheckForEditorChange();
-    // Partial matching reconciled with the selected engine.
-    void CheckForPartial();
+    // Partial matching reconciled with the selected engine; ask false leaves
+    // the question for Start (the engine reached by the arrow keys).
+    void CheckForPartial(bool ask = true);
     // The box of a page that could not be downloaded (refused, bad address,
     // an error status of the server).
     void ShowDownloadError(const QString& page);
@@ -247,6 +260,8 @@ private:
     // mission that cannot be started hands back at once, as one that found
     // nothing.
     void StartTopPagesMission();
+    // The end of every Start: the idle state back, and a close asked during the run carried out.
+    void EndStart(bool resumed);
 
     PageEditorModel m_editor{*this};
     QString m_missionPath;
@@ -269,6 +284,8 @@ private:
     bool m_settingView = false;
     bool m_unselectingEngine = false; // the picker's clicks while a disabled engine is cleared
     bool m_shown = false;
+    bool m_engineKeyMove = false;   // the engine list's current row moves by a key
+    QString m_partialCheckedEngine; // the engine whose partial-matching question is settled
     QAction* m_mnuFileSave = nullptr;
     QAction* m_mnuFileSaveAs = nullptr;
     QAction* m_mnuFileDelete = nullptr;

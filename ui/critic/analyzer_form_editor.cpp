@@ -75,9 +75,77 @@ void frmAnalyzer::LoadPageIntoEditor(const QString& path)
 {
     SetText(QString());
     m_editor.TextBufferChanged();
-    if (!m_editor.LoadEditor(path))
-        lblStatus->setText(EditorText(5120, QStringLiteral("The page could not be read.")));
+    const QString name = path.trimmed();
+    if (name.isEmpty() || !QFileInfo::exists(name)) {
+        Prompt::Message(EditorText(8750, QStringLiteral("Please select a local file for editing or run the Rode Zarazi so "
+                                                        "it \\r\\ncan be downloaded for local editing.")),
+                        PromptButtons::Ok, PromptIcon::Exclamation, EditorText(501, QStringLiteral("File Error")));
+        tabAnalyzer->setCurrentIndex(3);
+        ShowEditorState();
+        return;
+    }
+    QString error;
+    if (!m_editor.LoadEditor(name, &error)) {
+        const qsizetype dash = error.indexOf(QStringLiteral(" - "));
+        Prompt::Message(CommonProcs::FillPlaceholders(EditorText(8754, QStringLiteral("File Error %1 - %2\\r\\nLoad Aborted!")),
+                                                      {QStringLiteral("%1"), error.left(dash), QStringLiteral("%2"),
+                                                       dash < 0 ? QString() : error.mid(dash + 3)}),
+                        PromptButtons::Ok, PromptIcon::Critical, EditorText(8755, QStringLiteral("File Open Error")));
+        ShowEditorState();
+        return;
+    }
+    // The first match of the keyword, searched quietly.
+    if (!keywordBasket->Keywords().isEmpty())
+        SearchEditor(false);
     ShowEditorState();
+}
+
+void frmAnalyzer::SearchEditor(bool showMessages)
+{
+    const QString keyword = keywordBasket->SelectedKeyword();
+    PageEditorSearch::Options options;
+    options.exactPhrase = ModAnalyzer::IsQuoted(AnalyzerStartChecks::CollapseSpaces(keyword.trimmed()));
+    options.partialMatching = keywordBasket->PartialMatch() && !options.exactPhrase;
+    options.caseSensitive = keywordBasket->CaseSensitive();
+    const PageEditorSearch::Outcome outcome = m_editor.FindNext(keyword, options);
+    if (outcome == PageEditorSearch::Outcome::Found) {
+        if (txtEditor->isVisible()) {
+            txtEditor->setEnabled(true);
+            txtEditor->setFocus();
+        }
+        return;
+    }
+    // The search that loading starts tells nothing, also when a large page's
+    // windows hold no match.
+    const QString shown = ModAnalyzer::RemoveQuotes(keyword).trimmed();
+    if (!showMessages || shown.isEmpty())
+        return;
+    if (outcome == PageEditorSearch::Outcome::NotFound) {
+        const QString text = shown.contains(u' ')
+                                 ? EditorText(8758, QStringLiteral("The phrase '%1' was not found."))
+                                 : EditorText(8759, QStringLiteral("The keyword '%1' was not found."));
+        Prompt::Message(QString(text).replace(QStringLiteral("%1"), shown), PromptButtons::Ok, PromptIcon::Information,
+                        EditorText(8760, QStringLiteral("Keywords Not Found")));
+        return;
+    }
+    Prompt::Message(EditorText(8761, QStringLiteral("No more matches found.")), PromptButtons::Ok, PromptIcon::None,
+                    QString());
+}
+
+void frmAnalyzer::cmdFindNext_Click()
+{
+    const QString keyword = AnalyzerStartChecks::CollapseSpaces(keywordBasket->SelectedKeyword().trimmed());
+    if (keyword.isEmpty()) {
+        Prompt::Message(AnalyzerStartChecks::KeywordRequiredText(keywordBasket->KeywordCount()), PromptButtons::Ok,
+                        PromptIcon::Exclamation, EditorText(8706, QStringLiteral("Keyword Required")));
+        tabAnalyzer->setCurrentIndex(1);
+        keywordBasket->FocusKeywordsControl();
+        return;
+    }
+    // A phrase in quotes is found as written: partial matching goes off in the basket too.
+    if (ModAnalyzer::IsQuoted(keyword) && keywordBasket->PartialMatch())
+        keywordBasket->SetPartialMatch(false);
+    SearchEditor(true);
 }
 
 void frmAnalyzer::optViewPage_Click()
@@ -135,8 +203,16 @@ void frmAnalyzer::cmdSavePageAs_Click()
     txtPage->setText(path);
     txtPageName->setText(path);
     if (!m_editor.SavePageAs(path))
-        lblStatus->setText(EditorText(5121, QStringLiteral("The page could not be saved.")));
+        PageNotSaved(path);
     ShowEditorState();
+}
+
+void frmAnalyzer::PageNotSaved(const QString& path)
+{
+    lblStatus->setText(EditorText(5121, QStringLiteral("The page could not be saved.")));
+    Prompt::Message(EditorText(5901, QStringLiteral("Error opening %1.")).replace(QStringLiteral("%1"), path)
+                        + QStringLiteral("\r\n\r\n") + m_editor.LastSaveError(),
+                    PromptButtons::Ok, PromptIcon::Exclamation, EditorText(8755, QStringLiteral("File Open Error")));
 }
 
 void frmAnalyzer::CmdSelectfile_Click()
@@ -244,14 +320,14 @@ void frmAnalyzer::CheckForEditorChange()
         const QString page = txtPageName->text().trimmed().isEmpty() ? m_editor.PagePath() : txtPageName->text().trimmed();
         m_request.Page_FilePath_Name = page;
         if (!m_editor.SavePageAs(page))
-            lblStatus->setText(EditorText(5121, QStringLiteral("The page could not be saved.")));
+            PageNotSaved(page);
         ShowEditorState();
     } else if (always == 0) {
         cmdSavePageAs_Click();
     }
 }
 
-void frmAnalyzer::CheckForPartial()
+void frmAnalyzer::CheckForPartial(bool ask)
 {
     AnalyzerOptionRules::PartialMatching basket;
     basket.partialMatch = keywordBasket->PartialMatch();
@@ -259,9 +335,11 @@ void frmAnalyzer::CheckForPartial()
     const QString engine = engineList->SelectedItem();
     const bool exact = keywordBasket->ExactMatch() || ModAnalyzer::IsQuoted(keywordBasket->SelectedKeyword());
     const bool catalog = !engine.isEmpty() && !exact && CheckForEngineCatalog();
-    AnalyzerOptionRules::CheckForPartial(
+    const bool settled = AnalyzerOptionRules::CheckForPartial(
         engine, exact, catalog, GlobalModule::EngineKB().GetValue(engine.trimmed(), QStringLiteral("EnablePartialMatching")),
-        basket);
+        basket, ask);
+    // Start asks only about an engine whose question is still open.
+    m_partialCheckedEngine = settled ? engine : QString();
     if (basket.partialMatchEnabled != keywordBasket->PartialMatchEnabled())
         keywordBasket->SetPartialMatchEnabled(basket.partialMatchEnabled);
     if (basket.partialMatch != keywordBasket->PartialMatch())

@@ -17,6 +17,7 @@
 #include "services/web_page_files.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/report_settings.h"
+#include "ui/controls/treelist.h"
 #include "ui/critic/edit_noise_words_form.h"
 #include "ui/critic/sel_comparison_page_form.h"
 #include "ui/keywords/keyword_basket.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -237,6 +239,7 @@ void frmAnalyzer::ConnectOptions()
     connect(cmdEditNoiseWordList, &QPushButton::clicked, this, &frmAnalyzer::cmdEditNoiseWordList_Click);
     connect(engineList, &EngineList::Click, this, [this] { EngineList1_Click(); });
     connect(keywordBasket, &KeywordBasket::StatusChange, this, [this] { MarkChanged(); });
+    connect(keywordBasket, &KeywordBasket::UpdateCritic, this, [this](const QString& caption) { LabPartial->setText(caption); });
     connect(reportSettings, &ReportSettings::SettingsChanged, this, [this] { MarkChanged(); });
 }
 
@@ -393,7 +396,11 @@ void frmAnalyzer::EngineList1_Click()
     if (m_bActivated && !m_applyingRules) {
         // The notice is not shown under CHKCRITIC, whose check walks every engine.
         DisabledEngineNotice(!GlobalModule::Switches().gbCheckCritic);
-        CheckForPartial();
+        // Moving through the list by keys asks nothing; a click on another
+        // engine does, once (a click on its regional tab or on the same row
+        // again is no change of engine).
+        if (engine.isEmpty() || engine != m_partialCheckedEngine)
+            CheckForPartial(!m_engineKeyMove);
         UpdateLinkPopOption(chkLinkPop->isChecked() ? 1 : 0);
         const bool applying = m_applyingRules;
         m_applyingRules = true;
@@ -474,8 +481,30 @@ void frmAnalyzer::TabChanged(int index)
 
 bool frmAnalyzer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == engineList->Tree(0) || watched == engineList->Tree(1)) {
+        if (event->type() == QEvent::KeyPress) {
+            // The row the key reaches is chosen while the key is handled.
+            m_engineKeyMove = true;
+            QTimer::singleShot(0, this, [this] { m_engineKeyMove = false; });
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            m_engineKeyMove = false;
+        }
+    }
     if (event->type() == QEvent::FocusIn && watched == txtPageName && m_bActivated && !m_running)
         txtPageName_GotFocus();
+    // Coming into the count box selects the count, into the page box puts
+    // the caret after the page (after the click that brought the focus).
+    if (event->type() == QEvent::FocusIn && (watched == txtTopXXCount || watched == txtPage)) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, edit, [edit, count = watched == txtTopXXCount] {
+            if (!edit->hasFocus())
+                return;
+            if (count)
+                edit->selectAll();
+            else if (!edit->text().isEmpty())
+                edit->end(false);
+        });
+    }
     // Leaving a field, not the window going to the back behind a box.
     if (event->type() == QEvent::FocusOut && m_bActivated && !m_running && !m_applyingRules) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

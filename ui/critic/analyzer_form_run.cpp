@@ -11,11 +11,13 @@
 #include "critic/critic_mission_file.h"
 #include "critic/mod_analyzer.h"
 #include "critic/mod_analyzer_top_pages.h"
+#include "critic/page_download.h"
 #include "critic/top_pages_check.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
+#include "reporter/mission_options.h"
 #include "core/data_store.h"
 #include "services/global_stores.h"
 #include "ui/controls/engine_list.h"
@@ -187,11 +189,28 @@ void frmAnalyzer::cmdStart_Click()
     cmdStart->setEnabled(false);
     const bool resumed = m_bReporterReturnAfterMission;
 
+    // The domain as every mission window checks it: one domain, a page name
+    // in it only when the person confirms it. A refused domain stays as typed.
+    {
+        QString domain = ComboDomainName->currentText();
+        bool failed = false;
+        const QString checked = MissionModule::CheckDomainText(domain, failed, true, false, false);
+        if (failed) {
+            tabAnalyzer->setCurrentIndex(0);
+            if (ComboDomainName->isEnabled())
+                ComboDomainName->setFocus();
+            EndStart(resumed);
+            return;
+        }
+        if (checked != ComboDomainName->currentText())
+            ComboDomainName->setCurrentText(checked);
+    }
+
     // A bare page name is a page at the domain.
     if (const QString formatted = AnalyzerPageFields::FormatPagename(txtPage->text(), ComboDomainName->currentText());
         formatted != txtPage->text())
         txtPage->setText(formatted);
-    if (!resumed)
+    if (!resumed && engineList->SelectedItem() != m_partialCheckedEngine)
         CheckForPartial();
     AnalyzerStartChecks::StartFields fields;
     fields.Domain = ComboDomainName->currentText().trimmed();
@@ -202,7 +221,8 @@ void frmAnalyzer::cmdStart_Click()
     fields.EngineName = engineList->SelectedItem();
     fields.EnableQuotesMatching =
         GlobalModule::EngineKB().GetValue(fields.EngineName, QStringLiteral("EnableQuotesMatching"));
-    fields.NoiseWords = chkIgnoreNoiseWords->isChecked() ? m_sNoiseWords : QString();
+    // The keyword loses the engine's noise words whether or not the analysis ignores them.
+    fields.NoiseWords = m_sNoiseWords;
     fields.IgnoreSmallWords = chkIgnoreSmallWords->isChecked();
     fields.NoiseWordSize = txtNoiseWordSize->text();
     fields.CompareToEngineStats = chkCompareToEngineStats->isChecked();
@@ -259,6 +279,7 @@ void frmAnalyzer::cmdStart_Click()
     if (passed)
         passed = AnalyzerStartChecks::CheckTopCount(fields, stop);
 
+    bool cancelledRun = false; // "Cancel Run" to the outdated list: ends as a stopped run
     if (passed && m_request.TopXXCount > 0) {
         TopPagesCheck::Fields top;
         top.Domain = fields.Domain;
@@ -301,9 +322,9 @@ void frmAnalyzer::cmdStart_Click()
                 }
                 if (answer == 3) {
                     passed = false;
+                    cancelledRun = true;
                     stop.Tab = 4;
                     stop.Focus = QStringLiteral("txtTopXXCount");
-                    lblStatus->setText(RunText(8745, QStringLiteral("Rirodi Run Cancelled!")));
                 }
             }
         }
@@ -314,6 +335,12 @@ void frmAnalyzer::cmdStart_Click()
             tabAnalyzer->setCurrentIndex(stop.Tab - 1);
         if (QWidget* focus = findChild<QWidget*>(stop.Focus); focus && focus->isEnabled())
             focus->setFocus();
+        if (cancelledRun) {
+            // A cancelled run, as a stopped one: the mission is offered for saving next time.
+            m_request.AnalyzeRequest = 1;
+            m_bModified = true;
+            lblStatus->setText(RunText(8745, QStringLiteral("Rirodi Run Cancelled!")));
+        }
     } else {
         m_request.DoLinkPopularity = chkLinkPop->isChecked();
         if (m_request.DoLinkPopularity)
@@ -326,12 +353,13 @@ void frmAnalyzer::cmdStart_Click()
         lblStatus->setText(RunText(5114, QStringLiteral("Analyzing...")));
         const QString report = ModAnalyzer::AnalyzePage(m_request, QString());
         IAnalyzerForm::SetRunningForm(nullptr);
-        if (m_kept.ResultsPath != report)
-            m_bModified = true; // the mission file keeps its latest report
         m_kept.ResultsPath = report;
         const bool cancelled = m_stopRequested || AnalysisFlags::Instance().g_bCancelAnalysis;
         LeaveRunState();
         m_request.AnalyzeRequest = 1;
+        // Every run, ended or stopped, leaves the mission to be offered for
+        // saving: the file keeps its latest report and request.
+        m_bModified = true;
         if (cancelled) {
             AnalysisFlags::Instance().g_bCancelAnalysis = false;
             m_stopRequested = false;
@@ -345,8 +373,13 @@ void frmAnalyzer::cmdStart_Click()
             if (!analysed.isEmpty() && !analysed.contains(QStringLiteral("http://"), Qt::CaseInsensitive)
                 && !analysed.contains(QStringLiteral("https://"), Qt::CaseInsensitive)) {
                 txtPageName->setText(analysed);
+                lblStatus->setText(RunText(8746, QStringLiteral("Loading Editor")));
                 LoadPageIntoEditor(analysed);
+                // The editor holds the main page now, whichever page it showed before.
+                SetViewOptions(true, false);
+                ShowEditorState();
             }
+            lblStatus->clear();
             if (report.isEmpty()) {
                 lblStatus->setText(RunText(5115, QStringLiteral("No report was made.")));
                 if (AnalysisFlags::Instance().g_bMainPageDownloadFailed) {
@@ -361,6 +394,11 @@ void frmAnalyzer::cmdStart_Click()
             }
         }
     }
+    EndStart(resumed);
+}
+
+void frmAnalyzer::EndStart(bool resumed)
+{
     if (m_running && !m_waitingForTopPages)
         LeaveRunState();
     // Only the Start that the collecting mission's end called resumes it; the
@@ -375,10 +413,31 @@ void frmAnalyzer::cmdStart_Click()
 
 void frmAnalyzer::ShowDownloadError(const QString& page)
 {
-    Prompt::Message(RunText(8780, QStringLiteral("Unable to download the file for %1.\\r\\nServer returned an error.\\r\\n"
-                                                 "Verify the spelling/format and try again."))
-                        .replace(QStringLiteral("%1"), page),
-                    PromptButtons::Ok, PromptIcon::Exclamation, RunText(8781, QStringLiteral("Download Error")));
+    // A server that answered with an error is told in the box's own words;
+    // where no server answered, the box says what happened instead.
+    using Failure = HttpResponse::Failure;
+    const Failure failure = ModAnalyzer::LastDownloadFailure();
+    QString text;
+    if (failure == Failure::None || failure == Failure::HttpStatus || failure == Failure::BadResponse) {
+        text = RunText(8780, QStringLiteral("Unable to download the file for %1.\\r\\nServer returned an error.\\r\\n"
+                                            "Verify the spelling/format and try again."));
+    } else {
+        QString what;
+        switch (failure) {
+        case Failure::HostNotFound: what = QStringLiteral("No host of that name was found."); break;
+        case Failure::ConnectionRefused: what = QStringLiteral("The server refused the connection."); break;
+        case Failure::TimedOut: what = QStringLiteral("No server answered in time."); break;
+        case Failure::ConnectionClosed: what = QStringLiteral("The server closed the connection without an answer."); break;
+        case Failure::Other: what = QStringLiteral("No connection to the server could be made."); break;
+        default:
+            what = QStringLiteral("No answer came from the server (%1).").arg(HttpResponse::FailureName(failure));
+            break;
+        }
+        text = QStringLiteral("Unable to download the file for %1.\\r\\n") + what
+               + QStringLiteral("\\r\\nVerify the spelling/format and try again.");
+    }
+    text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n")).replace(QStringLiteral("%1"), page);
+    Prompt::Message(text, PromptButtons::Ok, PromptIcon::Exclamation, RunText(8781, QStringLiteral("Download Error")));
 }
 
 void frmAnalyzer::Analyze()

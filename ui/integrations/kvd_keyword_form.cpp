@@ -143,10 +143,15 @@ void frmKVDKeyword::Form_Load()
         option->setChecked(false);
         option->setAutoExclusive(true);
     }
-    if (EditConnectionName.isEmpty())
+    // A new connection starts on the hosted service's account: the boxes
+    // shown are always those of the kind chosen, and those that are checked.
+    if (EditConnectionName.isEmpty()) {
+        SelectServiceOption(0);
         return;
+    }
     KvdKeywordEditor::Entries entries;
     if (!KvdKeywordEditor::Load(EditConnectionName, &entries)) {
+        SelectServiceOption(0);
         Control<QLineEdit>("TextName")->setText(EditConnectionName);
         Prompt::Message(QStringLiteral("Connection \"%1\" does not exist. Please enter applicable information to restore "
                                        "this connection.")

@@ -1,4 +1,5 @@
 #include "ui/mission_manager/mission_manager_form.h"
+#include "platform/nested_wait.h"
 
 #include "mission_manager/imission_manager_host.h"
 #include "mission_manager/mission_file_commands.h"
@@ -10,6 +11,7 @@
 #include "platform/trace_log.h"
 #include "scheduler/scheduler_application.h"
 #include "services/global_stores.h"
+#include "ui/mission_manager/folder_box_input.h"
 #include "ui/mission_manager/mission_manager_layout.h"
 #include "ui/mission_manager/schedule_event_form.h"
 #include "ui/twips.h"
@@ -25,10 +27,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -80,6 +85,8 @@ frmMissionManager::frmMissionManager(IMissionManagerHost& host, QWidget* parent)
 
 frmMissionManager::~frmMissionManager()
 {
+    // The folder box may lose the focus while the window goes.
+    disconnect(m_missionBoxInput, nullptr, this, nullptr);
     if (MissionManagerInstance() == this)
         SetMissionManagerInstance(nullptr);
     SchedulerApplication::SetEditor(nullptr);
@@ -139,6 +146,7 @@ void frmMissionManager::BuildControls()
     mlstWebpages = picWebPages->mlstWebpages;
     connect(picWebPages, &WebPagesTab::HelpRequested, this, [this] { ShowHelp(); });
     connect(picWebPages, &WebPagesTab::RenameRequested, this, [this] { StartRenameIn(mlstWebpages); });
+    connect(picWebPages, &WebPagesTab::LoadSwitch, this, [this](bool enabled) { EnableControls(enabled); });
 
     tabMain->addTab(picWebPages, QStringLiteral("2. Web Pages"));
 
@@ -185,11 +193,10 @@ void frmMissionManager::BuildControls()
     connect(tmrCacheTimer, &QTimer::timeout, this, &frmMissionManager::tmrCacheTimer_Timer);
 
     connect(cboFilter, &QComboBox::activated, this, [this] { cboFilter_Click(); });
-    connect(cboMissionMRUFolder, &QComboBox::activated, this, [this] {
-        EnableControls(false);
-        AddFolderToMissionMRU(cboMissionMRUFolder->currentText());
-        EnableControls(true);
-    });
+    m_missionBoxInput = new FolderBoxInput(cboMissionMRUFolder);
+    connect(m_missionBoxInput, &FolderBoxInput::Typed, this, [this] { cboMissionMRUFolder_LostFocus(); });
+    connect(m_missionBoxInput, &FolderBoxInput::Picked, this,
+            [this](int index) { cboMissionMRUFolder_Click(index); });
     connect(cmdSelectMissionFolder, &QPushButton::clicked, this, [this] {
         const QString chosen = FileDialogs::BrowseForFolder(m_missions.Folder(), QStringLiteral("Select Mission Folder"));
         if (chosen.isEmpty())
@@ -231,6 +238,18 @@ void frmMissionManager::BuildControls()
     connect(mlstMissions, &MultiList::BeforeHScroll, txtRenameFile, &QWidget::hide);
     connect(mlstWebpages, &MultiList::BeforeVScroll, txtRenameFile, &QWidget::hide);
     connect(mlstWebpages, &MultiList::BeforeHScroll, txtRenameFile, &QWidget::hide);
+
+    // Escape puts the window away, whatever control has the focus; it keeps
+    // its lists and folders until it is shown again. In the rename box it
+    // only ends the renaming.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (txtRenameFile->isVisible())
+            txtRenameFile->hide();
+        else
+            HideWindow();
+    });
 }
 
 int frmMissionManager::Px(double twips) const
@@ -262,23 +281,72 @@ void frmMissionManager::ShowMissionList(int FilterType)
 {
     TraceScope trace(QStringLiteral("frmMissionManager"), QStringLiteral("Sub ShowMissionList"),
                      {{QStringLiteral("FilterType"), FilterType}});
+    // Entered again while the lists fill (the scan lets events run): nothing.
+    if (m_showBusy)
+        return;
+    m_showBusy = true;
+    const auto done = qScopeGuard([this] { m_showBusy = false; });
+    const int filter = MissionListRules::FilterOfShowArgument(FilterType);
+    auto selectFilter = [this, filter] {
+        if (m_filter == filter)
+            return;
+        cboFilter->setCurrentIndex(filter);
+        cboFilter_Click();
+    };
     if (!m_loaded) {
         m_loaded = true;
         const QString fallback = GlobalModule::DefaultMissionFolder();
         for (const FolderMru::Item& item : m_missionMru.Load(fallback))
             cboMissionMRUFolder->addItem(item.Folder);
-        m_filter = MissionListRules::FilterOfShowArgument(FilterType);
+        m_filter = filter;
         cboFilter->setCurrentIndex(m_filter);
         SpecifyMissionColumns();
         EnableControls(false);
         picWebPages->Load(fallback);
         AddFolderToMissionMRU(m_missionMru.Current());
         EnableControls(true);
-    } else if (m_filter != MissionListRules::FilterOfShowArgument(FilterType)) {
-        cboFilter->setCurrentIndex(MissionListRules::FilterOfShowArgument(FilterType));
-        cboFilter_Click();
+    } else if (IsActiveChild()) {
+        selectFilter();
+        tabMain->setCurrentIndex(0);
+        setFocus();
+    } else {
+        // Shown again: the missions, whatever tab was in front before.
+        const bool redraw = mlstMissions->EnableRedraw();
+        mlstMissions->SetEnableRedraw(false);
+        tabMain->setCurrentIndex(0);
+        selectFilter();
+        if (QMdiSubWindow* sub = SubWindow())
+            sub->show();
+        show();
+        NestedWait::ProcessEvents("frmMissionManager::ShowMissionList");
+        mlstMissions->SetEnableRedraw(redraw);
     }
     show();
+}
+
+bool frmMissionManager::IsActiveChild() const
+{
+    if (!isVisible())
+        return false;
+    if (QMdiSubWindow* sub = SubWindow())
+        return sub->isVisible() && sub->mdiArea() != nullptr && sub->mdiArea()->activeSubWindow() == sub;
+    return isActiveWindow();
+}
+
+void frmMissionManager::HideWindow()
+{
+    QMdiSubWindow* sub = SubWindow();
+    if (sub == nullptr) {
+        hide();
+        return;
+    }
+    sub->hide();
+    // Another window of the main window, or none, is the active one now.
+    if (QMdiArea* area = sub->mdiArea(); area != nullptr && area->activeSubWindow() == sub) {
+        area->activateNextSubWindow();
+        if (area->activeSubWindow() == sub)
+            area->setActiveSubWindow(nullptr);
+    }
 }
 
 int frmMissionManager::CurrentType() const
@@ -302,14 +370,74 @@ void frmMissionManager::AddFolderToMissionMRU(const QString& folder)
     SpecifyMissionColumns();
     m_missions.SetFolder(folder);
     if (!QFileInfo(folder).isDir()) {
-        mlstMissions->Clear();
-        mlstMissions->AddItem(false, 0, {QString::fromLatin1(NotExistText)});
-        mlstMissions->SetItemData(1, -1);
+        ShowMissionNotExist();
         return;
     }
     m_missionWatcher.SetFolder(folder);
     m_missionWatcher.SetWatching(true);
     m_missions.Populate();
+}
+
+bool frmMissionManager::MissionNotExistShown() const
+{
+    return mlstMissions->Count() == 1 && mlstMissions->ItemData(1) == -1;
+}
+
+void frmMissionManager::ShowMissionNotExist()
+{
+    mlstMissions->Clear();
+    mlstMissions->SetColumnWidth(1, 5000);
+    mlstMissions->AddItem(false, 1, {QString::fromLatin1(NotExistText)});
+    mlstMissions->SetItemData(1, -1);
+    lblMissionsListed->setText(QStringLiteral("0"));
+}
+
+void frmMissionManager::cboMissionMRUFolder_LostFocus()
+{
+    const bool notExistShown = MissionNotExistShown();
+    const QString typed = FolderMru::TypedFolder(cboMissionMRUFolder->currentText());
+    if (!FolderMru::AppliesTyped(typed, m_missionMru.Current(), notExistShown))
+        return;
+    if (QFileInfo(typed).isDir()) {
+        EnableControls(false);
+        AddFolderToMissionMRU(typed);
+        EnableControls(true);
+    } else {
+        // The box, the folders kept and the watcher stay as they are.
+        ShowMissionNotExist();
+    }
+}
+
+void frmMissionManager::cboMissionMRUFolder_Click(int index)
+{
+    if (m_missionPickBusy) {
+        cboMissionMRUFolder->setCurrentIndex(0);
+        return;
+    }
+    const QList<FolderMru::Item> items = m_missionMru.Items();
+    if (index < 0 || index >= items.size())
+        return;
+    m_missionPickBusy = true;
+    const auto done = qScopeGuard([this] { m_missionPickBusy = false; });
+    m_missionWatcher.SetWatching(false);
+    const FolderMru::Item picked = items.at(index);
+    if (!QFileInfo(picked.Folder).isDir()) {
+        // A folder gone since it was listed leaves the list of folders; the
+        // box shows what was picked, and the list says it is not there
+        // unless it was the current folder.
+        m_missionMru.Remove(picked.Slot);
+        cboMissionMRUFolder_LostFocus();
+        cboMissionMRUFolder->removeItem(index);
+        if (index == 0)
+            cboMissionMRUFolder->setCurrentIndex(0);
+        else
+            cboMissionMRUFolder->setEditText(picked.Folder);
+        return;
+    }
+    EnableControls(false);
+    lblMissionsListed->setText(QStringLiteral("0"));
+    AddFolderToMissionMRU(picked.Folder);
+    EnableControls(true);
 }
 
 void frmMissionManager::AddFolderToWebpageMRU(const QString& folder)

@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+class FolderBoxInput;
 class IMissionManagerHost;
 class QComboBox;
 class QFrame;
@@ -104,6 +105,10 @@ protected:
 
 private:
     void BuildControls();
+    // Whether the window is shown and the main window's active child.
+    bool IsActiveChild() const;
+    // Escape: the window goes out of sight, keeping all it holds.
+    void HideWindow();
     int Px(double twips) const;
     void SpecifyMissionColumns();
     // The columns of default width share the list's width.
@@ -114,6 +119,13 @@ private:
     void StartRenameIn(MultiList* list);
     void FinishRename();
     void cboFilter_Click();
+    // The mission folder box: the text typed (Enter, or the focus leaving the
+    // box) and a pick from its list.
+    void cboMissionMRUFolder_LostFocus();
+    void cboMissionMRUFolder_Click(int index);
+    // The list's one row that says the folder typed does not exist.
+    bool MissionNotExistShown() const;
+    void ShowMissionNotExist();
     void cmdNew_Click();
     void cmdOpen_Click();
     void cmdRun_Click();
@@ -139,6 +151,9 @@ private:
     qint32 m_compareCounter = 0;
     bool m_loaded = false;
     bool m_sortBusy = false;
+    bool m_missionPickBusy = false;
+    bool m_showBusy = false;
+    FolderBoxInput* m_missionBoxInput = nullptr;
     MultiList* m_renameList = nullptr; // the list whose row the rename box edits
     QLabel* m_lblMissionsListedLabel = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "services/web_page_files.h"
+#include "ui/mission_manager/folder_box_input.h"
+#include "ui/twips.h"
 
 #include <algorithm>
 
@@ -101,8 +103,9 @@ WebPagesTab::WebPagesTab(IMissionManagerHost& host, QWidget* parent)
     addItem(mnuWebPagePopupLinkCheck, "mnuWebPagePopupLinkCheck", "Link Check", &WebPagesTab::LinkCheck);
     mnuWebPagePopup->setDefaultAction(mnuWebPagePopupBrowse);
 
-    connect(cboWebPageMRUFolder, &QComboBox::activated, this,
-            [this] { AddFolderToWebpageMRU(cboWebPageMRUFolder->currentText()); });
+    m_boxInput = new FolderBoxInput(cboWebPageMRUFolder);
+    connect(m_boxInput, &FolderBoxInput::Typed, this, [this] { cboWebPageMRUFolder_LostFocus(); });
+    connect(m_boxInput, &FolderBoxInput::Picked, this, [this](int index) { cboWebPageMRUFolder_Click(index); });
     connect(cmdSelectWebPageFolder, &QPushButton::clicked, this, [this] {
         const QString chosen = FileDialogs::BrowseForFolder(m_folder, QStringLiteral("Select Web Page Folder"));
         if (!chosen.isEmpty())
@@ -154,6 +157,12 @@ WebPagesTab::WebPagesTab(IMissionManagerHost& host, QWidget* parent)
     });
 }
 
+WebPagesTab::~WebPagesTab()
+{
+    // The folder box may lose the focus while the tab goes.
+    disconnect(m_boxInput, nullptr, this, nullptr);
+}
+
 void WebPagesTab::Place(const MissionManagerLayout::Places& p, const std::function<int(double)>& px)
 {
     using namespace MissionManagerLayout;
@@ -162,6 +171,40 @@ void WebPagesTab::Place(const MissionManagerLayout::Places& p, const std::functi
     PlaceControl(cmdWebpageHelp, p.cmdWebpageHelp, px);
     PlaceControl(mlstWebpages, p.mlstWebpages, px);
     PlaceListedCount(m_listedLabel, p.lblWebpagesListedLabel, lblWebPagesListed, p.lblWebPagesListed, px);
+    SpreadDefaultColumns();
+}
+
+void WebPagesTab::ApplyColumnWidths()
+{
+    const int widthKeys[] = {1, 11, 3};
+    for (int column = 1; column <= 3 && column <= mlstWebpages->ColumnCount(); ++column)
+        mlstWebpages->SetColumnWidth(column, MissionListRules::StoredColumnWidth(widthKeys[column - 1]));
+    SpreadDefaultColumns();
+}
+
+void WebPagesTab::SpreadDefaultColumns()
+{
+    // Columns the person never sized share the list's width, so that a name
+    // or a time shows whole while the list has room; a cell still too narrow
+    // ends its text with "...". The not-exist row keeps its own width.
+    if (mlstWebpages->ColumnCount() != 3 || NotExistShown())
+        return;
+    const int widthKeys[] = {1, 11, 3};
+    const double room = Twips::PixelsToTwipsX(std::max(0, mlstWebpages->width() - 24));
+    double used = 0;
+    QList<int> spread;
+    for (int column = 1; column <= 3; ++column) {
+        const float stored = MissionListRules::StoredColumnWidth(widthKeys[column - 1]);
+        if (stored != float(MissionListRules::DefaultColumnWidth))
+            used += stored;
+        else
+            spread << column;
+    }
+    if (spread.isEmpty())
+        return;
+    const double each = std::max<double>(MissionListRules::DefaultColumnWidth, (room - used) / spread.size());
+    for (const int column : spread)
+        mlstWebpages->SetColumnWidth(column, float(each));
 }
 
 void WebPagesTab::Load(const QString& fallbackFolder)
@@ -174,9 +217,7 @@ void WebPagesTab::Load(const QString& fallbackFolder)
     mlstWebpages->AddColumn(QStringLiteral("File Name"));
     mlstWebpages->AddColumn(QStringLiteral("Size"), 2);
     mlstWebpages->AddColumn(QStringLiteral("Last Modified"));
-    const int widthKeys[] = {1, 11, 3};
-    for (int column = 1; column <= 3; ++column)
-        mlstWebpages->SetColumnWidth(column, MissionListRules::StoredColumnWidth(widthKeys[column - 1]));
+    ApplyColumnWidths();
     mlstWebpages->SetShowHeader(true);
     m_watcher.SetPatterns(WebPageList::Patterns(GlobalModule::WebpageExtensions()));
     AddFolderToWebpageMRU(m_mru.Current());
@@ -194,17 +235,69 @@ void WebPagesTab::AddFolderToWebpageMRU(const QString& folder)
     cboWebPageMRUFolder->setCurrentIndex(0);
     m_folder = folder;
     if (!QFileInfo(folder).isDir()) {
-        m_pages.clear();
-        m_pageByName.clear();
-        mlstWebpages->Clear();
-        mlstWebpages->AddItem(false, 0, {QString::fromLatin1(NotExistText)});
-        mlstWebpages->SetItemData(1, -1);
-        lblWebPagesListed->setText(QStringLiteral("0"));
+        ShowNotExist();
         return;
     }
+    if (NotExistShown())
+        ApplyColumnWidths(); // the names' column had the width of that row
     PopulateWebPageList();
     m_watcher.SetFolder(folder);
     m_watcher.SetWatching(true);
+}
+
+void WebPagesTab::ShowNotExist()
+{
+    m_pages.clear();
+    m_pageByName.clear();
+    mlstWebpages->Clear();
+    mlstWebpages->SetColumnWidth(1, 5000);
+    mlstWebpages->AddItem(false, 1, {QString::fromLatin1(NotExistText)});
+    mlstWebpages->SetItemData(1, -1);
+    lblWebPagesListed->setText(QStringLiteral("0"));
+}
+
+void WebPagesTab::cboWebPageMRUFolder_LostFocus()
+{
+    const bool notExistShown = NotExistShown();
+    const QString typed = FolderMru::TypedFolder(cboWebPageMRUFolder->currentText());
+    if (!FolderMru::AppliesTyped(typed, m_mru.Current(), notExistShown))
+        return;
+    if (QFileInfo(typed).isDir())
+        AddFolderToWebpageMRU(typed);
+    else
+        ShowNotExist(); // the box, the folders kept and the watcher stay as they are
+}
+
+void WebPagesTab::cboWebPageMRUFolder_Click(int index)
+{
+    if (m_pickBusy) {
+        cboWebPageMRUFolder->setCurrentIndex(0);
+        return;
+    }
+    const QList<FolderMru::Item> items = m_mru.Items();
+    if (index < 0 || index >= items.size())
+        return;
+    m_pickBusy = true;
+    const auto done = qScopeGuard([this] { m_pickBusy = false; });
+    m_watcher.SetWatching(false);
+    const FolderMru::Item picked = items.at(index);
+    if (!QFileInfo(picked.Folder).isDir()) {
+        // A folder gone since it was listed leaves the list of folders; the
+        // box shows what was picked, and the list says it is not there
+        // unless it was the current folder.
+        m_mru.Remove(picked.Slot);
+        cboWebPageMRUFolder_LostFocus();
+        cboWebPageMRUFolder->removeItem(index);
+        if (index == 0)
+            cboWebPageMRUFolder->setCurrentIndex(0);
+        else
+            cboWebPageMRUFolder->setEditText(picked.Folder);
+        return;
+    }
+    emit LoadSwitch(false);
+    lblWebPagesListed->setText(QStringLiteral("0"));
+    AddFolderToWebpageMRU(picked.Folder);
+    emit LoadSwitch(true);
 }
 
 int WebPagesTab::SortCode() const

@@ -11,6 +11,7 @@
 #include <functional>
 #include <QWidget>
 
+class FolderBoxInput;
 class IMissionManagerHost;
 class QAction;
 class QComboBox;
@@ -25,6 +26,7 @@ class WebPagesTab : public QWidget, public MultiListHost {
     Q_OBJECT
 public:
     WebPagesTab(IMissionManagerHost& host, QWidget* parent = nullptr);
+    ~WebPagesTab() override;
 
     // Reads the tab's folder list (the fallback when none is kept), builds the
     // columns and lists the current folder.
@@ -85,6 +87,9 @@ signals:
     void HelpRequested();
     // F2 or the menu's Rename on a page row: the window's rename box edits it.
     void RenameRequested();
+    // A folder picked from the box is being listed (false) or has been (true):
+    // the window's load panel shows meanwhile.
+    void LoadSwitch(bool enabled);
 
 private:
     void DisplayWebpageItems();
@@ -93,6 +98,15 @@ private:
     void StartEditor(const QString& program);
     void SortBy(int sortIndex);
     bool NotExistShown() const;
+    void ShowNotExist();
+    // The widths kept for the person; the columns of default width share
+    // the list's width.
+    void ApplyColumnWidths();
+    void SpreadDefaultColumns();
+    // The folder box: the text typed (Enter, or the focus leaving the box)
+    // and a pick from its list.
+    void cboWebPageMRUFolder_LostFocus();
+    void cboWebPageMRUFolder_Click(int index);
     // Rebuilds the index from file name to its place in m_pages.
     void IndexPages();
 
@@ -110,5 +124,7 @@ private:
     bool m_viewBusy = false;
     bool m_editBusy = false;
     bool m_deleteBusy = false;
+    bool m_pickBusy = false;
+    FolderBoxInput* m_boxInput = nullptr;
     int m_found = 0;
 };

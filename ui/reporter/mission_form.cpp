@@ -38,6 +38,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -140,6 +142,7 @@ MissionForm::MissionForm(QWidget* parent)
     new SendNowButton(*this);
     m_run->SetDoubleClickMs(QApplication::doubleClickInterval());
     m_model->SetView(this);
+    m_options->ShowSwitchStates();
     // The window sees every key before its controls do.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -167,6 +170,7 @@ bool MissionForm::OpenMission(const QString& path)
         m_initializing = false;
         if (!opened)
             return false;
+        m_options->ShowSwitchStates();
         FillDomainList();
         ElementsChanged();
         setWindowTitle(m_model->Caption());
@@ -187,6 +191,7 @@ void MissionForm::Init(qint16 missionIndex, bool newMission)
     m_model->lNewMission = newMission;
     m_model->Init(missionIndex, newMission);
     m_initializing = false;
+    m_options->ShowSwitchStates();
     FillDomainList();
     ElementsChanged();
     setWindowTitle(m_model->Caption());
@@ -340,8 +345,30 @@ void MissionForm::ShowTab(int tab, int optionsSubtab, const QString& focusContro
             control->setFocus();
             if (auto* box = qobject_cast<QLineEdit*>(control))
                 box->selectAll();
+            else if (auto* lines = qobject_cast<QPlainTextEdit*>(control))
+                lines->selectAll();
         }
     }
+}
+
+void MissionForm::SelectText(const QString& name, int start, int length)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(Control(name))) {
+        box->setSelection(start, length);
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(Control(name))) {
+        // The element's CR LF is one line break in the box.
+        const QString text = Model().Elements().Text(name);
+        const auto shown = [&text](int at) { return at - int(text.left(at).count(QStringLiteral("\r\n"))); };
+        QTextCursor cursor(lines->document());
+        cursor.setPosition(shown(start));
+        cursor.setPosition(shown(start + length), QTextCursor::KeepAnchor);
+        lines->setTextCursor(cursor);
+    }
+}
+
+void MissionForm::CustomizeEmail()
+{
+    cmdCustomizeEmail_Click();
 }
 
 void MissionForm::SetControlEnabled(const QString& name, bool enabled)
@@ -475,8 +502,9 @@ void MissionForm::UpdateMenus()
     enable("mnuMissionPause", m_menuState.MissionPause);
     enable("mnuMissionStop", m_menuState.MissionStop);
     enable("mnuMissionViewResults", m_menuState.ViewResults);
-    if (QWidget* results = Control(QStringLiteral("ResultsButton")))
-        results->setEnabled(m_menuState.ViewResults);
+    // Through the model, so that the button keeps its state when the window
+    // shows its elements again.
+    m_model->SetControlEnabled(QStringLiteral("ResultsButton"), m_menuState.ViewResults);
     if (QWidget* close = Control(QStringLiteral("cmdCancel")))
         close->setEnabled(m_menuState.CloseButton);
     if (MainMDIForm* main = MainMDIForm::Instance())
@@ -528,7 +556,9 @@ bool MissionForm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     try {
         const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
         if ((modifiers & Qt::AltModifier) && key >= Qt::Key_1 && key <= Qt::Key_7) {
-            m_tabBar->setCurrentIndex(key - Qt::Key_1);
+            // Locked for Send Now, the tabs stay where they are.
+            if (!m_model->m_bSendingEmail)
+                m_tabBar->setCurrentIndex(key - Qt::Key_1);
             return true;
         }
         if (key == Qt::Key_Escape) {

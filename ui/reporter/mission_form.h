@@ -99,6 +99,8 @@ public:
     // ---- IMissionFormView
     void ShowTab(int tab, int optionsSubtab, const QString& focusControl) override;
     void SetControlEnabled(const QString& name, bool enabled) override;
+    void SelectText(const QString& name, int start, int length) override;
+    void CustomizeEmail() override;
     void SetTabEnabled(int tab, bool enabled) override;
     void MakeVisible() override;
     bool IsShown() const override { return isVisible(); }
@@ -135,6 +137,8 @@ public slots:
     // The mission's e-mail settings in their dialog: OK writes them into the
     // mission's record (the recipients into the To box too), Cancel leaves them.
     void cmdCustomizeEmail_Click();
+    // Picks the mission that uploads the reports.
+    void cmdSelectUploadMission_Click();
     // mission_form_deep_search.cpp: "Run Analysis NOW (Skip Search)" and
     // "Pause Dp Srch".
     void CmdAnalyzeNow_Click();

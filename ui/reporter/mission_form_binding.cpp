@@ -24,10 +24,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -62,6 +64,8 @@ void MissionForm::BindControls()
             connect(box, &QLineEdit::textEdited, this, [this, name] { ElementEdited(name); });
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             connect(combo, &QComboBox::editTextChanged, this, [this, name] { ElementEdited(name); });
+        } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+            connect(lines, &QPlainTextEdit::textChanged, this, [this, name] { ElementEdited(name); });
         } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
             connect(check, &QCheckBox::clicked, this, [this, name] { ElementEdited(name); });
         } else if (auto* option = qobject_cast<QRadioButton*>(widget)) {
@@ -95,6 +99,7 @@ void MissionForm::BindControls()
     click("cmdSelectText", &MissionForm::cmdSelectText_Click);
     click("cmdLoadURLsFromSubmitter", &MissionForm::cmdLoadURLsFromSubmitter_Click);
     click("cmdCustomizeEmail", &MissionForm::cmdCustomizeEmail_Click);
+    click("cmdSelectUploadMission", &MissionForm::cmdSelectUploadMission_Click);
     m_controls.insert(QStringLiteral("txtURL"), findChild<QWidget*>(QStringLiteral("txtURL")));
 
     // The hosted controls.
@@ -124,6 +129,9 @@ void MissionForm::ElementEdited(const QString& name)
         elements.SetText(name, box->text());
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         elements.SetText(name, combo->currentText());
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+        // The element keeps its lines apart with CR LF, as the record does.
+        elements.SetText(name, lines->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
         elements.SetCheck(name, check->isChecked() ? 1 : 0);
     } else if (qobject_cast<QRadioButton*>(widget)) {
@@ -156,6 +164,10 @@ void MissionForm::ShowElement(const QString& name)
         const QString text = elements.Text(name);
         if (combo->currentText() != text)
             combo->setEditText(text);
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+        const QString text = QString(elements.Text(name)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (lines->toPlainText() != text)
+            lines->setPlainText(text);
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
         const qint32 value = elements.Check(name);
         check->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
@@ -413,6 +425,7 @@ void MissionForm::cmdCustomizeEmail_Click()
         return;
     const EmailSettingsValues after = dialog.Values();
     EmailSettings::ToRecord(after, record);
+    elements.RecordRecipients = record.SMTPto;
     // The recipients go back into the To box as if typed there (which marks
     // the mission); any other setting that changed marks it too.
     if (after.SMTPRecipients != recipients)
@@ -420,6 +433,18 @@ void MissionForm::cmdCustomizeEmail_Click()
     if (after != before || elements.Text(QStringLiteral("lblEmailDate")) != dateLabel
         || elements.Text(QStringLiteral("lblEmailStatus")) != statusLabel)
         Model().SetDataChanged(true);
+    ElementsChanged();
+}
+
+void MissionForm::cmdSelectUploadMission_Click()
+{
+    const QString current = Model().Elements().Text(QStringLiteral("txtUploadMission"));
+    const QString path = FileDialogs::OpenFile(QStringLiteral("Select Upload Mission"),
+                                               current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
+                                               QStringLiteral("Mission Files (*.mis)|*.mis"));
+    if (path.isEmpty())
+        return;
+    Model().Elements().SetText(QStringLiteral("txtUploadMission"), QDir::fromNativeSeparators(path));
     ElementsChanged();
 }
 

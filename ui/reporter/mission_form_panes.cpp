@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -397,25 +398,38 @@ QWidget* MissionForm::BuildEmailPane()
     auto* email = Frame("fraEmailReports");
     auto* emailLayout = new QGridLayout(email);
     emailLayout->addWidget(Check("chkEmail", QStringLiteral("&E-mail reports")), 0, 0, 1, 3);
-    emailLayout->addWidget(new QLabel(QStringLiteral("Recipients:")), 1, 0);
-    emailLayout->addWidget(Edit("txtRecipients"), 1, 1, 1, 2);
+    emailLayout->addWidget(Label("lblEmailAddresses", QStringLiteral("E-mail To:")), 1, 0);
+    // One address a line.
+    auto* recipients = Named(new QPlainTextEdit, "txtRecipients");
+    recipients->setTabChangesFocus(true);
+    recipients->setLineWrapMode(QPlainTextEdit::NoWrap);
+    recipients->setFixedHeight(recipients->fontMetrics().lineSpacing() * 3 + 2 * recipients->frameWidth() + 8);
+    emailLayout->addWidget(recipients, 1, 1, 1, 2);
     emailLayout->addWidget(Check("chkZipAttachment", QStringLiteral("Zip the attachments")), 2, 1);
     emailLayout->addWidget(Check("chkEmailConcise", QStringLiteral("Concise report")), 2, 2);
     emailLayout->addWidget(Check("chkEmailMultipart", QStringLiteral("Multipart message")), 3, 1);
     emailLayout->addWidget(Check("chkEmailKeywordSummary", QStringLiteral("Keyword Summary report")), 3, 2);
     emailLayout->addWidget(Check("chkEmailVisStats", QStringLiteral("Visibility Statistics report")), 4, 1);
     emailLayout->addWidget(Button("cmdCustomizeEmail", QStringLiteral("C&ustomize...")), 4, 2, Qt::AlignRight);
-    emailLayout->addWidget(Label("lblEmailDate", QString()), 5, 1);
-    emailLayout->addWidget(Label("lblEmailStatus", QString()), 5, 2);
+    // The last delivery: when, and how it went.
+    const auto labelled = [](const char* captionName, const QString& caption, const char* valueName) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(Label(captionName, caption));
+        line->addWidget(Label(valueName, QString()), 1);
+        return line;
+    };
+    emailLayout->addLayout(labelled("lblEmailDateLabel", QStringLiteral("Last Sent:"), "lblEmailDate"), 5, 1);
+    emailLayout->addLayout(labelled("lblEmailStatusLabel", QStringLiteral("Status:"), "lblEmailStatus"), 5, 2);
     emailLayout->setColumnStretch(2, 1);
     layout->addWidget(email);
     auto* upload = Frame("fraUploadReports");
     auto* uploadLayout = new QGridLayout(upload);
-    uploadLayout->addWidget(Check("chkUploadReports", QStringLiteral("&Upload reports")), 0, 0, 1, 2);
-    uploadLayout->addWidget(new QLabel(QStringLiteral("Upload mission:")), 1, 0);
+    uploadLayout->addWidget(Check("chkUploadReports", QStringLiteral("&Upload reports")), 0, 0, 1, 3);
+    uploadLayout->addWidget(Label("lblMission", QStringLiteral("Mission:")), 1, 0);
     uploadLayout->addWidget(Edit("txtUploadMission"), 1, 1);
-    uploadLayout->addWidget(Label("lblUploadDate", QString()), 2, 0);
-    uploadLayout->addWidget(Label("lblUploadStatus", QString()), 2, 1);
+    uploadLayout->addWidget(Button("cmdSelectUploadMission", QStringLiteral("Se&lect...")), 1, 2);
+    uploadLayout->addLayout(labelled("lblUploadedDateLabel", QStringLiteral("Last Uploaded:"), "lblUploadDate"), 2, 1);
+    uploadLayout->addLayout(labelled("lblUploadStatusLabel", QStringLiteral("Status:"), "lblUploadStatus"), 2, 2);
     uploadLayout->setColumnStretch(1, 1);
     layout->addWidget(upload);
     layout->addStretch(1);

@@ -112,6 +112,10 @@ void ChildWindow::BuildStandardMenus(const StandardMenus& options)
     connect(AddMenuItem(file, QStringLiteral("mnuFileNew"), QStringLiteral("&New Mission"),
                         QKeySequence(Qt::CTRL | Qt::Key_N)),
             &QAction::triggered, this, [] { OnMain([](MainMDIForm& m) { m.mnuFileNew_Click(); }); });
+    // The tool bar's New list (and through it the New Mission chooser) from the keyboard.
+    connect(AddMenuItem(file, QStringLiteral("mnuFileNewList"), QStringLiteral("New from &List..."),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),
+            &QAction::triggered, this, [] { OnMain([](MainMDIForm& m) { m.ShowNewListFromKeyboard(); }); });
     connect(AddMenuItem(file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open Mission..."),
                         QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, [] { OnMain([](MainMDIForm& m) { m.mnuFileOpen_Click(); }); });
@@ -187,6 +191,9 @@ void ChildWindow::BuildStandardMenus(const StandardMenus& options)
             &QAction::triggered, this, [] { OnMain([](MainMDIForm& m) { m.TileVerticalMenu_Click(); }); });
     connect(AddMenuItem(window, QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("&Arrange Icons")),
             &QAction::triggered, this, [] { OnMain([](MainMDIForm& m) { m.ArrangeIconsMenu_Click(); }); });
+    connect(AddMenuItem(window, QStringLiteral("SideBarFocusMenu"), QStringLiteral("Side &Bar"),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)),
+            &QAction::triggered, this, [] { OnMain([](MainMDIForm& m) { m.FocusSideBar(); }); });
     connect(window, &QMenu::aboutToShow, this, [window] { OnMain([window](MainMDIForm& m) { m.FillWindowList(window); }); });
 
     QMenu* help = AddMenu(QStringLiteral("HelpMenu"), QStringLiteral("&Help"));

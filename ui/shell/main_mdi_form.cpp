@@ -7,11 +7,13 @@
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
 #include "shell/settings_file.h"
+#include "ui/controls/engine_list.h"
 #include "ui/controls/image_list.h"
 #include "ui/form_icon.h"
 #include "ui/controls/status_bar.h"
 #include "ui/shell/abort_form.h"
 #include "ui/shell/app_globals.h"
+#include "ui/shell/browser_launch.h"
 #include "ui/shell/child_window.h"
 #include "ui/shell/cool_bar.h"
 #include "ui/shell/list_menu_bar.h"
@@ -112,6 +114,13 @@ MainMDIForm::MainMDIForm(QWidget* parent) : QMainWindow(parent)
     // The side bar's and tool bar's right clicks are their own; no tool-bar menu.
     setContextMenuPolicy(Qt::NoContextMenu);
     CommonModule::GetScreen().SetMousePointer(11);
+    // An engine's main page, clicked in an engine picker: in a browser window
+    // of the picker's own (a new one for a picker outside the MDI windows).
+    EngineList::SetUrlOpener([](const QString& url, QWidget* host, const QObject* picker) {
+        const bool child = host != nullptr && qobject_cast<QMdiSubWindow*>(host->parentWidget()) != nullptr;
+        QPointer<QWidget> parentForm(host);
+        NetscapeDDEModule::OpenURL(url, !child, true, nullptr, &parentForm, NetscapeDDEModule::InstanceIdOf(picker));
+    });
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
@@ -432,12 +441,34 @@ void MainMDIForm::SubWindowActivated(QMdiSubWindow* window)
         return;
     }
     InstallMenus(child);
-    if (child->ShowsResults() && GlobalModule::ToolbarVisible()) {
-        m_coolBar->SetButtonToolTip(7, QStringLiteral("View Results in Browser Window"));
-        m_coolBar->SetButtonCaption(7, QStringLiteral("Results"));
+    const bool toolbar = GlobalModule::ToolbarVisible() && m_coolBar != nullptr;
+    if (child->IsWebBrowser() && child->ParentForm() != nullptr) {
+        // A mission's results page: the tool bar offers the way back to the
+        // mission, and none of the mission's own commands.
+        if (toolbar) {
+            m_coolBar->SetButtonCaption(7, QStringLiteral("Mission"));
+            m_coolBar->SetButtonToolTip(7, QStringLiteral("View Mission"));
+        }
+        modSerpcompass::SyncToolbarWithForm(child->ParentForm());
+        if (toolbar) {
+            for (qint32 button = 3; button <= 6; ++button)
+                m_coolBar->EnableButton(button, false);
+            m_coolBar->EnableButton(7, true);
+            m_coolBar->Redraw();
+        }
+        return;
     }
-    modSerpcompass::SyncToolbarWithForm(child->IsWebBrowser() && child->ParentForm() != nullptr ? child->ParentForm()
-                                                                                                 : child);
+    if (toolbar) {
+        m_coolBar->SetButtonCaption(7, Localized(10435, QStringLiteral("Results")));
+        m_coolBar->SetButtonToolTip(7, child->ShowsResults() ? QStringLiteral("View Results in Browser Window")
+                                                             : Localized(10436, QStringLiteral("View Results of Mission")));
+    }
+    modSerpcompass::SyncToolbarWithForm(child);
+    if (toolbar && child->IsWebBrowser()) {
+        m_coolBar->EnableButton(1, true);
+        m_coolBar->EnableButton(2, true);
+        m_coolBar->Redraw();
+    }
 }
 
 void MainMDIForm::BuildToolbarButtons()

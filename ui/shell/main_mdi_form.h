@@ -190,6 +190,14 @@ public:
     // The last state other than minimised (0 normal, 2 maximised).
     int LastWindowState() const { return m_nLastWindowState; }
 
+    // File > New from List: the tool bar's New list, under its button, its
+    // first entry current, so the arrows and Enter choose.
+    void ShowNewListFromKeyboard();
+    // Window > Side Bar: the focus to the open group's first item (the
+    // arrows move between the items, Enter or Space clicks one).
+    void FocusSideBar();
+    // (Both are in the menus of every child window too.)
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -202,12 +210,6 @@ private:
     void SubWindowActivated(QMdiSubWindow* window);
     void CoolBarClicked(qint32 button);
     void PrepareNewPopup();
-    // File > New from List: the tool bar's New list, under its button, its
-    // first entry current, so the arrows and Enter choose.
-    void ShowNewListFromKeyboard();
-    // Window > Side Bar: the focus to the open group's first item (the
-    // arrows move between the items, Enter or Space clicks one).
-    void FocusSideBar();
     void SideBarItemClick(const QString& key);
     void SideBarItemRightClick(const QString& key);
     void SideBarMouseDown(Qt::MouseButton button);

@@ -915,7 +915,8 @@ void SubmitterForm::WriteControls()
         m_plainLines.value(QString::fromLatin1(name))->setText(text);
     };
     const auto tick = [this](const char* name, bool on) { m_boxes.value(QString::fromLatin1(name))->setChecked(on); };
-    set("txtDomain", m_mission.Domain);
+    // The box shows the site's host and folder; the mission keeps the cleaned text.
+    set("txtDomain", SubmitterMissionRules::ShownDomain(m_mission.Domain));
     set("txtName", m_mission.Name);
     set("txtEmail", m_mission.Email);
     set("txtLanguage", m_mission.Language);
@@ -994,7 +995,7 @@ void SubmitterForm::ReadControls()
 {
     const auto text = [this](const char* name) { return m_plainLines.value(QString::fromLatin1(name))->text(); };
     const auto ticked = [this](const char* name) { return m_boxes.value(QString::fromLatin1(name))->isChecked(); };
-    m_mission.Domain = text("txtDomain");
+    m_mission.Domain = SubmitterMissionRules::StoredDomain(text("txtDomain"));
     m_mission.Name = text("txtName").trimmed();
     m_mission.Email = text("txtEmail").trimmed();
     m_mission.Language = text("txtLanguage");
@@ -1185,6 +1186,8 @@ bool SubmitterForm::CheckDomain()
     QString domain = Text(Field::Domain);
     bool cancel = false;
     const QString checked = MissionModule::CheckDomainText(domain, cancel, true, false, true);
+    // The box holds the domain as the check cleaned it, which the run sends.
+    SetText(Field::Domain, domain);
     if (cancel || checked.isEmpty()) {
         SelectTab(1, 0);
         Focus(Field::Domain);

@@ -579,6 +579,48 @@ TEST_F(DownloadRunTest, AnEngineThatRefusesIsLeftAloneForItsWait)
     EXPECT_EQ(m_events.filter(QStringLiteral("left alone for 30 seconds")).size(), 1);
 }
 
+// A 429 whose Retry-After asks for longer than the engine's own wait: the
+// engine's next request waits that long; an answer asking for hours holds it
+// for ten minutes at most; a shorter one changes nothing.
+TEST_F(DownloadRunTest, ARefusalsRetryAfterHoldsTheEnginesNextRequest)
+{
+    m_download.SetRetryCount(1);
+    m_stepMs = 2000; // the clock moves on in larger steps while nothing runs
+    const struct {
+        const char* retryAfter;
+        qint64 leastMs;
+        qint64 mostMs;
+    } cases[] = {
+        {"7", 7000, 60000},
+        {"86400", 600000, 660000},
+        {"0", 0, 60000},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.retryAfter);
+        const QString url = QStringLiteral("http://trouble.test/ratelimit?n=%1").arg(++n);
+        int asked = 0;
+        m_engine.Answer(url, [&asked, &c](const LocalSearchEngine::Request&) {
+            const bool first = ++asked == 1;
+            LocalSearchEngine::Response response = LocalSearchEngine::Response::Text(
+                first ? QByteArray("<html>slow down</html>") : LocalSearchEngine::GeneratedPage(QStringLiteral("x"), 0, 10, {}),
+                first ? 429 : 200, "text/html");
+            if (first)
+                response.headers.append(std::make_pair(QByteArray("Retry-After"), QByteArray(c.retryAfter)));
+            return response;
+        });
+        auto job = Job(QStringLiteral("AlphaSearch"), QStringLiteral("limited-%1").arg(n), 1, url + QLatin1Char('#'));
+        job->SetMaxConnectionClosedErrors(0);
+        EngineCollection collection = Collect({job});
+        m_engine.ClearHits();
+        ASSERT_TRUE(RunToEnd(collection));
+        const QList<LocalSearchEngine::Hit> hits = m_engine.HitsTo(url);
+        ASSERT_EQ(hits.size(), 2);
+        EXPECT_GE(hits.at(1).atMs - hits.at(0).atMs, c.leastMs);
+        EXPECT_LT(hits.at(1).atMs - hits.at(0).atMs, c.mostMs);
+    }
+}
+
 TEST_F(DownloadRunTest, AnEngineThatRefusesForGoodHasItsSearchesSkipped)
 {
     m_download.SetRetryCount(0);

@@ -12,6 +12,7 @@
 #include "tests/net/download/download_test_support.h"
 #include "tests/support/local_http_server.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +62,12 @@ TEST_F(DownloadRunTest, AHeaderCharsetDeclaresThePageWhereTheEngineNamesNone)
         ASSERT_TRUE(RunToEnd(collection));
         ASSERT_EQ(m_download.SuccessfulCount(), 1);
         EXPECT_EQ(job->CodePage(), c.jobCodePage);
+        // The saved page declares the code page it is read in, for a browser that opens it.
+        if (c.engineCodePage.toInt() > 0) {
+            QFile saved(job->LocalFileName());
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(saved.readAll().contains("<meta charset=\"" + PageCharset::LabelOf(c.engineCodePage.toInt()).toLatin1() + '"'));
+        }
 
         // The saved results file reads right, also for a search that starts from nothing
         // (a report run on another day).

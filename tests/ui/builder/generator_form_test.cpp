@@ -935,7 +935,7 @@ TEST_F(GeneratorFormTest, TheFileMenuHoldsTheMissionItemsAndExitClosesThisWindow
         if (!action->isSeparator() && !action->objectName().startsWith(QLatin1String("mnuFileMRUList")))
             names << action->objectName();
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("mnuFileNew"), QStringLiteral("mnuFileOpen"),
+    EXPECT_EQ(names, (QStringList{QStringLiteral("mnuFileNew"), QStringLiteral("mnuFileNewList"), QStringLiteral("mnuFileOpen"),
                                   QStringLiteral("mnuFileSave"), QStringLiteral("mnuFileSaveAs"),
                                   QStringLiteral("mnuFileClose"), QStringLiteral("mnuFileCloseAll"),
                                   QStringLiteral("mnuFileDeleteMission"), QStringLiteral("mnuBackup"),

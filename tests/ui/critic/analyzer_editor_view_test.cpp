@@ -176,8 +176,8 @@ TEST_F(AnalyzerEditorViewTest, TheEditorSwitchesPagesAndOffersToSaveItsEdits)
     EXPECT_TRUE(fresh->txtEditor->toPlainText().isEmpty());
 }
 
-// Choosing an engine reconciles partial matching with it, and so does Start
-// (the run gets the answer); a disabled engine's notice comes as plain text,
+// Choosing an engine reconciles partial matching with it, and Start does not
+// ask again about the same engine (the run gets the answer); a disabled engine's notice comes as plain text,
 // on the engine tab with the choice cleared, and not under CHKCRITIC.
 TEST_F(AnalyzerEditorViewTest, AnEnginesWayOfMatchingAndItsDisabledNoticeComeWithItsChoice)
 {
@@ -222,13 +222,14 @@ TEST_F(AnalyzerEditorViewTest, AnEnginesWayOfMatchingAndItsDisabledNoticeComeWit
     EXPECT_TRUE(Prompts().Questions().last().text.startsWith(
         QStringLiteral("We believe Delta Legacy does not support partial matching. You have partial matching turned on.")));
     EXPECT_TRUE(form->keywordBasket->PartialMatch());
-    // Start asks again; Yes switches it off for the run.
-    Prompts().QueueCustom(1);
+    // Start does not ask again about the same engine: the run keeps the person's answer.
     Prompts().QueueCustom(2); // the unsaved mission is not saved first
     Click(form->cmdStart);
     QCoreApplication::processEvents();
-    EXPECT_EQ(partialRuns, QList<bool>{false});
-    EXPECT_FALSE(form->keywordBasket->PartialMatch());
+    EXPECT_EQ(Prompts().QuestionCount(), 3);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Rode Zarazi Mission Has Changed"));
+    EXPECT_EQ(partialRuns, QList<bool>{true});
+    EXPECT_TRUE(form->keywordBasket->PartialMatch());
 }
 
 // CHKCRITIC: a mission opened analyses its page once for every engine of the

@@ -40,7 +40,7 @@ struct StartFailure {
 QString StartFailureText(const QString& title)
 {
     static const QHash<QString, QString> texts = {
-        {"Domain Required", "Please enter a domain name."},
+        {"Invalid Domain", "You must enter a valid domain name that you are searching positions for."},
         {"File/URL Required", "Please Enter a URL or File Name."},
         {"File Not Found", "Error\r\nThe file you selected can not be found!"},
         {"Search Engine Selection Error", "You must select a search engine for comparison."},
@@ -61,7 +61,7 @@ TEST_F(AnalyzerMissionTest, StartStopsAtTheFirstFailedEntryWithItsMessageTabAndF
     using analyzer_window_tests::StartFailureText;
     const QString page = QStringLiteral("http://my.pages.test/page.html");
     const QList<StartFailure> failures = {
-        {"no domain", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.ComboDomainName, QString()); }, "Domain Required", 1,
+        {"no domain", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.ComboDomainName, QString()); }, "Invalid Domain", 1,
          "ComboDomainName", page},
         // Leaving the page field empty would fill it from the domain.
         {"no page", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.txtPage, QString()); }, "File/URL Required", 1, "TextPage", {},
@@ -171,12 +171,15 @@ TEST_F(AnalyzerMissionTest, ATopPagesListOfAnEarlierDayAsksAndCancelRunLeavesThe
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 3, 10), QTime(23, 59)), QFileDevice::FileModificationTime));
     }
-    Prompts().QueueCustom(2); // do not save the mission
+    // Saved first: the cancelled run is what leaves it to be saved again.
+    Files().QueueSave(PathIn(QStringLiteral("outdated.cmis")));
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    ASSERT_FALSE(form->Modified());
     Prompts().QueueCustom(3); // Cancel Run
     Click(form->cmdStart);
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 0);
-    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Outdated URL List"));
     EXPECT_EQ(Prompts().Questions().last().buttonTexts,
               (QStringList{"&Use List", "&Run Reporter Mission", "&Cancel Run"}));
@@ -184,6 +187,7 @@ TEST_F(AnalyzerMissionTest, ATopPagesListOfAnEarlierDayAsksAndCancelRunLeavesThe
     EXPECT_EQ(form->lblStatus->text(), QStringLiteral("Rirodi Run Cancelled!"));
     EXPECT_FALSE(form->RunInProgress());
     EXPECT_TRUE(form->cmdStart->isEnabled());
+    EXPECT_TRUE(form->Modified());
 
     // A list of today asks nothing and runs with its pages.
     clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(23, 59, 30)));
@@ -561,15 +565,18 @@ TEST_F(AnalyzerMissionTest, ThePageBuildersPageThatAWindowShowsIsAnalysedInThatW
     TypeInto(shown->txtPage, page);
     ASSERT_NO_FATAL_FAILURE(ShowTab(*shown, 7));
     GeneratorForm builder;
+    // The builder named no domain: the domain box takes the file's path, which Start questions.
+    Prompts().QueueAnswer(PromptAnswer::Yes);
     Prompts().QueueAnswer(PromptAnswer::Ok);
     builder.AnalyzeBuiltPage(page);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     ASSERT_EQ(Windows().size(), 1);
     EXPECT_EQ(Windows().first(), shown);
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Confirm"));
     // The builder named no engine the list knows, so none stays selected and Start says so.
     EXPECT_TRUE(shown->engineList->SelectedItem().isEmpty());
-    ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Search Engine Selection Error"));
     EXPECT_EQ(shown->tabAnalyzer->currentIndex() + 1, 3);
 }
@@ -710,14 +717,20 @@ TEST_F(AnalyzerMissionTest, AMainPageThatCannotBeDownloadedIsToldInTheDownloadEr
         refused = gone.Url(QStringLiteral("/page.html"));
         gone.Stop();
     }
+    // The box says what happened: the server's error in the box's own words,
+    // else that no server answered, and why.
     const struct {
         const char* name;
         QString page;
+        QString reason;
     } cases[] = {
-        {"connection refused", refused},
-        {"404", site.Url(QStringLiteral("/status?code=404"))},
-        {"bad address", QStringLiteral("http://no-such-host.invalid/page.html")},
+        {"connection refused", refused, "The server refused the connection."},
+        {"404", site.Url(QStringLiteral("/status?code=404")), "Server returned an error."},
+        {"bad address", QStringLiteral("http://no-such-host.invalid/page.html"), "No host of that name was found."},
     };
+    // A direct connection, as a person's machine on a network has.
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED"));
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
     m_allowSurprises = true; // the save offer of each changed mission
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -734,8 +747,9 @@ TEST_F(AnalyzerMissionTest, AMainPageThatCannotBeDownloadedIsToldInTheDownloadEr
         for (qsizetype i = before; i < Prompts().Questions().size(); ++i)
             boxes << Prompts().Questions().at(i).title;
         EXPECT_TRUE(boxes.contains(QStringLiteral("Download Error"))) << boxes.join(u'|').toStdString();
-        EXPECT_TRUE(Prompts().Questions().last().text.startsWith(
-            QStringLiteral("Unable to download the file for ") + c.page))
+        EXPECT_EQ(Prompts().Questions().last().text, QStringLiteral("Unable to download the file for ") + c.page +
+                                                         QStringLiteral(".\r\n") + c.reason +
+                                                         QStringLiteral("\r\nVerify the spelling/format and try again."))
             << Prompts().Questions().last().text.toStdString();
         EXPECT_TRUE(form->Values().ResultsPath.isEmpty());
         EXPECT_EQ(form->tabAnalyzer->currentIndex(), 0);

@@ -1,6 +1,10 @@
+#include "integrations/analytics_protocol_cipher.h"
+#include "tests/support/analytics_log_in_peer.h"
 #include "integrations/analytics_cipher.h"
 #include "integrations/analytics_export.h"
 #include "integrations/tallyhawk_connection.h"
+#include "platform/config_store.h"
+#include "services/global_stores.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/widget_artefact.h"
@@ -106,8 +110,9 @@ TEST_F(KvdKeywordFormTest, ANewConnectionLogsInPicksAProfileAndIsSaved)
     EXPECT_EQ(login.query.queryItemValue(QStringLiteral("controlData")), QStringLiteral("1"));
     // The log-in goes in the body of the POST, not in the address.
     EXPECT_FALSE(login.query.hasQueryItem(QStringLiteral("password")));
-    EXPECT_EQ(AnalyticsCipher().Decrypt(QUrlQuery(QString::fromLatin1(login.body)).queryItemValue(QStringLiteral("password"),
-                                                                                              QUrl::FullyDecoded)),
+    EXPECT_EQ(OpenAnalyticsLogIn(QUrlQuery(QString::fromLatin1(login.body)).queryItemValue(QStringLiteral("password"),
+                                                                                         QUrl::FullyDecoded),
+                                 AnalyticsProtocolCipher::KeyText()),
               QStringLiteral("pw&1"));
     EXPECT_FALSE(login.target.contains("admin"));
     cTallyhawkConnection stored;
@@ -117,6 +122,47 @@ TEST_F(KvdKeywordFormTest, ANewConnectionLogsInPicksAProfileAndIsSaved)
     EXPECT_EQ(stored.TallyhawkAccountName(), QString());
     EXPECT_EQ(stored.TallyhawkTemplate(), QStringLiteral("_internal_sco.wct"));
     EXPECT_EQ(stored.TallyhawkReport(), QStringLiteral("topsearchkeyphrases"));
+}
+
+// A new connection opens on the hosted service's account, its boxes the ones
+// shown: a person who fills in what is shown logs in to the hosted service
+// and saves without a word about boxes that are not there.
+TEST_F(KvdKeywordFormTest, ANewConnectionFilledInAsShownLogsInToTheHostedServiceAndIsSaved)
+{
+    GlobalModule::EngineConfig().Set(QStringLiteral("TallyhawkExportHost"),
+                                     QStringLiteral("http://127.0.0.1:%1").arg(m_peer.Port()));
+    m_answer = "<r><Config><ProfileList><Profile><Key>p-3</Key><Description>Shop</Description></Profile>"
+               "</ProfileList></Config></r>";
+    const QString saved = Edit(QString(), [](frmKVDKeyword* form) {
+        EXPECT_TRUE(form->Control<QRadioButton>("OptionService0")->isChecked());
+        EXPECT_FALSE(form->Control<QRadioButton>("OptionService1")->isChecked());
+        for (const char* name : {"TextOndemandUser", "TextOndemandPassword", "TextAccount"}) {
+            EXPECT_TRUE(form->Control<QLineEdit>(name)->isVisible()) << name;
+            EXPECT_TRUE(form->Control<QLineEdit>(name)->isEnabled()) << name;
+        }
+        for (const char* name : {"TextServer", "TextPort", "TextUser", "TextPassword"})
+            EXPECT_FALSE(form->Control<QLineEdit>(name)->isVisible()) << name;
+        Type(form->Control<QLineEdit>("TextOndemandUser"), QStringLiteral("owner"));
+        Type(form->Control<QLineEdit>("TextOndemandPassword"), QStringLiteral("secret"));
+        Type(form->Control<QLineEdit>("TextAccount"), QStringLiteral("shop-account"));
+        Type(form->Control<QLineEdit>("TextName"), QStringLiteral("Hosted shop"));
+        QTest::mouseClick(form->Control<QPushButton>("Connect"), Qt::LeftButton);
+        EXPECT_EQ(form->Control<QComboBox>("ComboProfiles")->currentText(), QStringLiteral("Shop"));
+        QTest::mouseClick(form->Control<QPushButton>("cmdSave"), Qt::LeftButton);
+    });
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+    EXPECT_EQ(saved, QStringLiteral("Hosted shop"));
+    ASSERT_FALSE(m_peer.Requests().isEmpty());
+    const LocalHttpServer::Request& login = m_peer.Requests().last();
+    EXPECT_EQ(login.query.queryItemValue(QStringLiteral("accountAlias")) +
+                  QUrlQuery(QString::fromLatin1(login.body)).queryItemValue(QStringLiteral("accountAlias")),
+              QStringLiteral("shop-account"));
+    cTallyhawkConnection stored;
+    stored.SetCurrentConnection(QStringLiteral("Hosted shop"));
+    EXPECT_EQ(stored.TallyhawkAccountName(), QStringLiteral("shop-account"));
+    EXPECT_EQ(stored.TallyhawkUser(), QStringLiteral("owner"));
+    EXPECT_EQ(stored.TallyhawkServerPort(), QStringLiteral("80"));
+    EXPECT_EQ(stored.TallyhawkProfile(), QStringLiteral("p-3"));
 }
 
 TEST_F(KvdKeywordFormTest, EditKeepsTheStoredProfileRenamesAndCancelLeavesTheCallersName)

@@ -104,6 +104,35 @@ TEST_F(MissionFormRunTest, StartRunsTheMissionAgainstTheSearchEngineAndEndsIdle)
     EXPECT_FALSE(Window().Model().Locks().HoldsResultsLock());
 }
 
+// Export ticked, a name typed that no export could write, export unticked
+// again: the name goes with the export, and the mission starts and runs.
+TEST_F(MissionFormRunTest, AMissionWithExportSwitchedOffStartsWhateverItsNameBoxHeld)
+{
+    Open(WriteMission(QStringLiteral("Widgets.mis"), [](MissionDataType& m) {
+        m.SearchMatches = 10;
+        m.TimeOut = 30;
+        m.ParallelSearches = 2;
+    }));
+    const QString plain = WriteFile(QStringLiteral("plain.txt"), "a file, not a folder");
+    Click(QStringLiteral("chkExportData"));
+    TypeInto(QStringLiteral("txtExportFileName"), plain + QStringLiteral("/sub/ranks.csv"));
+    Click(QStringLiteral("chkExportData"));
+    EXPECT_EQ(Shown(QStringLiteral("txtExportFileName")), QString());
+    EXPECT_FALSE(Window().Control(QStringLiteral("txtExportFileName"))->isEnabled());
+    EXPECT_FALSE(Window().Control(QStringLiteral("txtLastExport"))->isEnabled());
+
+    Prompts().QueueCustom(2, 0);
+    Click(QStringLiteral("chkSummary"));
+    Click(QStringLiteral("StartButton"));
+    ASSERT_TRUE(Window().Run().IsRunning()) << (Prompts().Questions().isEmpty()
+                                                    ? std::string("no box")
+                                                    : Prompts().Questions().last().text.toStdString());
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Mission Complete"));
+    EXPECT_GE(m_engine.CountTo(QStringLiteral("http://beta.test/")), 1);
+}
+
 // A person's run with e-mail on mails its reports through the window's own
 // delivery, as an unattended run does, and shows the outcome on the window.
 TEST_F(MissionFormRunTest, AStartedRunWithEmailOnMailsItsReportsThroughTheWindow)

@@ -12,6 +12,7 @@
 #include "tests/support/qstring_printer.h"
 #include "tests/support/smtp_peer.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -52,6 +53,7 @@ struct Locked {
     bool recipientsEnabled = true;
     bool startEnabled = true;
     QString date;
+    bool tabKeyMoved = true;
 };
 
 TEST_F(MissionFormSendNowTest, SendNowOnAStalledServerLocksTheWindowUntilCancelledOrTimedOut)
@@ -133,6 +135,11 @@ TEST_F(MissionFormSendNowTest, SendNowOnAStalledServerLocksTheWindowUntilCancell
                         Window().Control(QStringLiteral("StartButton"))->isEnabled(),
                         Label("lblEmailDate")};
                 GrabArtefact(QStringLiteral("reporter"), QStringLiteral("mission_form_send_now_waiting"));
+                // The tab keys change nothing while the window is locked.
+                const int before = Window().oTab()->currentIndex();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Window(), Qt::Key_1,
+                                Qt::AltModifier);
+                seen.tabKeyMoved = Window().oTab()->currentIndex() != before;
                 if (c.pressAgain) {
                     ended = true;
                     QTest::mouseClick(button, Qt::LeftButton);
@@ -160,6 +167,7 @@ TEST_F(MissionFormSendNowTest, SendNowOnAStalledServerLocksTheWindowUntilCancell
         EXPECT_FALSE(seen.emailBoxEnabled);
         EXPECT_FALSE(seen.recipientsEnabled);
         EXPECT_FALSE(seen.startEnabled);
+        EXPECT_FALSE(seen.tabKeyMoved);
         EXPECT_FALSE(seen.date.isEmpty()) << "the attempt's date is shown before it is sent";
         if (!c.pressAgain) {
             EXPECT_TRUE(stillSendingAt49);
