@@ -603,8 +603,7 @@ void SubmitterForm::SetState(qint32 nState, bool bEnablePause)
     enable("mnuFileSave", idle);
     if (QMenu* edit = Menu(QStringLiteral("mnuEdit")))
         edit->menuAction()->setEnabled(idle);
-    for (const char* name : {"UpdateCheck"})
-        m_boxes.value(QString::fromLatin1(name))->setEnabled(idle);
+    m_boxes.value(QStringLiteral("UpdateCheck"))->setEnabled(idle);
     for (const char* name : {"RetryText", "WaitText"})
         m_plainLines.value(QString::fromLatin1(name))->setEnabled(idle);
     cmdClose->setEnabled(idle);
