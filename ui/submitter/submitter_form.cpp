@@ -280,6 +280,15 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     m_boxes.insert(updateCheck->objectName(), updateCheck);
 
     SetFormMinSize(SubmitterLayout::FormMinWidth, SubmitterLayout::FormMinHeight);
+    // The size the window had when it last closed, in twips.
+    const auto stored = [](const char* key, qint32 least) {
+        const double twips = Compat::Val(CommonProcs::ReadSetting(AppIdentity::Instance().SettingsFile(),
+                                                                 QStringLiteral("Main Window"), QString::fromLatin1(key),
+                                                                 QString::number(least)));
+        return twips > 0 ? qRound(twips) : least;
+    };
+    resize(Twips::TwipsToPixelsX(stored("SubmitterX", SubmitterLayout::FormMinWidth)),
+           Twips::TwipsToPixelsY(stored("SubmitterY", SubmitterLayout::FormMinHeight)));
     m_guidedPane->Guided().LoadGuidedEngines();
     // A new mission starts from what the submitter's last save remembered;
     // opening a file then reads over it.

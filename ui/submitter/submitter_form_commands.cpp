@@ -31,6 +31,7 @@
 #include "shell/mru_list.h"
 #include "ui/shell/browser_launcher.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/twips.h"
 #include "ui/submitter/submitter_guided_pane.h"
 #include "ui/submitter/submitter_list_pane.h"
 #include "submitter/submission_list.h"
@@ -41,6 +42,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -411,6 +413,14 @@ void SubmitterForm::closeEvent(QCloseEvent* event)
     ChildWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    // A window in its normal state leaves its size for the next one.
+    if (QMdiSubWindow* sub = SubWindow(); sub == nullptr || (!sub->isMinimized() && !sub->isMaximized())) {
+        const QString settings = AppIdentity::Instance().SettingsFile();
+        CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("SubmitterX"),
+                                  QString::number(qRound(Twips::PixelsToTwipsX(width()))));
+        CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("SubmitterY"),
+                                  QString::number(qRound(Twips::PixelsToTwipsY(height()))));
+    }
     if (m_run->RunState() != 0)
         m_run->mnuMissionStop_Click();
     m_locks.UnlockResultsDirectory();

@@ -6,6 +6,7 @@
 #include "shell/help_service.h"
 #include "ui/shell/cool_bar.h"
 #include "ui/submitter/login_form.h"
+#include "ui/twips.h"
 
 #include <QMdiSubWindow>
 #include <QToolButton>
@@ -397,6 +398,37 @@ TEST_F(SubmitterWindowLifeTest, AnEngineNeedingExtendedDataThatSendsNoKeywordsIs
     for (const ScriptedPrompt::Question& asked : Prompts().Questions())
         EXPECT_FALSE(asked.text.contains(QStringLiteral("extended data"))) << asked.text.toStdString();
     EXPECT_EQ(submitted.filter(QStringLiteral("alpha.test")).size(), 1) << submitted.join(u' ').toStdString();
+}
+
+TEST_F(SubmitterWindowLifeTest, TheWindowOpensAtTheSizeItLastClosedWithAndAMaximisedOneLeavesItAlone)
+{
+    const QString settings = AppIdentity::Instance().SettingsFile();
+    const auto stored = [&](const char* key) {
+        return CommonProcs::ReadSetting(settings, QStringLiteral("Main Window"), QString::fromLatin1(key)).toInt();
+    };
+    CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("SubmitterX"), QStringLiteral("14250"));
+    CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("SubmitterY"), QStringLiteral("9750"));
+    SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(form, nullptr);
+    form->SubWindow()->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(Twips::TwipsToPixelsX(14250), Twips::TwipsToPixelsY(9750)));
+    // Made larger by the person, then closed: the next window opens so.
+    form->SubWindow()->resize(form->SubWindow()->size() + QSize(150, 90));
+    QCoreApplication::processEvents();
+    const int width = qRound(Twips::PixelsToTwipsX(form->width()));
+    const int height = qRound(Twips::PixelsToTwipsY(form->height()));
+    ASSERT_TRUE(PressClose(form));
+    EXPECT_EQ(stored("SubmitterX"), width);
+    EXPECT_EQ(stored("SubmitterY"), height);
+    // A maximised window closes without changing them.
+    SubmitterForm* big = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(big, nullptr);
+    big->SubWindow()->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(PressClose(big));
+    EXPECT_EQ(stored("SubmitterX"), width);
+    EXPECT_EQ(stored("SubmitterY"), height);
 }
 
 TEST_F(SubmitterWindowLifeTest, F1AndTheToolBarsHelpButtonShowTheTopicOfTheTabInFront)
