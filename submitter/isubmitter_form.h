@@ -42,4 +42,10 @@ public:
     // Brings the Options tab's sub-tab (1 General, 2 e-mail) to the front and
     // focuses the named control where it can take the focus.
     virtual void ShowOptionsField(qint32 /*subTab*/, const QString& /*controlName*/) {}
+
+    // The box a start that gave up takes the person to, once the window is
+    // idle again: the results folder ("Change Directory") or the page box
+    // (nothing selected to submit).
+    enum class StartField { ResultsFolder, PageName };
+    virtual void ShowStartField(StartField /*field*/) {}
 };

@@ -89,6 +89,8 @@ bool SubmitterRun::CheckResultsFolder()
                 {CommonModule::GetLocalizedString(12007, QStringLiteral("Change &Directory")),
                  CommonModule::GetLocalizedString(12008, QStringLiteral("&Overwrite Existing Files")),
                  CommonModule::GetLocalizedString(3220, QStringLiteral("&Cancel"))});
+            if (choice == 1)
+                m_form.ShowStartField(ISubmitterForm::StartField::ResultsFolder);
             if (choice != 2)
                 return false;
             overwrite = true;
@@ -267,10 +269,12 @@ bool SubmitterRun::StartImpl()
         const QString text = CommonModule::GetLocalizedString(
             12011, QStringLiteral("There is nothing selected to submit. You must enter and select one or more pages"));
         const QString title = CommonModule::GetLocalizedString(12012, QStringLiteral("Nothing to Submit"));
-        if (GlobalModule::UnattendedRun())
+        if (GlobalModule::UnattendedRun()) {
             GlobalModule::UpdateLog(mission, text, title);
-        else
+        } else {
             Prompt::Message(text, PromptButtons::Ok, PromptIcon::Exclamation, title);
+            m_form.ShowStartField(ISubmitterForm::StartField::PageName);
+        }
         return false;
     }
 
