@@ -473,22 +473,8 @@ QWidget* SubmitterForm::BuildOptionsTab()
     folderRow->addWidget(select);
     SubmitterPaneLayout(general)->addRow(tr("Results folder:"), folderRow);
     AddNumberLine(general, QStringLiteral("txtTimeout"), tr("Time-out:"), Field::Timeout, 4, tr("seconds"));
-    QLineEdit* simul = AddNumberLine(general, QStringLiteral("txtSimulSubmissions"), tr("Simultaneous submissions:"),
-                                     Field::SimulSubmissions, 3, tr("submissions at once"));
-    // More than 8 at once asks whether the value stands; "re-enter" brings the
-    // person back to the box.
-    new FocusLeaveFilter(simul, [this, simul, general] {
-        if (GlobalModule::UnattendedRun() || Compat::Val(simul->text()) <= 8
-            || !OrderModule::WarnSimultaneousValueChange(2))
-            return;
-        for (int i = 0; i < m_tabs->count(); ++i) {
-            if (m_tabs->widget(i)->isAncestorOf(simul))
-                ShowTab(i);
-        }
-        m_optionsSubTab->setCurrentWidget(general);
-        simul->setFocus();
-        simul->selectAll();
-    });
+    AddNumberLine(general, QStringLiteral("txtSimulSubmissions"), tr("Simultaneous submissions:"),
+                  Field::SimulSubmissions, 3, tr("submissions at once"));
     AddNumberLine(general, QStringLiteral("RetryText"), tr("Retries:"), std::nullopt, 3, tr("times"));
     AddNumberLine(general, QStringLiteral("WaitText"), tr("Wait between retries:"), std::nullopt, 4, tr("seconds"));
     AddBox(general, QStringLiteral("chkArchive"), tr("Archive results"));
@@ -1286,6 +1272,11 @@ void SubmitterForm::BringToFront()
 void SubmitterForm::ShowOptionsField(qint32 subTab, const QString& controlName)
 {
     SelectTab(m_nOptionsTab, subTab);
+    // During a run the window is locked: the field takes the focus once it is over.
+    if (m_nState != 0) {
+        m_pendingOptionsField = std::make_pair(subTab, controlName);
+        return;
+    }
     QWidget* control = Control(controlName);
     if (control != nullptr && control->isEnabled() && control->isVisible())
         control->setFocus(Qt::OtherFocusReason);

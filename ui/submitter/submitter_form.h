@@ -218,6 +218,9 @@ private:
     qint32 m_nState = 0;
     // The box a start that gave up shows once the window is idle again.
     std::optional<StartField> m_pendingStartField;
+    // An Options field that a message of the run asked to show while the window
+    // was locked: it takes the focus once the run is over.
+    std::optional<std::pair<qint32, QString>> m_pendingOptionsField;
     // The person chose to re-enter the number of simultaneous submissions.
     bool m_reenterSimulSubmissions = false;
     qint32 m_nKeywordsTab = 3;

@@ -646,6 +646,11 @@ void SubmitterForm::SetState(qint32 nState, bool bEnablePause)
         cmdBack->setEnabled(false);
         cmdNext->setEnabled(false);
     }
+    if (idle && m_pendingOptionsField) {
+        const auto [subTab, controlName] = *m_pendingOptionsField;
+        m_pendingOptionsField.reset();
+        ShowOptionsField(subTab, controlName);
+    }
     if (idle && m_pendingStartField) {
         const StartField field = *m_pendingStartField;
         m_pendingStartField.reset();
