@@ -121,15 +121,21 @@ QString GeneratorMissionFile::CurrentEngineName(const QString& stored)
 bool GeneratorMissionFile::Read(const QString& path, GeneratorEntries& out, bool showError)
 {
     ConfigStore store;
-    const auto refuse = [&]() {
-        if (showError)
-            Prompt::Message(Text(4946, QStringLiteral("Error\r\nUnable to load the file %1!"))
-                                .replace(QStringLiteral("%1"), path),
-                            PromptButtons::Ok, PromptIcon::Exclamation, Text(8812, QStringLiteral("File Load Error")));
+    // The box says what is wrong with the file where that is known.
+    const auto refuse = [&](const QString& why) {
+        if (showError) {
+            QString text = Text(4946, QStringLiteral("Error\r\nUnable to load the file %1!")).replace(QStringLiteral("%1"), path);
+            if (!why.isEmpty())
+                text += QStringLiteral("\r\n\r\n") + why;
+            Prompt::Message(text, PromptButtons::Ok, PromptIcon::Exclamation, Text(8812, QStringLiteral("File Load Error")));
+        }
         return false;
     };
-    if (!store.Load(path, QString()))
-        return refuse();
+    QString loadError;
+    if (!store.Load(path, QString(), nullptr, &loadError))
+        return refuse(!loadError.isEmpty()          ? loadError
+                      : QFileInfo::exists(path) ? QStringLiteral("The file is not a Page Builder mission file.")
+                                                : QStringLiteral("The file does not exist."));
     const QString damage = MissionFileDamage::Check(store, path);
     // The option groups take only their own buttons.
     std::array<qint16, 8> prompts{};
@@ -137,7 +143,7 @@ bool GeneratorMissionFile::Read(const QString& path, GeneratorEntries& out, bool
         const QString key = i == 1 ? QStringLiteral("Prompt") : QStringLiteral("Prompt") + QString::number(i);
         prompts[i] = Number(store, key, QStringLiteral("0"));
         if (prompts[i] < 0 || prompts[i] > (i == 1 ? 3 : 1))
-            return refuse();
+            return refuse(QStringLiteral("The value %1 of %2 is not one of its choices.").arg(prompts[i]).arg(key));
     }
     GeneratorEntries e = out;
     e.FileName = path;

@@ -89,6 +89,7 @@ void CDataStore::Clear()
     m_nRecord = -1;
     m_nField = -1;
     m_bUnreadFile = false;
+    m_sLoadProblem.clear();
 }
 
 int CDataStore::CompareNames(const QString& a, const QString& b, bool caseSensitive)

@@ -71,6 +71,9 @@ public:
     bool Save(bool bOnlyTryToLockOnceThenFail = false, bool bAllowFailWithoutError = false);
     // True while the last Load left a data file unread that Save will not replace.
     bool LoadFailed() const { return m_bUnreadFile; }
+    // What kept the last Load from reading the file, in words for a person
+    // ("" when it read the file, or found none).
+    QString LoadProblem() const { return m_sLoadProblem; }
     // Multi-user mode: takes in what other instances saved since this store
     // last read or wrote the file (under the read lock), without writing.
     // False when the store is not in multi-user mode or the lock was refused.
@@ -212,6 +215,7 @@ private:
     qint64 m_nDiskFileLength = 0;
     // The last Load found a data file that it could not read.
     bool m_bUnreadFile = false;
+    QString m_sLoadProblem;
     // The change of SaveChanging while it saves.
     const std::function<void(CDataStore&)>* m_pSaveChange = nullptr;
 };

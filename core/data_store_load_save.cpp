@@ -97,6 +97,7 @@ bool CDataStore::Load(bool OpenForMultiUser)
 {
     TraceScope trace(Module, QStringLiteral("Function Load"),
                      {{QStringLiteral("OpenForMultiUser"), OpenForMultiUser}});
+    m_sLoadProblem.clear();
     const bool loaded = LoadImpl(OpenForMultiUser, trace);
     // A data file that is there and holds something, but was not read, is
     // never replaced by what this store holds without it (see Save).
@@ -146,6 +147,11 @@ bool CDataStore::LoadImpl(bool OpenForMultiUser, TraceScope& trace)
                                "are no time section) and was not loaded.")
                     .arg(m_sFileName));
         }
+        if (read == DataStoreFile::ReadResult::Damaged)
+            m_sLoadProblem = QStringLiteral("The file is damaged: its records end early or hold counts beyond its length.");
+        else if (read == DataStoreFile::ReadResult::NotAStore)
+            m_sLoadProblem = bytes.isEmpty() ? QStringLiteral("The file is empty.")
+                                             : QStringLiteral("The file is not a data file of this program.");
         if (read != DataStoreFile::ReadResult::Read)
             return false;
         m_Records = std::move(content.Records);
@@ -161,6 +167,8 @@ bool CDataStore::LoadImpl(bool OpenForMultiUser, TraceScope& trace)
         return true;
     } catch (const std::exception& error) {
         trace.Error(error);
+        const auto* own = dynamic_cast<const AppError*>(&error);
+        m_sLoadProblem = own != nullptr ? own->Description() : QString::fromUtf8(error.what());
         return false;
     }
 }

@@ -206,10 +206,31 @@ TEST_F(GeneratorBuildTest, AValueNoControlCanTakeFailsTheLoadAndLeavesTheWindowA
         EXPECT_EQ(e.DomainName, QStringLiteral("kept.example"));
         EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("File Load Error"));
         EXPECT_TRUE(Prompts().Questions().last().text.contains(path));
+        // The box says what is wrong: the value and its key.
+        EXPECT_TRUE(Prompts().Questions().last().text.endsWith(
+            QStringLiteral("The value %1 of %2 is not one of its choices.").arg(value, key)))
+            << Prompts().Questions().last().text.toStdString();
     }
-    GeneratorEntries e;
-    Prompts().QueueAnswer(PromptAnswer::Ok);
-    EXPECT_FALSE(GeneratorMissionFile::Read(PathIn(QStringLiteral("none.gmis")), e));
+    const struct {
+        const char* name;
+        QByteArray bytes; // none: no file
+        const char* why;
+    } files[] = {
+        {"no file", QByteArray(), "does not exist."},
+        {"an HTML page", "<html><body>not a mission</body></html>\n", "The file is not a configuration store of this program."},
+        {"empty", QByteArray(""), "The file is empty."},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = PathIn(QStringLiteral("%1.gmis").arg(QString::fromLatin1(f.name)));
+        if (!f.bytes.isNull())
+            WriteFile(QStringLiteral("%1.gmis").arg(QString::fromLatin1(f.name)), f.bytes);
+        GeneratorEntries e;
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        EXPECT_FALSE(GeneratorMissionFile::Read(path, e));
+        EXPECT_TRUE(Prompts().Questions().last().text.endsWith(QString::fromLatin1(f.why)))
+            << Prompts().Questions().last().text.toStdString();
+    }
 }
 
 TEST_F(GeneratorBuildTest, SaveAsProposesANameAndGivesTheChosenOneTheMissionExtension)

@@ -142,10 +142,14 @@ bool SubmitterForm::OpenMission(const QString& path)
         return false;
     }
     if (!store.Load() || store.LoadFailed()) {
+        const QString problem = store.LoadProblem();
         giveUp();
-        const QString unreadable = SubmitterCommandText(11946, "Unable to read file. '%1' is either corrupt or is "
-                                                               "not a valid submitter mission file.")
-                                       .replace(QStringLiteral("%1"), path);
+        QString unreadable = SubmitterCommandText(11946, "Unable to read file. '%1' is either corrupt or is "
+                                                         "not a valid submitter mission file.")
+                                 .replace(QStringLiteral("%1"), path);
+        // What is wrong with it, where the store could tell.
+        if (!problem.isEmpty() && !m_unattended)
+            unreadable += QStringLiteral("\n\n") + problem;
         if (m_unattended)
             FailUnattended(unreadable, SubmitterFailed());
         else

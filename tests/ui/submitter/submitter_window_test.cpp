@@ -389,6 +389,8 @@ TEST_F(SubmitterWindowTest, AMissingOrUnreadableFileIsReportedByHandAndInTheSche
     const auto unreadable = [](const QString& path) {
         return QStringLiteral("Unable to read file. '%1' is either corrupt or is not a valid submitter mission file.").arg(path);
     };
+    // The box by hand also says what is wrong with the file.
+    const QString damaged = QStringLiteral("\n\nThe file is damaged: its records end early or hold counts beyond its length.");
 
     const struct {
         const char* name;
@@ -406,14 +408,15 @@ TEST_F(SubmitterWindowTest, AMissingOrUnreadableFileIsReportedByHandAndInTheSche
          QStringLiteral("Failed")},
         // The log row carries the file's name, its angle brackets made quotes.
         {"no record store", broken,
-         QStringLiteral("Unable to read file. '%1' is either corrupt or is not a valid submitter mission file.").arg(broken),
+         QStringLiteral("Unable to read file. '%1' is either corrupt or is not a valid submitter mission file.").arg(broken)
+             + QStringLiteral("\n\nThe file is not a data file of this program."),
          QStringLiteral("File Error"), PromptIcon::Critical,
          QStringLiteral("Unable to read file. '%1' is either corrupt or is not a valid submitter mission file.")
              .arg(PathIn(QStringLiteral("Broken \"b\".smis"))),
          QStringLiteral("Failed")},
-        {"cut in the middle", half, unreadable(half), QStringLiteral("File Error"), PromptIcon::Critical, unreadable(half),
+        {"cut in the middle", half, unreadable(half) + damaged, QStringLiteral("File Error"), PromptIcon::Critical, unreadable(half),
          QStringLiteral("Failed")},
-        {"cut one byte short", short1, unreadable(short1), QStringLiteral("File Error"), PromptIcon::Critical,
+        {"cut one byte short", short1, unreadable(short1) + damaged, QStringLiteral("File Error"), PromptIcon::Critical,
          unreadable(short1), QStringLiteral("Failed")},
         {"readable", good, QString(), QString(), PromptIcon::None, QStringLiteral("Nothing to submit"),
          QStringLiteral("Completed")},
@@ -447,7 +450,7 @@ TEST_F(SubmitterWindowTest, AMissingOrUnreadableFileIsReportedByHandAndInTheSche
             } else {
                 ASSERT_EQ(Prompts().QuestionCount(), 1);
                 const ScriptedPrompt::Question& asked = Prompts().Questions().first();
-                EXPECT_EQ(asked.text, c.text);
+                EXPECT_EQ(asked.text.toStdString(), c.text.toStdString());
                 EXPECT_EQ(asked.title, c.title);
                 EXPECT_EQ(asked.icon, c.icon);
                 EXPECT_EQ(asked.buttons, PromptButtons::Ok);
