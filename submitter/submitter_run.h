@@ -188,6 +188,8 @@ private:
 
     qint32 m_nRunState = 0;
     int m_nInEnd = 0;
+    // Stop was pressed inside the end of a pass: the run ends when that end is over.
+    bool m_bStopInEnd = false;
     EngineCollection m_colPageCheckJobs;
     EngineCollection m_colLogInJobs;
     EngineCollection m_colSubmitJobs;

@@ -4,6 +4,7 @@
 // on at each wait it reaches.
 
 #include "app/shutdown.h"
+#include "tests/support/smtp_peer.h"
 #include "tests/support/wait_sweep.h"
 #include "tests/ui/submitter/submitter_window_test.h"
 
@@ -24,6 +25,11 @@ using Kind = NestedWait::Kind;
 // The waits of the run, in the order it first reaches them.
 const SweepPlace kSubmitterPlaces[] = {
 #include "tests/sweep/submitter_places.inc"
+};
+
+// The same run with its report mailed to a loopback SMTP server at its end.
+const SweepPlace kMailedPlaces[] = {
+#include "tests/sweep/submitter_mailed_places.inc"
 };
 
 const QString kDomain = QStringLiteral("www.example.test");
@@ -67,7 +73,6 @@ protected:
         config.Set(alpha + QStringLiteral("LogInPattern"),
                    QStringLiteral("http://alpha.test/session?user={@UserName}&pass={@Password}"));
         config.Set(alpha + QStringLiteral("LogInSuccess"), QStringLiteral("Welcome"));
-        m_path = WriteSweepMission();
         m_prompt = std::make_shared<WaitingPrompt>(Prompt::Backend());
         Prompt::SetBackend(m_prompt);
     }
@@ -96,6 +101,19 @@ protected:
         account->SetUserName(QStringLiteral("jane"));
         account->SetPassword(QStringLiteral("blue-widgets"));
         mission.LogInInfo.Add(account, CommonProcs::EngineKey(QStringLiteral("Alpha")));
+        if (m_mailed) {
+            mission.EmailReports = true;
+            mission.SMTPto = QStringLiteral("owner@example.test");
+            mission.SMTPfrom = QStringLiteral("reports@example.test");
+            mission.SMTPSubject = QStringLiteral("Submissions");
+            mission.SMTPTemplate = PathIn(QStringLiteral("body.txt"));
+            QFile body(mission.SMTPTemplate);
+            EXPECT_TRUE(body.open(QIODevice::WriteOnly));
+            body.write("Results for {DomainName}.");
+            mission.SMTPserver = QStringLiteral("127.0.0.1");
+            mission.SMTPport = m_smtp.Port();
+            mission.SMTPsecurity = QStringLiteral("none");
+        }
         return WriteMission(QStringLiteral("Site.smis"), mission);
     }
 
@@ -104,9 +122,17 @@ protected:
         return m_form ? qobject_cast<QPushButton*>(m_form->Control(QStringLiteral("cmdStart"))) : nullptr;
     }
 
+    // The report mailed at the end of the run.
+    void MailTheReport()
+    {
+        ASSERT_TRUE(m_smtp.Start(SmtpPeer::Options())) << m_smtp.ErrorText().toStdString();
+        m_mailed = true;
+    }
+
     // File > Open of the mission, and its Start pressed.
     bool OpenAndStart()
     {
+        m_path = WriteSweepMission();
         m_form = Open(m_path);
         if (!m_form || !StartButton())
             return false;
@@ -212,6 +238,8 @@ protected:
     }
 
     LocalHttpServer m_server;
+    SmtpPeer m_smtp;
+    bool m_mailed = false;
     int m_logIns = 0;
     int m_submissions = 0;
     QList<int> m_exitCodes;
@@ -232,18 +260,43 @@ TEST_F(SubmitterSweep, TheRunReachesTheWaitsOfItsTable)
     ExpectCameThrough("undisturbed");
 }
 
-class SubmitterSweepCase : public SubmitterSweep, public testing::WithParamInterface<SweepCase> {};
+TEST_F(SubmitterSweep, TheRunWithItsReportMailedReachesTheWaitsOfItsTable)
+{
+    MailTheReport();
+    InstallSweep();
+    ASSERT_TRUE(OpenAndStart());
+    ASSERT_TRUE(RunToTheEnd()) << "the run did not end";
+    EXPECT_EQ(m_smtp.MessageCount(), 1) << "the report was not mailed";
+    ExpectTheWaitsOf(*m_sweep, kMailedPlaces, "tests/sweep/submitter_mailed_places.inc");
+    ExpectCameThrough("undisturbed, mailed");
+}
+
+class SubmitterSweepCase : public SubmitterSweep, public testing::WithParamInterface<SweepCase> {
+protected:
+    void RunTheCase(const SweepCase& c)
+    {
+        InstallSweep();
+        m_sweep->ActAt(c.place, c.action, [this](Action action) { Do(action); });
+        ASSERT_TRUE(OpenAndStart());
+        ASSERT_TRUE(RunToTheEnd()) << "the run did not end";
+        EXPECT_TRUE(m_sweep->Acted()) << "the run never reached " << c.place;
+        ExpectCameThrough(c.place + " / " + WaitSweep::Name(c.action));
+    }
+};
+class MailedSweepCase : public SubmitterSweepCase {};
 
 TEST_P(SubmitterSweepCase, TheProgramComesThroughWhatHappensAtTheWait)
 {
-    const SweepCase& c = GetParam();
-    InstallSweep();
-    m_sweep->ActAt(c.place, c.action, [this](Action action) { Do(action); });
-    ASSERT_TRUE(OpenAndStart());
-    ASSERT_TRUE(RunToTheEnd()) << "the run did not end";
-    EXPECT_TRUE(m_sweep->Acted()) << "the run never reached " << c.place;
-    ExpectCameThrough(c.place + " / " + WaitSweep::Name(c.action));
+    RunTheCase(GetParam());
 }
+
+TEST_P(MailedSweepCase, TheProgramComesThroughWhatHappensAtTheWait)
+{
+    MailTheReport();
+    RunTheCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, MailedSweepCase, testing::ValuesIn(SweepCases(kMailedPlaces)), SweepCaseName);
 
 INSTANTIATE_TEST_SUITE_P(Waits, SubmitterSweepCase, testing::ValuesIn(SweepCases(kSubmitterPlaces)),
                          SweepCaseName);
