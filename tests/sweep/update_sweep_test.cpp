@@ -30,6 +30,12 @@ const SweepPlace kUpdatePlaces[] = {
 #include "tests/sweep/update_places.inc"
 };
 
+// The same update with the server gone: the list cannot be fetched and the
+// program says so.
+const SweepPlace kServerGonePlaces[] = {
+#include "tests/sweep/update_server_gone_places.inc"
+};
+
 class UpdateSweep : public ProgramWindowTest {
 protected:
     void SetUp() override
@@ -185,18 +191,44 @@ TEST_F(UpdateSweep, TheUpdateReachesTheWaitsOfItsTable)
     ExpectCameThrough("undisturbed");
 }
 
-class UpdateSweepCase : public UpdateSweep, public testing::WithParamInterface<SweepCase> {};
+TEST_F(UpdateSweep, TheUpdateWithoutItsServerReachesTheWaitsOfItsTable)
+{
+    m_server.Stop();
+    InstallSweep();
+    DownloadLatest();
+    QFile file(DataFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), m_old);
+    ExpectTheWaitsOf(*m_sweep, kServerGonePlaces, "tests/sweep/update_server_gone_places.inc");
+    ExpectCameThrough("undisturbed, server gone");
+}
+
+class UpdateSweepCase : public UpdateSweep, public testing::WithParamInterface<SweepCase> {
+protected:
+    void RunTheCase(const SweepCase& c)
+    {
+        InstallSweep();
+        m_sweep->ActAt(c.place, c.action, [this](Action action) { Do(action); });
+        DownloadLatest();
+        EXPECT_TRUE(m_sweep->Acted()) << "the update never reached " << c.place;
+        ExpectCameThrough(c.place + " / " + WaitSweep::Name(c.action));
+    }
+};
+class ServerGoneSweepCase : public UpdateSweepCase {};
 
 TEST_P(UpdateSweepCase, TheProgramComesThroughWhatHappensAtTheWait)
 {
-    const SweepCase& c = GetParam();
-    InstallSweep();
-    m_sweep->ActAt(c.place, c.action, [this](Action action) { Do(action); });
-    DownloadLatest();
-    EXPECT_TRUE(m_sweep->Acted()) << "the update never reached " << c.place;
-    ExpectCameThrough(c.place + " / " + WaitSweep::Name(c.action));
+    RunTheCase(GetParam());
+}
+
+TEST_P(ServerGoneSweepCase, TheProgramComesThroughWhatHappensAtTheWait)
+{
+    m_server.Stop();
+    RunTheCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, UpdateSweepCase, testing::ValuesIn(SweepCases(kUpdatePlaces)), SweepCaseName);
+INSTANTIATE_TEST_SUITE_P(Waits, ServerGoneSweepCase, testing::ValuesIn(SweepCases(kServerGonePlaces)),
+                         SweepCaseName);
 
 } // namespace
