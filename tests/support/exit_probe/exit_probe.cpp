@@ -7,12 +7,15 @@
 // line per step ("shown"; "turn <microseconds of CPU>" at the first turn of the
 // event loop after the show, the CPU of every thread of the process so far;
 // "exit"), so that a test sees how far it got and a benchmark what it cost.
+// RANKWRIGHT_PROBE_CHILD makes it wait first for a child window whose title
+// begins with its value.
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -28,6 +31,36 @@ void Note(const char* line)
     QFile file(path);
     if (file.open(QIODevice::Append))
         file.write(QByteArray(line) + '\n');
+}
+
+void Exit(QMainWindow* window)
+{
+    if (QAction* exit = window->findChild<QAction*>(QStringLiteral("mnuFileExit"))) {
+        Note("exit");
+        exit->trigger();
+    }
+}
+
+// With RANKWRIGHT_PROBE_CHILD set: File > Exit once a child window whose
+// title begins with its value is open (the title noted as "child <title>"),
+// or after 30 seconds without one.
+void WaitForChild(QPointer<QMainWindow> window, int tries)
+{
+    if (!window)
+        return;
+    const QString wanted = qEnvironmentVariable("RANKWRIGHT_PROBE_CHILD");
+    for (QMdiSubWindow* child : window->findChildren<QMdiSubWindow*>()) {
+        if (child->widget() && child->widget()->windowTitle().startsWith(wanted)) {
+            Note(QByteArray("child " + child->widget()->windowTitle().toUtf8()).constData());
+            Exit(window);
+            return;
+        }
+    }
+    if (tries >= 600) {
+        Exit(window);
+        return;
+    }
+    QTimer::singleShot(50, window, [window, tries] { WaitForChild(window, tries + 1); });
 }
 
 class ExitProbe : public QObject {
@@ -51,10 +84,10 @@ protected:
                     Note(QByteArray("turn " + QByteArray::number(cpuUs)).constData());
                     if (!target)
                         return;
-                    if (QAction* exit = target->findChild<QAction*>(QStringLiteral("mnuFileExit"))) {
-                        Note("exit");
-                        exit->trigger();
-                    }
+                    if (qEnvironmentVariableIsSet("RANKWRIGHT_PROBE_CHILD"))
+                        WaitForChild(target, 0);
+                    else
+                        Exit(target);
                 });
             }
         }
