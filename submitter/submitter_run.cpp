@@ -107,6 +107,13 @@ void SubmitterRun::StopRun()
         m_Download1->Cancel();
         return;
     }
+    if (InsideEnd()) {
+        // A stop during a wait inside the end of a pass (its report written or
+        // mailed): that end finishes its steps, then ends the run, instead of
+        // the run ending under it.
+        m_bStopInEnd = true;
+        return;
+    }
     if (m_nRunState != 0 && !m_bEnded) {
         // Between two passes: the run ends without its next pass.
         EndOfRun();

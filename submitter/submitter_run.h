@@ -139,11 +139,17 @@ public:
     void Download1_OverrideDescription(const std::shared_ptr<EngineClass>& Search, QString& Description);
     void tmrRunMission_Timer();
 
+    // True while the end of the run's downloads is being handled, a wait
+    // inside it (its report, a box) included: the window must outlive it.
+    bool InsideEnd() const { return m_nInEnd > 0; }
+
 signals:
     // The run state changed (0 idle, 1 running, 2 paused).
     void StateChanged(qint32 state);
     // The whole run is over (the end-of-run bookkeeping is done).
     void RunEnded();
+    // The handling of the downloads' end is over (told after it returned).
+    void OutOfEnd();
 
 private:
     void StartRunTimer();
@@ -194,6 +200,9 @@ private:
     SubmissionValues m_values;
 
     qint32 m_nRunState = 0;
+    int m_nInEnd = 0;
+    // Stop was pressed inside the end of a pass: the run ends when that end is over.
+    bool m_bStopInEnd = false;
     EngineCollection m_colPageCheckJobs;
     EngineCollection m_colLogInJobs;
     EngineCollection m_colSubmitJobs;

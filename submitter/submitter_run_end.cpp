@@ -64,6 +64,13 @@ void SubmitterRun::tmrRunMission_Timer()
 void SubmitterRun::Download1_EndRun(bool bSuccess)
 {
     TraceScope trace(QStringLiteral("FRMSUBMITTER.FRM"), QStringLiteral("SUB DOWNLOAD1_ENDRUN"));
+    if (m_nInEnd == 0)
+        m_bStopInEnd = false;
+    ++m_nInEnd;
+    const auto outOfEnd = qScopeGuard([this] {
+        if (--m_nInEnd == 0)
+            QMetaObject::invokeMethod(this, [this] { emit OutOfEnd(); }, Qt::QueuedConnection);
+    });
     SetState(1, false);
     bool runEnded = true;
     const Download::SearchKind kind = m_Download1->SearchType();
@@ -96,6 +103,10 @@ void SubmitterRun::Download1_EndRun(bool bSuccess)
                 break;
             }
         }
+    }
+    if (m_bStopInEnd && m_nInEnd == 1) {
+        tmrRunMission.stop();
+        runEnded = true;
     }
     if (runEnded)
         EndOfRun();

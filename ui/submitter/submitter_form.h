@@ -212,6 +212,8 @@ private:
     QString m_fileName;
     bool m_modified = false;
     bool m_keepOpen = false;
+    // A close waits for the end of the run to be over.
+    bool m_closeAfterEnd = false;
     // The window itself writes the results box.
     bool m_bSettingOutputPath = false;
     bool m_unattended = false;

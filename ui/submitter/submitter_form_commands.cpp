@@ -39,6 +39,7 @@
 #include "ui/submitter/submitter_list_pane.h"
 #include "submitter/submission_list.h"
 
+#include <QMdiSubWindow>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -418,6 +419,23 @@ bool SubmitterForm::QueryUnload()
 
 void SubmitterForm::closeEvent(QCloseEvent* event)
 {
+    // A close that came during a wait inside the end of the run (File > Exit
+    // while its report is written) closes the window once that end is over:
+    // the window and its run are not freed under it.
+    if (m_run->InsideEnd()) {
+        event->ignore();
+        if (!m_closeAfterEnd) {
+            m_closeAfterEnd = true;
+            connect(m_run.get(), &SubmitterRun::OutOfEnd, this, [this] {
+                m_closeAfterEnd = false;
+                if (QMdiSubWindow* sub = SubWindow())
+                    sub->close();
+                else
+                    close();
+            }, Qt::SingleShotConnection);
+        }
+        return;
+    }
     ChildWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
