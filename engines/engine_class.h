@@ -142,6 +142,11 @@ public:
     // although its last page was not the engine's last one.
     bool PagingEndedEarly() const { return m_PagingEndedEarly; }
     void SetPagingEndedEarly(bool value) { m_PagingEndedEarly = value; }
+    // True when a later result page of the search began with the listing
+    // that ended the page before it (an engine asked for its pages from the
+    // wrong count: PatternStartAtAdjust).
+    bool PagesOverlap() const { return m_PagesOverlap; }
+    void SetPagesOverlap(bool value) { m_PagesOverlap = value; }
     // Added to the start index of every result page (engine value PatternStartAtAdjust).
     qint16 StartAtAdjust() const { return m_StartAtAdjust; }
     void SetStartAtAdjust(qint16 value) { m_StartAtAdjust = value; }
@@ -437,6 +442,7 @@ private:
     qint16 m_ListingsRead = -1;
     QString m_Refusal;
     bool m_PagingEndedEarly = false;
+    bool m_PagesOverlap = false;
     qint16 m_StartAtAdjust = 0;
     QString m_URLUniqueString;
     QString m_SearchURL;

@@ -149,6 +149,7 @@ void MissionRun::EndUnattendedMission(const QString& status, const QString& mess
 
 void MissionRun::StartButton_Click()
 {
+    const InCall inCall(*this);
     TraceScope trace(Module, QStringLiteral("Sub StartButton_Click"));
     try {
         const QDateTime now = Clock::Instance().Now();
@@ -268,6 +269,7 @@ void MissionRun::StartMission(bool& continueFlag)
     TraceScope trace(Module, QStringLiteral("Sub StartMission"), {{QStringLiteral("bContinue"), continueFlag}});
     bool locked = false;
     m_bOutcomeLogged = false;
+    m_bStopRequested = false;
     m_nStartMs = Clock::Instance().MonotonicMs();
     try {
         // 2. Only one mission runs at a time.
@@ -347,6 +349,7 @@ void MissionRun::StopMission()
     TraceScope trace(Module, QStringLiteral("Sub StopMission"));
     try {
         m_bStopping = true;
+        m_bStopRequested = true;
         // 1.
         if (GlobalModule::UnattendedRun()) {
             EndUnattendedMission(Text(10802, "Failed"), Text(9704, "Terminating searches."));

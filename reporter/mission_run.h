@@ -152,7 +152,28 @@ public:
     // (the program's shutdown, which app installs); empty: the program stays.
     void SetTerminateProgram(std::function<void()> terminate) { m_TerminateProgram = std::move(terminate); }
 
+    // True while one of the run's own handlers (Start, the end of the
+    // downloads) is running, a wait inside it included.
+    bool InsideCall() const { return m_nInCalls > 0; }
+    // Unloads the window once none of the run's handlers is running: the
+    // window and its run must outlive the handler a wait was made from.
+    void UnloadWhenOutOfCalls();
+
 private:
+    // Marks one of the run's own handlers as running for its lifetime: the
+    // window is not unloaded under it (a wait inside the handler lets a stop
+    // end the run, whose end would otherwise unload the window whose run the
+    // handler is still in).
+    class InCall {
+    public:
+        explicit InCall(MissionRun& run);
+        ~InCall();
+        InCall(const InCall&) = delete;
+        InCall& operator=(const InCall&) = delete;
+
+    private:
+        MissionRun& m_run;
+    };
     void UndoStart(bool unlock, const QString& reason);
     MissionDeliverySteps& DeliverySteps();
     bool EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock);
@@ -186,6 +207,12 @@ private:
     bool m_bStopping = false;
     bool m_bOutcomeLogged = false;
     bool m_bInReportStage = false;
+    int m_nInCalls = 0;
+    // A stop was asked for since the last start: one that came while the
+    // downloads were between the pattern and the query phase (nothing to
+    // cancel yet) cancels the queries as soon as they start.
+    bool m_bStopRequested = false;
+    bool m_bUnloadPending = false;
     QString m_sLastOutcome;
     // The scheduler-log message of a mission file that could not be saved.
     static QString SaveFailureText(const QString& why);

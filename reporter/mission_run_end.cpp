@@ -89,8 +89,33 @@ void MissionRun::EndCriticMission(bool stopped)
     MissionModule::DeleteMissionDirectory(index);
 }
 
+MissionRun::InCall::InCall(MissionRun& run)
+    : m_run(run)
+{
+    ++m_run.m_nInCalls;
+}
+
+MissionRun::InCall::~InCall()
+{
+    if (--m_run.m_nInCalls == 0 && m_run.m_bUnloadPending) {
+        m_run.m_bUnloadPending = false;
+        MissionRun* run = &m_run;
+        QMetaObject::invokeMethod(run, [run] { run->UnloadWhenOutOfCalls(); }, Qt::QueuedConnection);
+    }
+}
+
+void MissionRun::UnloadWhenOutOfCalls()
+{
+    if (m_nInCalls > 0) {
+        m_bUnloadPending = true;
+        return;
+    }
+    m_Window.Unload();
+}
+
 void MissionRun::Download1_EndRun(bool bSuccess)
 {
+    const InCall inCall(*this);
     TraceScope trace(Module, QStringLiteral("Sub Download1_EndRun"), {{QStringLiteral("bSuccess"), bSuccess}});
     const bool patternPhase = m_bDownloadingPatterns;
     bool unlock = false;
@@ -254,6 +279,9 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
             // A query phase with nothing to do has already ended inside RunQueries.
             if (goesOn && !m_bRunning)
                 return true;
+            // Stopped while the queries were being made ready: they end at once.
+            if (goesOn && m_bStopRequested && Download1.CurrentState() != Download::State::Idle)
+                Download1.Cancel();
         } else {
             m_Window.SetStartStopEnabled(true);
             m_Window.UpdateMenus();

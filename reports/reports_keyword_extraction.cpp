@@ -5,6 +5,7 @@
 
 #include "core/data_store.h"
 #include "core/file.h"
+#include "engines/definition_messages.h"
 #include "engines/engine_config.h"
 #include "engines/mission_text.h"
 #include "engines/result_extraction.h"
@@ -149,10 +150,13 @@ QString CReports::SearchNotes()
     QStringList engines;
     QList<std::pair<qint32, QString>> refused;
     qint32 shortPaging = 0;
+    qint32 overlapping = 0;
     for (const std::shared_ptr<EngineClass>& search : SearchList()) {
         if (IsSearchSuccessful(*search)) {
             if (search->PagingEndedEarly())
                 ++shortPaging;
+            if (search->PagesOverlap())
+                ++overlapping;
             continue;
         }
         if (search->Refusal().isEmpty())
@@ -175,6 +179,11 @@ QString CReports::SearchNotes()
     if (shortPaging > 0)
         notes << CommonModule::GetLocalizedString(12992, QStringLiteral("Paging ended early in %1 searches."))
                      .replace(QStringLiteral("%1"), QString::number(shortPaging));
+    if (overlapping > 0)
+        notes << CommonModule::GetLocalizedString(
+                     12997, QStringLiteral("In %1 searches a result page began with the last listing of the page "
+                                           "before: the engine may count its listings from 1 (PatternStartAtAdjust)."))
+                     .replace(QStringLiteral("%1"), QString::number(overlapping));
     return notes.join(QLatin1Char(' '));
 }
 
@@ -264,6 +273,12 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
             qint32 mark = ClockMark();
             qint32 nextStart = 1;
             bool leftNormally = true;
+            // The last listing of the page before, to tell a page that begins
+            // with it again (of an engine asked for its pages by ^StartAt^,
+            // not through its own next-page links).
+            const bool pagedByStartAt = engineConfig.GetText(QStringLiteral("NextPageExtractCode")).isEmpty();
+            QString previousListing;
+            qint32 listingPage = 0;
             while (true) {
                 qint32 recordStart = nextStart;
                 if (recordStart == 0 || recordStart == content.size())
@@ -309,6 +324,25 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                     ++pages;
                     nextMarker = contentUpper.indexOf(markerUpper, nextMarker + markerUpper.size());
                 }
+                if (pages != listingPage) {
+                    if (pagedByStartAt && listingPage > 0 && !previousListing.isEmpty() && !search.PagesOverlap()) {
+                        const QString first =
+                            URLModule::ExtractLinkURL(cleaned, engineConfig, sponsored, QString(), QString(), false, false);
+                        if (!first.isEmpty() &&
+                            first == URLModule::ExtractLinkURL(previousListing, engineConfig, sponsored, QString(),
+                                                               QString(), false, false)) {
+                            search.SetPagesOverlap(true);
+                            TraceLog::Instance().Note(
+                                QStringLiteral("Page %1 of %2 for \"%3\" begins with the last listing of the page "
+                                               "before (%4): the key %5PatternStartAtAdjust (%6) may not fit the "
+                                               "engine's count of its listings.")
+                                    .arg(QString::number(pages), search.EngineName(), search.Keyword(), first,
+                                         search.PackName(), EngineDefinitions::DefinitionsFile()));
+                        }
+                    }
+                    listingPage = pages;
+                }
+                previousListing = cleaned;
 
                 auto match = std::make_shared<CReportsKeywordMatch>();
                 match->SetParent(m_oKeywordMatches.get());

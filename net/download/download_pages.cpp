@@ -584,8 +584,10 @@ bool Download::Private::AppendResultPage(Job& s)
         if (!s.results)
             return false;
     }
-    if (s.results->Append(UnparsedPageMarker, s.page))
+    if (s.results->Append(UnparsedPageMarker, s.page)) {
+        s.savedInRun = true;
         return true;
+    }
     CloseResults(s);
     return false;
 }
@@ -714,8 +716,9 @@ void ResultsFile::Finish()
         return;
     m_finished = true;
     if (m_fd < 0) {
-        // An attempt that saved nothing leaves no file, whatever an earlier run left.
-        if (!m_opened && m_mode == Mode::WriteOver)
+        // An attempt that saved nothing leaves no file, whatever an earlier run left
+        // (what an earlier attempt of this run saved stays when so asked).
+        if (!m_opened && m_mode == Mode::WriteOver && !m_keepWhenNothingWritten)
             ::unlink(NativeResultsPath(m_path).constData());
         return;
     }

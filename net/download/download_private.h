@@ -93,6 +93,9 @@ public:
     bool Written() const { return !m_failed; }
     // Pages held and not yet written.
     qint64 HeldBytes() const { return m_heldBytes; }
+    // An attempt that writes no page leaves the file as it stands (the pages
+    // an earlier attempt of the same run saved), instead of deleting it.
+    void KeepWhenNothingWritten() { m_keepWhenNothingWritten = true; }
 
     // The file of a new attempt at the path, written over if an earlier run
     // left one; nullptr for a path that is not absolute.
@@ -117,6 +120,7 @@ private:
     bool m_finished = false;
     qint64 m_reusedSize = -1;
     qint64 m_written = 0;
+    bool m_keepWhenNothingWritten = false;
 };
 
 class Download::Private : public QObject, public IHttpXComNotify {
@@ -167,6 +171,9 @@ public:
         // The results file, from the start of an attempt (or its first saved
         // page) to the attempt's end: one open per search, not one per page.
         std::shared_ptr<ResultsFile> results;
+        // An attempt of this run saved a page of the search: a later attempt
+        // that saves none (refused at its first page) keeps them.
+        bool savedInRun = false;
         // The status of the search's completion line: "Completed", or what
         // ended its paging before the depth asked.
         QString completion = QStringLiteral("Completed");

@@ -318,8 +318,12 @@ void Download::Private::StartPage(Job& s)
         s.freshAttempt = false;
         CloseResults(s);
         if (q.m_SearchType == SearchKind::Reporter
-            && !(job->PatternRunInProgress() && q.m_ParsingStage == Stage::Patterns))
+            && !(job->PatternRunInProgress() && q.m_ParsingStage == Stage::Patterns)) {
             s.results = ResultsFile::Reuse(job->LocalFileName());
+            // A search refused after its first page keeps what it read.
+            if (s.results && s.savedInRun)
+                s.results->KeepWhenNothingWritten();
+        }
     }
 
     const QString request = job->SearchURL();

@@ -388,6 +388,7 @@ TEST_F(WrappedEngineRunTest, ARefusedDayBetweenTwoMeasuredOnesIsToldAlikeInEvery
     mission.PickedEnginesDetailError = QStringList(1, QString());
     mission.ParallelSearches = 1;
     mission.chkTrend = 1;
+    mission.chkVisStats = 1;
     mission.IncludeGraphs = 1;
     ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
 
@@ -429,6 +430,9 @@ TEST_F(WrappedEngineRunTest, ARefusedDayBetweenTwoMeasuredOnesIsToldAlikeInEvery
     EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("alpha")),
               QStringList{QStringLiteral("5 -2 was 3 (last measured Tuesday, 10 March 2026)")});
     EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("beta")), QStringList{QStringLiteral("4 0 was 4")});
+    const QString engineSummary = WithoutTags(Report(QStringLiteral("EngineSummary-12.htm")));
+    EXPECT_TRUE(engineSummary.contains(QStringLiteral("3 (last measured Tuesday, 10 March 2026)"))) << engineSummary.toStdString();
+    EXPECT_EQ(engineSummary.count(QStringLiteral("last measured")), 1);
 
     // The Trend report: each day's cells say that day's state.
     const QString trend = WithoutTags(Report(trendFile));
@@ -452,4 +456,38 @@ TEST_F(WrappedEngineRunTest, ARefusedDayBetweenTwoMeasuredOnesIsToldAlikeInEvery
         const int x = static_cast<int>(std::lround(ChartGeometry::PointX(plot, slot, 3)));
         EXPECT_EQ(ChartProbes::ColourNear(chart, x, plot.center().y(), band, 1), slot == 1) << "slot " << slot;
     }
+}
+
+// The slip the engine-definitions document warns of: an engine that counts
+// its listings from 1 defined without PatternStartAtAdjust asks for page 2 at
+// "first=10", whose first listing is page 1's last again. The positions from
+// page 2 on come out a place too high, and the run's row of Scheduler.htm
+// says which key to look at.
+TEST_F(WrappedEngineRunTest, APageThatBeginsWithTheLastListingOfThePageBeforeIsTold)
+{
+    GlobalModule::EngineConfig().Set(QStringLiteral("WrenFindPatternStartAtAdjust"), QStringLiteral("0"));
+    URLModule::ClearCachedEngineValues();
+    const Targets targets = {{12, QStringLiteral("http://mysite.test/b.html")}};
+    // The engine counts from 1: "first=N" begins with its listing N ("first=0" with its first).
+    for (const int asked : {0, 10, 20}) {
+        const int first = std::max(1, asked);
+        const int last = std::min(28, first + 9);
+        m_engine.Answer(QStringLiteral("http://wren.test/find?q=beta&first=%1").arg(asked), [=](const LocalSearchEngine::Request&) {
+            return LocalSearchEngine::Response::Text(ResultPage(targets, first, last, last < 28, true), 200,
+                                                     "text/html; charset=utf-8");
+        });
+    }
+    MissionDataType mission = Mission(QStringLiteral("beta"));
+    mission.PickedEngines = {QStringLiteral("Wren Find")};
+    mission.OldEngineName = QStringList(1, QString());
+    mission.PickedEnginesDetailError = QStringList(1, QString());
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+    EXPECT_EQ(RunScheduled(), QStringLiteral("Completed")) << Asked().toStdString();
+
+    EXPECT_EQ(KeywordSummaryCells(Report(QStringLiteral("KeywordSummary-12.htm")), QStringLiteral("beta")),
+              QStringList{QStringLiteral("13 - was -")});
+    const QStringList row = NewestSchedulerRow();
+    ASSERT_GE(row.size(), 4);
+    EXPECT_EQ(row.at(2), QStringLiteral("In 1 searches a result page began with the last listing of the page before: "
+                                        "the engine may count its listings from 1 (PatternStartAtAdjust)."));
 }

@@ -192,6 +192,9 @@ void frmAnalyzer::BuildPageTab()
     domainRow->addWidget(cmdManageDomains);
     box->addLayout(domainRow);
     connect(cmdManageDomains, &QPushButton::clicked, this, &frmAnalyzer::cmdManageDomains_Click);
+    // Tab goes through the tab as it reads: the domain, its button, the page.
+    QWidget::setTabOrder(ComboDomainName, cmdManageDomains);
+    QWidget::setTabOrder(cmdManageDomains, txtPage);
     CmdSelectfile = AnalyzerNamed(new QPushButton(AnalyzerText(23320, QStringLiteral("Select..."))),
                                   QStringLiteral("CmdSelectfile"));
     box->addWidget(pageLabel);
@@ -485,6 +488,9 @@ void frmAnalyzer::BuildEditorTab()
     connect(txtEditor, &QPlainTextEdit::textChanged, this, [this] {
         if (m_bActivated && !m_loadingEditor) {
             m_editor.TextBufferChanged();
+            // An edit of the page is a change of the mission, whichever page is shown.
+            if (!txtEditor->toPlainText().isEmpty())
+                MarkChanged();
             ShowEditorState();
         }
     });
@@ -882,6 +888,14 @@ void frmAnalyzer::mnuFileSave_Click()
 {
     QString path = m_missionPath;
     if (path.isEmpty()) {
+        path = AskSaveAsPath();
+        if (path.isEmpty())
+            return;
+        path = CriticMissionFile::WithMissionExtension(path);
+        m_kept.MissionName = QFileInfo(path).fileName();
+    }
+    // A folder gone since is made again; one that cannot be made is chosen anew (once).
+    if (!CommonProcs::CreateParentFolders(path)) {
         path = AskSaveAsPath();
         if (path.isEmpty())
             return;

@@ -284,6 +284,7 @@ private:
     bool m_settingView = false;
     bool m_unselectingEngine = false; // the picker's clicks while a disabled engine is cleared
     bool m_shown = false;
+    QPointer<QWidget> m_focusBeforeRun; // where the focus was when the run began
     bool m_engineKeyMove = false;   // the engine list's current row moves by a key
     QString m_partialCheckedEngine; // the engine whose partial-matching question is settled
     QAction* m_mnuFileSave = nullptr;

@@ -385,6 +385,8 @@ void frmAnalyzer::EngineList1_Click()
 {
     if (m_unselectingEngine)
         return;
+    // Read before any box below lets the event loop run on.
+    const bool byKey = m_engineKeyMove;
     const QString engine = engineList->SelectedItem();
     if (!engine.isEmpty()) {
         EngineCaptions(engine);
@@ -400,7 +402,7 @@ void frmAnalyzer::EngineList1_Click()
         // engine does, once (a click on its regional tab or on the same row
         // again is no change of engine).
         if (engine.isEmpty() || engine != m_partialCheckedEngine)
-            CheckForPartial(!m_engineKeyMove);
+            CheckForPartial(!byKey);
         UpdateLinkPopOption(chkLinkPop->isChecked() ? 1 : 0);
         const bool applying = m_applyingRules;
         m_applyingRules = true;

@@ -27,6 +27,7 @@
 #include "ui/shell/main_mdi_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -76,6 +77,9 @@ void frmAnalyzer::mnuMissionStop_Click()
 
 void frmAnalyzer::EnterRunState()
 {
+    // The control the person left is given the focus back after the run.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        m_focusBeforeRun = focus;
     m_running = true;
     AnalysisFlags::Instance().g_bCancelAnalysis = false;
     m_stopRequested = false;
@@ -115,6 +119,11 @@ void frmAnalyzer::LeaveRunState()
     cmdStart->setText(RunText(8767, QStringLiteral("&Start")));
     cmdStart->setEnabled(true);
     ShowEditorState();
+    QWidget* focus = QApplication::focusWidget();
+    if (m_focusBeforeRun && (!focus || !isAncestorOf(focus)) && m_focusBeforeRun->isVisible() && m_focusBeforeRun->isEnabled()
+        && isActiveWindow())
+        m_focusBeforeRun->setFocus();
+    m_focusBeforeRun = nullptr;
 }
 
 void frmAnalyzer::SetRunInProgress(bool value)

@@ -96,7 +96,16 @@ public:
     QString GetSaveAsFilename(const QString& fileName) override { return MissionFileDialogs::GetSaveAsFilename(fileName); }
     void AddRecentFile(const QString& fileName) override { MruList::Instance().Add(fileName); }
     void SetDataChanged(bool changed) override { MissionFormModel::SetDataChanged(changed); }
-    void Unload() override { MissionFormModel::Unload(); }
+    void Unload() override
+    {
+        // A run that is inside one of its handlers (a stop from the analysis
+        // during a wait of its Start) keeps its window until the handler is over.
+        if (m_form.m_run && m_form.m_run->InsideCall()) {
+            m_form.m_run->UnloadWhenOutOfCalls();
+            return;
+        }
+        MissionFormModel::Unload();
+    }
     // The run's "view the results" (asked or always) shows them in the browser
     // as the window's Results button does.
     void ResultsButton_Click() override { m_form.ResultsButton_Click(); }

@@ -621,6 +621,42 @@ TEST_F(DownloadRunTest, ARefusalsRetryAfterHoldsTheEnginesNextRequest)
     }
 }
 
+// A search refused on its second page starts again from its first; refused
+// there too, it keeps the first page its first attempt read (the reports link
+// it), where a search refused at its first page leaves no file, not even what
+// an earlier run saved.
+TEST_F(DownloadRunTest, ASearchRefusedAfterItsFirstPageKeepsThePageItRead)
+{
+    m_download.SetRetryCount(1);
+    auto kept = Job(QStringLiteral("One"), QStringLiteral("kept"), 3);
+    auto none = Job(QStringLiteral("One"), QStringLiteral("none"), 3);
+    int keptFirstPages = 0;
+    m_engine.Answer(QStringLiteral("http://one.gen.test/search?q=kept&pages=3&start=0"),
+                    [&keptFirstPages](const LocalSearchEngine::Request&) {
+                        return ++keptFirstPages == 1 ? LocalSearchEngine::Response::Text(
+                                                           LocalSearchEngine::GeneratedPage(QStringLiteral("kept"), 0, 30, QStringLiteral("x")),
+                                                           200, "text/html")
+                                                     : LocalSearchEngine::Response::Text("<html>slow down</html>", 429, "text/html");
+                    });
+    m_engine.Answer(QStringLiteral("http://one.gen.test/search?q=kept&pages=3&start=10"), [](const LocalSearchEngine::Request&) {
+        return LocalSearchEngine::Response::Text("<html>slow down</html>", 429, "text/html");
+    });
+    m_engine.Answer(QStringLiteral("http://one.gen.test/search?q=none&pages=3&start=0"), [](const LocalSearchEngine::Request&) {
+        return LocalSearchEngine::Response::Text("<html>slow down</html>", 429, "text/html");
+    });
+    QDir().mkpath(PathIn(QStringLiteral("Results")));
+    WriteFile(QStringLiteral("Results/%1.htm").arg(none->IDString()), "an earlier run's page");
+    EngineCollection collection = Collect({kept, none});
+    m_download.SetMaxSimulDownloads(1);
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(m_download.SuccessfulCount(), 0);
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://one.gen.test/search?q=kept&pages=3&start=0")), 2);
+    const QStringList pages = SavedPages(*kept);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.first().contains(LocalSearchEngine::GeneratedListing(QStringLiteral("kept"), 1)));
+    EXPECT_FALSE(QFileInfo::exists(none->LocalFileName()));
+}
+
 TEST_F(DownloadRunTest, AnEngineThatRefusesForGoodHasItsSearchesSkipped)
 {
     m_download.SetRetryCount(0);

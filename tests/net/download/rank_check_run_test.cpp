@@ -414,6 +414,28 @@ TEST_F(RankCheckRunTest, PagingThatEndsEarlyNamesTheEngineTheKeywordAndTheKey)
         const bool traced = TraceLog::Instance().RecentLines().join(QLatin1Char('\n')).contains(start);
         EXPECT_EQ(traced, c.status != QLatin1String("Completed")) << c.nextPageString;
     }
+
+    // The search for the site's pages names the domain once quoted, not in
+    // the quotes it was sent in.
+    DefineShortEngine(QStringLiteral("Further results"), QString());
+    GlobalModule::EngineConfig().Set(QStringLiteral("ShortEngineDomainSearchPrefix"), QStringLiteral("site:"));
+    URLModule::ClearCachedEngineValues();
+    m_form.AnyPageCheck = 1;
+    m_engine.Answer(QStringLiteral("http://short.test/find?q=site:\"example.com\""), [](const LocalSearchEngine::Request&) {
+        LocalSearchEngine::Response response;
+        response.body = ShortPage(7);
+        return response;
+    });
+    m_download.ProgressListBox().Clear();
+    EngineCollection site;
+    m_builder.AddNewSearchEngine(site, QStringLiteral("Short Engine"), QString(), QStringLiteral("\"example.com\""), 1,
+                                 QStringLiteral("ShortEngine"), true, false, false);
+    ASSERT_EQ(site.Count(), 1);
+    ASSERT_TRUE(RunToEnd(site));
+    const QStringList lines = m_download.ProgressListBox().Lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Paging ended after page 1 of Short Engine for \"example.com\": ")))
+        << lines.first().toStdString();
 }
 
 // The check whether any page of a site is indexed: an engine whose definition

@@ -270,6 +270,11 @@ TEST_F(AnalyzerStartEditorTest, ManageDomainsOnThePageTabRefreshesTheDomainList)
     ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 1));
     TypeInto(form->ComboDomainName, QStringLiteral("typed.test"));
     ASSERT_TRUE(form->cmdManageDomains->isVisible());
+    // Tab from the domain reaches the button, and then the page.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->cmdManageDomains);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->txtPage);
     OnDialog<ManageDomainsDialog>(form->cmdManageDomains, [](ManageDomainsDialog& dialog) {
         auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtDomain"));
         ASSERT_NE(box, nullptr);
@@ -344,9 +349,11 @@ TEST_F(AnalyzerStartEditorTest, ArrowKeysThroughTheEngineListAskNothing)
     EXPECT_EQ(CountTitled(QStringLiteral("Partial Matching")), 2);
     EXPECT_TRUE(Prompts().Questions().at(Prompts().QuestionCount() - 2).text.contains(reached.last()));
     EXPECT_FALSE(form->keywordBasket->PartialMatch());
+    // The run gave the focus back to the engine list: F5 again starts again.
+    EXPECT_TRUE(HasFocusIn(form->engineList));
     Prompts().QueueCustom(2);
-    Click(form->cmdStart);
-    QCoreApplication::processEvents();
+    PressStart(*form);
+    EXPECT_EQ(Prompts().QuestionCount(), 4); // the save question only
     EXPECT_EQ(CountTitled(QStringLiteral("Partial Matching")), 2);
     EXPECT_EQ(Prompts().UnexpectedCount(), 0);
 }
@@ -492,4 +499,107 @@ TEST_F(AnalyzerStartEditorTest, ClickingIntoTheCountSelectsItAndIntoThePagePutsT
     ASSERT_EQ(QApplication::focusWidget(), form->txtPage);
     EXPECT_EQ(form->txtPage->cursorPosition(), form->txtPage->text().size());
     EXPECT_TRUE(form->txtPage->selectedText().isEmpty());
+}
+
+// Typing into the editor is a change of the mission: closing then asks to save it.
+TEST_F(AnalyzerStartEditorTest, AnEditOfThePageMarksTheMissionChanged)
+{
+    const QString page = WriteFile("edit/page.htm", "<html><body>a page</body></html>\n");
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 8));
+    Files().QueueOpen(page);
+    Click(form->cmdSelectforEditor);
+    ASSERT_NO_FATAL_FAILURE(SaveMission(*form, QStringLiteral("edited.cmis")));
+    form->txtEditor->setFocus();
+    form->txtEditor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    EXPECT_TRUE(form->Modified());
+    Prompts().QueueCustom(2);    // the editor's changes: not saved
+    Prompts().QueueCustom(2, 0); // the mission: not saved
+    form->SubWindow()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Rode Zarazi Mission Has Changed"));
+    EXPECT_TRUE(Windows().isEmpty());
+}
+
+// Save makes the mission's folder again when it has gone; a folder that
+// cannot be made brings the Save As dialog.
+TEST_F(AnalyzerStartEditorTest, SaveMakesAFolderGoneSinceAndAsksWhereNoneCanBeMade)
+{
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    const QString path = PathIn(QStringLiteral("missions/site.cmis"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    Files().QueueSave(path);
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+    TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/other.html"));
+    ASSERT_TRUE(form->Modified());
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(Files().Requests().size(), 1);
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+
+    // The folder's place taken by a file: no folder can be made there.
+    ASSERT_TRUE(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+    WriteFile("missions", "not a folder");
+    TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/third.html"));
+    const QString elsewhere = PathIn(QStringLiteral("elsewhere.cmis"));
+    Files().QueueSave(elsewhere);
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    EXPECT_EQ(Files().Requests().size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+    EXPECT_EQ(form->FileName(), elsewhere);
+    EXPECT_FALSE(form->Modified());
+}
+
+// After a run the mission is offered for saving at the next Start: a mission
+// never saved is asked without the check box; a saved one with "Always save"
+// ticked is saved at every later Start without a question.
+TEST_F(AnalyzerStartEditorTest, StartOffersToSaveTheMissionARunLeftChanged)
+{
+    int runs = 0;
+    ModAnalyzer::SetAnalyzePageHook([&](CAnalyzerInfo&, const QString&) {
+        ++runs;
+        return QString();
+    });
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    Prompts().QueueCustom(2); // not saved
+    Click(form->cmdStart);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runs, 1);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Rode Zarazi Mission Has Changed"));
+    EXPECT_TRUE(Prompts().Questions().last().checkBoxText.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(SaveMission(*form, QStringLiteral("always.cmis")));
+    Click(form->cmdStart); // saved: no question
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runs, 2);
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(form->Modified()); // the run left it changed
+
+    Prompts().QueueCustom(1, 1); // Yes, and always save
+    Click(form->cmdStart);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runs, 3);
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().last().checkBoxText, QStringLiteral("Always save Rirodi missions without prompting"));
+    EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
+                                       QStringLiteral("DontPromptToSaveMissionChanges"), QString()),
+              QStringLiteral("1"));
+
+    TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/fourth.html"));
+    Click(form->cmdStart); // saved first without a question
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runs, 4);
+    EXPECT_EQ(Prompts().QuestionCount(), 2);
+    CriticMissionValues stored;
+    ASSERT_TRUE(CriticMissionFile::Load(PathIn(QStringLiteral("always.cmis")), stored, QString()));
+    EXPECT_EQ(stored.PageName, QStringLiteral("http://my.pages.test/fourth.html"));
 }
