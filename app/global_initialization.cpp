@@ -133,6 +133,7 @@ void LoadStores()
 {
     // Shipped files (engine definitions, knowledge base) that the data folder
     // lacks are copied from the program data first.
+    AppIdentity::Instance().MakeOwnFolders();
     AppIdentity::Instance().CopyMissingDataFiles();
     // The installation's own key is made at the first start and read at every other.
     InstallationKey::Key();

@@ -7,6 +7,7 @@
 #include "ui/shell/main_mdi_form.h"
 
 #include "platform/clock.h"
+#include "platform/qt_messages.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -29,10 +30,14 @@ int main(int argc, char* argv[])
     }
     // Where no display is set (a server, ssh, cron) or the run shows nothing,
     // the windows are made offscreen: Qt fixes its platform with the application.
+    // Qt's own messages go to the trace log; the terminal is for the person.
+    QtMessages::RouteToTraceLog();
     const QByteArray platform = ProgramStart::PlatformFor(arguments);
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     QApplication application(argc, argv);
+    // The one version of the program, for the About box, the reports and the update check.
+    QCoreApplication::setApplicationVersion(ProgramStart::Version());
     // A "today" of the environment holds for the whole run, from its first stamp.
     QString clockError;
     if (!Clock::InstallTodayFromEnvironment(&clockError)) {

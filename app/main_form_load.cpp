@@ -33,6 +33,8 @@
 #include "updates/updates.h"
 #include "updates/upgrade_mgr.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace MainFormLoad {
@@ -168,7 +170,18 @@ void DailyUpdateCheck(IMainWindowHost& host)
 // scheduler's log.
 void TellStoredPasswordsNotRead()
 {
-    const QString notice = InstallationKey::Notice();
+    QString notice = InstallationKey::Notice();
+    // The person may choose a new key rather than none; an unattended run never does.
+    if (InstallationKey::MayStartAnew() && !GlobalModule::UnattendedRun()) {
+        const QString question =
+            notice + QStringLiteral("\n\nIf this installation never kept its key in a desktop key manager (its settings "
+                                    "were restored onto this computer), a new key can be made now; the passwords "
+                                    "saved before must then be entered again. Make a new key?");
+        if (Prompt::Message(question, PromptButtons::YesNo, PromptIcon::Question,
+                            QStringLiteral("Stored Passwords Not Read"), 2) == PromptAnswer::Yes)
+            InstallationKey::StartAnew();
+        notice = InstallationKey::MayStartAnew() ? QString() : InstallationKey::Notice();
+    }
     if (!notice.isEmpty()) {
         if (GlobalModule::UnattendedRun())
             GlobalModule::UpdateLog(QString(), notice, QStringLiteral("Passwords Not Read"));
@@ -211,8 +224,16 @@ void BackupReminder()
 
 void OpenCommandLineFiles(IMainWindowHost& host, const CommandLine& commandLine)
 {
-    for (const QString& name : commandLine.FileNames())
-        host.OpenFile(name.trimmed(), false, false);
+    for (const QString& name : commandLine.FileNames()) {
+        // A name with a folder is the file the person named from where the
+        // program was started: the windows and the recent files keep it
+        // whole, so that a later start from elsewhere opens it. A bare name
+        // is looked for in the mission folder.
+        QString file = name.trimmed();
+        if (file.contains(QLatin1Char('/')) && QFileInfo(file).isRelative())
+            file = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+        host.OpenFile(file, false, false);
+    }
 }
 
 void PendingUpdate(QObject* fromForm)

@@ -1,6 +1,8 @@
 #include "app/submitter_windows.h"
 
 #include "app/mission_file_commands.h"
+#include "app/shutdown.h"
+#include "submitter/submitter_run.h"
 #include "app/window_factory.h"
 #include "platform/trace_log.h"
 #include "ui/submitter/submitter_form.h"
@@ -17,6 +19,8 @@ SubmitterForm* NewForm()
 {
     auto* form = new SubmitterForm();
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // A scheduled run stopped by hand may close the program.
+    form->Run().SetTerminateProgram([form] { GlobalModule::TerminateProgram(form, true, true); });
     return form;
 }
 
@@ -41,7 +45,7 @@ public:
         if (!m_form)
             return;
         // A run still going is stopped; its end saves the mission.
-        m_form->mnuMissionStop_Click();
+        m_form->Run().StopRun();
         m_form->SetModified(false);
         m_form->CloseAgreed();
     }

@@ -3,6 +3,8 @@
 #include "app/shutdown.h"
 #include "app/window_factory.h"
 #include "ui/shell/browser_launch.h"
+#include "core/common_module.h"
+#include "ui/shell/cool_bar.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/updates/product_update_form.h"
 #include "updates/update_run.h"
@@ -24,6 +26,18 @@ void Install()
     host.insureConnection = [] { return MainMDIForm::Instance()->InsureConnection(false); };
     host.disableAllFunctions = [](bool disabled) { MainMDIForm::Instance()->DisableAllFunctions(disabled); };
     host.openURL = [](const QString& url) { return NetscapeDDEModule::OpenURL(url); };
+    // While a program installer downloads, the tool bar's Stop stays usable
+    // over the disabled menus and stops the download (it asks first).
+    host.installerDownload = [](bool downloading) {
+        MainMDIForm* main = MainMDIForm::Instance();
+        GlobalModule::SetDownloadingUpdate(downloading);
+        if (main == nullptr || !GlobalModule::ToolbarVisible())
+            return;
+        main->Toolbar()->SetButtonToolTip(
+            6, downloading ? CommonModule::GetLocalizedString(10440, QStringLiteral("Stop the current download"))
+                           : CommonModule::GetLocalizedString(10434, QStringLiteral("Stop the currently running Mission")));
+        modSerpcompass::SyncToolbarWithForm(main);
+    };
     UpdateRun::SetHost(host);
     CUpdates::SetBrowse([](const QString& url, bool newWindow) { return NetscapeDDEModule::OpenURL(url, newWindow); });
     CUpdates::SetTerminateProgram(

@@ -325,6 +325,11 @@ bool GeneratorMissionFile::Save(IGeneratorForm& form)
 
 bool GeneratorMissionFile::PromptToSaveMissionChanges(IGeneratorForm& form)
 {
+    return AskToSaveMissionChanges(form, false) == SaveAnswer::Yes;
+}
+
+GeneratorMissionFile::SaveAnswer GeneratorMissionFile::AskToSaveMissionChanges(IGeneratorForm& form, bool withCancel)
+{
     GeneratorEntries& e = form.Entries();
     const bool saved = !e.FileName.isEmpty() && QFileInfo::exists(e.FileName);
     CustomMessageBox& box = CommonProcs::CustomDialog();
@@ -341,16 +346,21 @@ bool GeneratorMissionFile::PromptToSaveMissionChanges(IGeneratorForm& form)
             box.SetCheckBoxText(QStringLiteral("Always save Page Builder missions without prompting"));
         answer = box.ShowCustom(
             Text(4941, QStringLiteral("You have not saved this Page Builder Mission.\r\nWould you like to save it now?")),
-            Text(4942, QStringLiteral("Page Builder Mission Has Changed")), 2,
-            {Text(8736, QStringLiteral("&Yes")), Text(8737, QStringLiteral("&No"))});
+            Text(4942, QStringLiteral("Page Builder Mission Has Changed")), withCancel ? 3 : 2,
+            withCancel ? QStringList{Text(8736, QStringLiteral("&Yes")), Text(8737, QStringLiteral("&No")),
+                                     Text(3220, QStringLiteral("&Cancel"))}
+                       : QStringList{Text(8736, QStringLiteral("&Yes")), Text(8737, QStringLiteral("&No"))});
         if (saved)
             CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Generator"),
                                       QStringLiteral("DontPromptToSaveMissionChanges"),
                                       QString::number(box.CheckBoxValue()));
         box.Reset();
     }
+    if (answer == 2)
+        return SaveAnswer::No;
+    // Closed without a choice, the exit is called off where it can be.
     if (answer != 1)
-        return false;
+        return withCancel ? SaveAnswer::Cancel : SaveAnswer::No;
     Save(form);
-    return true;
+    return SaveAnswer::Yes;
 }

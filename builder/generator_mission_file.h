@@ -23,6 +23,10 @@ public:
     static bool DoFileSaveAs(GeneratorEntries& e);
     // PromptToSaveMissionChanges: true when the answer was Yes.
     static bool PromptToSaveMissionChanges(IGeneratorForm& form);
+    // The same question with a Cancel button where the caller can call its
+    // action off (closing the window, the program's exit); Yes saves.
+    enum class SaveAnswer { Yes, No, Cancel };
+    static SaveAnswer AskToSaveMissionChanges(IGeneratorForm& form, bool withCancel);
 
     // mnuFileDeleteMission_Click: asks, then removes exactly the mission file
     // (a link itself, never what it points at) and takes it off the recent

@@ -276,8 +276,12 @@ bool BuildPageCommand::FillTemplate(QString& page, bool& overflowed)
         return false;
     // 3. to 9.
     fill.Replace(QStringLiteral("{metakeywords}"), m_e.MetaKeywordCheck != 0 ? m_e.MetaKeywordTag.trimmed() : QString());
+    // A description tag with nothing in it tells an engine nothing: the page goes without one.
+    const QString descriptionTag = m_e.MetaDescTag.trimmed();
+    const bool emptyDescription =
+        descriptionTag.compare(KeywordTexts::DescriptionTagStart() + KeywordTexts::TagEnd(), Qt::CaseInsensitive) == 0;
     fill.Replace(QStringLiteral("{metadescription}"),
-                 m_e.MetaDescriptionCheck != 0 ? m_e.MetaDescTag.trimmed() : QString());
+                 m_e.MetaDescriptionCheck != 0 && !emptyDescription ? descriptionTag : QString());
     fill.Replace(QStringLiteral("{backgroundcolor}"), PageHtml::EscapeText(m_e.BackgroundColor));
     fill.Replace(QStringLiteral("{textcolor}"), PageHtml::EscapeText(m_e.TextColor));
     fill.Replace(QStringLiteral("{heading}"),

@@ -105,7 +105,7 @@ void ReportSettingsModel::SetSuppressTips(bool value)
     RaiseChanged();
 }
 
-bool ReportSettingsModel::IsCompanyLogoValid()
+bool ReportSettingsModel::IsCompanyLogoValid(const std::function<void()>& beforeMessage)
 {
     const QString logo = CompanyLogo();
     if (logo.isEmpty() || logo.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
@@ -115,6 +115,8 @@ bool ReportSettingsModel::IsCompanyLogoValid()
         return true;
     if (GlobalModule::UnattendedRun())
         return false;
+    if (beforeMessage)
+        beforeMessage();
     const QString text = CommonModule::GetLocalizedString(
         9743, QStringLiteral("%1\\r\\nLogo graphic file does not exist.  Please verify path and file name. If the value you "
                              "entered is the URL to your logo, you need to preface it with 'HTTP://' for it to be valid."));

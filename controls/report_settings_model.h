@@ -56,7 +56,9 @@ public:
     bool SuppressTips() const { return m_suppressTips; }
     void SetSuppressTips(bool value);
     // The logo is empty, a web address, or an existing file; otherwise tells the user.
-    bool IsCompanyLogoValid();
+    // beforeMessage runs just before the warning is shown (the control brings
+    // its first tab forward there).
+    bool IsCompanyLogoValid(const std::function<void()>& beforeMessage = {});
     // The folder the logo dialog starts in (the last logo chosen), and storing the choice.
     static QString LastLogoFolder();
     static void StoreLastLogo(const QString& path);

@@ -7,6 +7,7 @@
 #include "platform/path_defaults.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -25,6 +26,27 @@ bool& ProcessTextOverridden()
 {
     static bool overridden = false;
     return overridden;
+}
+
+// The closing quote of a quoted text whose opening quote is at open: a
+// doubled quote inside stands for one quote. -1 when there is none.
+qsizetype ClosingQuote(const QString& text, qsizetype open)
+{
+    qsizetype at = text.indexOf(QLatin1Char('"'), open + 1);
+    while (at >= 0 && at + 1 < text.size() && text.at(at + 1) == QLatin1Char('"'))
+        at = text.indexOf(QLatin1Char('"'), at + 2);
+    return at;
+}
+
+// An argument that is one of the program's switches as it stands: a name of
+// letters and digits ("/" before it, a ":" value after it), with its "(...)"
+// argument and what is glued behind that. Anything else (a file) is quoted
+// when it holds a blank, a parenthesis or a quote.
+bool IsSwitchWord(const QString& argument)
+{
+    static const QRegularExpression word(QStringLiteral("^/?[A-Za-z][A-Za-z0-9_]*(:[^\\s\"()]*)?(\\(.*\\)[A-Za-z0-9]*)?$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return word.match(argument).hasMatch();
 }
 
 bool HasSeparator(const QString& path)
@@ -78,7 +100,7 @@ CommandLine::CommandLine(const QString& text) : m_text(text)
         const qsizetype start = i;
         while (i < n && !IsBlank(text.at(i)) && text.at(i) != QLatin1Char('(')) {
             if (text.at(i) == QLatin1Char('"')) {
-                const qsizetype close = text.indexOf(QLatin1Char('"'), i + 1);
+                const qsizetype close = ClosingQuote(text, i);
                 i = close < 0 ? n : close + 1;
                 continue;
             }
@@ -156,18 +178,19 @@ QStringList CommandLine::FileNames() const
     for (const Word& word : m_words) {
         if (word.openParenthesis)
             continue;
-        QString name = word.name;
-        if (name.startsWith(QLatin1Char('"'))) {
-            name = name.mid(1);
-            const qsizetype close = name.indexOf(QLatin1Char('"'));
-            if (close >= 0)
-                name = name.left(close);
-        }
-        name = name.trimmed();
+        const QString name = Unquoted(word.name).trimmed();
         if (name.contains(QLatin1Char('.')))
             names << name;
     }
     return names;
+}
+
+QString CommandLine::Unquoted(const QString& word)
+{
+    if (!word.startsWith(QLatin1Char('"')))
+        return word;
+    const qsizetype close = ClosingQuote(word, 0);
+    return word.mid(1, close < 0 ? -1 : close - 1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
 
 QString CommandLine::ProcessText()
@@ -182,10 +205,17 @@ QString CommandLine::ProcessText()
 
 QString CommandLine::JoinArguments(QStringList arguments)
 {
+    // The words read back as they were given: a file (from a file manager,
+    // "Weekly (1).mis", a folder "My Missions (2024)") is quoted, with any
+    // quote in it doubled; the switches stay as they are.
     for (QString& arg : arguments) {
-        const bool blank = arg.contains(QLatin1Char(' ')) || arg.contains(QLatin1Char('\t'));
-        if (blank && !arg.contains(QLatin1Char('(')) && !arg.contains(QLatin1Char('"')))
-            arg = QLatin1Char('"') + arg + QLatin1Char('"');
+        if (IsSwitchWord(arg))
+            continue;
+        const bool special = arg.contains(QLatin1Char(' ')) || arg.contains(QLatin1Char('\t'))
+                             || arg.contains(QLatin1Char('(')) || arg.contains(QLatin1Char(')'))
+                             || arg.contains(QLatin1Char('"'));
+        if (special)
+            arg = QLatin1Char('"') + QString(arg).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
     }
     return arguments.join(QLatin1Char(' '));
 }

@@ -43,9 +43,13 @@ public:
 
     // The words that name files to open (they hold a "."), quotes taken off.
     QStringList FileNames() const;
+    // A word without its quotes: what lies between a leading quote and its
+    // closing one, a doubled quote inside read as one; any other word as it is.
+    static QString Unquoted(const QString& word);
 
     // The process's command line: the arguments after the program's name joined
-    // by blanks (an argument with a blank and no "(" in double quotes), or the
+    // by blanks (an argument that is no switch and holds a blank, a
+    // parenthesis or a quote in double quotes, its quotes doubled), or the
     // text set with SetProcessText.
     static QString ProcessText();
     // Arguments joined as ProcessText joins the process's.

@@ -471,7 +471,7 @@ void CFile::WriteBytes(const QByteArray& bytes)
                        QStringLiteral("CFile.WriteBytes"));
     }
     if (m_file->write(bytes) != bytes.size()) {
-        throw AppError(AppError::FileError,
+        throw AppError(m_file->error() == QFileDevice::ResourceError ? DiskFullError : AppError::FileError,
                        QStringLiteral("Error writing %1: %2").arg(m_name, m_file->errorString()),
                        QStringLiteral("CFile.WriteBytes"));
     }
@@ -511,7 +511,7 @@ void CFile::Flush()
 {
     RequireOpen("Flush");
     if (!m_file->flush()) {
-        throw AppError(AppError::FileError,
+        throw AppError(m_file->error() == QFileDevice::ResourceError ? DiskFullError : AppError::FileError,
                        QStringLiteral("Error writing %1: %2").arg(m_name, m_file->errorString()),
                        QStringLiteral("CFile.Flush"));
     }

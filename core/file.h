@@ -46,6 +46,9 @@ public:
     static constexpr qint32 NoCodePage = -1;
     // The number raised for an open mode outside 1 to 7 (a number cast to the enum).
     static constexpr qint32 InvalidModeError = static_cast<qint32>(0x80040065u);
+    // A write that found no room left on the disk: the error number of a full
+    // disk (61), which callers tell apart from other write errors.
+    static constexpr qint32 DiskFullError = 61;
 
     CFile();
     ~CFile();

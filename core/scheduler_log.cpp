@@ -11,11 +11,14 @@
 #include "core/last_report_file.h"
 #include "core/run_state.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QStringList>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace {
 
@@ -271,6 +274,16 @@ QStringList OldLines(const QByteArray& bytes)
     return lines;
 }
 
+// A row the log could not take is told on the standard error, the one place
+// left when the log (and the error log beside it) lie on a full disk.
+void TellLostRow(const QString& mission, const QString& message, const QString& status, const QString& why)
+{
+    const QString text = QStringLiteral("the scheduler's log could not take the row %1 | %2 | %3: %4")
+                             .arg(mission, message, status, why);
+    std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
+}
+
 void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const QString& sStatus)
 {
     TraceScope trace(Module, QStringLiteral("Sub UpdateLog"),
@@ -297,6 +310,7 @@ void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const Q
             TraceLog::Instance().Note(QStringLiteral("The scheduler log is in use; row not recorded: %1 | %2 | %3")
                                           .arg(sMission, sMessage, sStatus));
             FileSaver::NoteFailedSave();
+            TellLostRow(sMission, sMessage, sStatus, QStringLiteral("the log is in use"));
             return;
         }
 
@@ -311,6 +325,7 @@ void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const Q
                 TraceLog::Instance().Note(QStringLiteral("The scheduler log cannot be read (%1); row not recorded: %2 | %3 | %4")
                                               .arg(old.errorString(), sMission, sMessage, sStatus));
                 FileSaver::NoteFailedSave();
+                TellLostRow(sMission, sMessage, sStatus, old.errorString());
                 return;
             }
             const QStringList oldLines = OldLines(old.readAll());
@@ -332,9 +347,11 @@ void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const Q
         // does not end as if all went well.
         FileSaver::NoteFailedSave();
         trace.Error(error);
+        TellLostRow(sMission, sMessage, sStatus, error.Description());
     } catch (const std::exception& error) {
         FileSaver::NoteFailedSave();
         trace.Error(error);
+        TellLostRow(sMission, sMessage, sStatus, QString::fromLocal8Bit(error.what()));
     }
 }
 

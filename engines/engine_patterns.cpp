@@ -125,7 +125,11 @@ bool WriteBackEnginePatterns()
             }
             anyLearned = true;
         } else if (CustomConfigExists()) {
-            CustomConfig().Set(QStringLiteral("CustomPattern"), slot.Pattern);
+            // Written back to Custom.cfg, so that the next run has it to fall back on.
+            if (!CustomConfig().Set(QStringLiteral("CustomPattern"), slot.Pattern, true))
+                trace.Error(AppError(AppError::FileError,
+                                     QStringLiteral("The custom engine's learned query pattern could not be saved"),
+                                     QStringLiteral("GlobalModule")));
         }
     }
     // Values read before the write-back must not outlive it.

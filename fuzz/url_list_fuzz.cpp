@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QStringList items = list.split(QStringLiteral("\r\n"));
         for (const QString& item : items) {
             FUZZ_CHECK(!item.isEmpty() && item == item.trimmed() && !item.contains(u' ') && !item.startsWith(u"//"), item);
+            FUZZ_CHECK(!item.startsWith(QChar(0xFEFF)), item);
             const QRegularExpressionMatch match = scheme.match(item);
             if (match.hasMatch()) {
                 const QString name = match.captured(1).toLower();

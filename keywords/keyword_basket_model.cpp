@@ -545,8 +545,15 @@ bool KeywordBasketModel::KeywordsKeyPress(int characterCode)
     TraceScope trace("KeywordBasket", "Sub txtKeywords_KeyPress",
                      {{"", QStringLiteral("(KeyAscii=%1)").arg(characterCode)}});
     if (m_layoutType == PageBuilderLayout) {
-        if (characterCode == 13 || characterCode == 10)
-            return KeywordCount() != 7;
+        if (characterCode == 13 || characterCode == 10) {
+            if (KeywordCount() != 7)
+                return true;
+            // No eighth line: the person is told why the key did nothing.
+            Prompt::Message(QStringLiteral("A page is built for a primary keyword or phrase and up to six secondary "
+                                           "keywords: seven lines at most. Remove a line to add another."),
+                            PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Seven Keywords at Most"));
+            return false;
+        }
         if (KeywordCount() > 7 && characterCode != 8)
             return false;
     }

@@ -3,6 +3,8 @@
 #include "platform/common_procs.h"
 #include "platform/file_saver.h"
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -119,13 +121,26 @@ QString AppIdentity::ProgramDataFile(const QString& name) const
     return m_programData + QLatin1Char('/') + name;
 }
 
+bool AppIdentity::MakeOwnFolders() const
+{
+    bool made = true;
+    for (const QString& folder : {m_settingsFolder, m_userData}) {
+        if (QFileInfo(folder).isDir())
+            continue;
+        const QFileInfo info(folder);
+        QDir().mkpath(info.absolutePath());
+        made = (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST) && made;
+    }
+    return made;
+}
+
 QStringList AppIdentity::CopyMissingDataFiles() const
 {
     QStringList copied;
     const QDir source(m_programData);
     if (!source.exists())
         return copied;
-    QDir().mkpath(m_userData);
+    MakeOwnFolders();
     const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::NoSymLinks);
     QStringList targets;
     for (const QFileInfo& info : files) {

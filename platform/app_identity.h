@@ -41,6 +41,11 @@ public:
     // Copies every shipped data file (the top level of the program data
     // folder) that is missing from the user data folder. Returns the names copied.
     QStringList CopyMissingDataFiles() const;
+    // Makes the settings folder and the user data folder where they are
+    // missing, each for its owner alone (0700; the folders above them as the
+    // system makes them). Folders that exist keep their permissions. False
+    // when one cannot be made.
+    bool MakeOwnFolders() const;
 
 private:
     AppIdentity();

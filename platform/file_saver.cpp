@@ -192,13 +192,13 @@ bool Commit(QSaveFile& file, QString* why)
         file.commit(); // discards the temporary file; the old one is untouched
         if (why)
             *why = reason;
-        NoteFailedSave();
+        NoteFailedSave(file.fileName() + QStringLiteral(": ") + reason);
         return false;
     }
     if (!file.commit()) {
         if (why)
             *why = file.errorString();
-        NoteFailedSave();
+        NoteFailedSave(file.fileName() + QStringLiteral(": ") + file.errorString());
         return false;
     }
     return true;
@@ -210,6 +210,19 @@ bool Save(const QString& path, const QByteArray& bytes, QString* why, Sync sync)
     if (StringCipher::HoldsEnciphered(bytes))
         writer.MakeOwnerOnly();
     if (writer.Open() && writer.Write(bytes) && writer.Commit(sync))
+        return true;
+    if (why)
+        *why = writer.Error();
+    return false;
+}
+
+bool SaveInPlaceOfLink(const QString& path, const QByteArray& bytes, QString* why)
+{
+    Writer writer(path);
+    writer.ReplaceLink();
+    if (StringCipher::HoldsEnciphered(bytes))
+        writer.MakeOwnerOnly();
+    if (writer.Open() && writer.Write(bytes) && writer.Commit())
         return true;
     if (why)
         *why = writer.Error();
@@ -231,7 +244,7 @@ bool Writer::Fail(const QString& reason)
     m_error = reason;
     if (!m_failed) {
         m_failed = true;
-        NoteFailedSave();
+        NoteFailedSave(m_path + QStringLiteral(": ") + reason);
     }
     Discard();
     return false;
@@ -255,21 +268,27 @@ bool Writer::Open()
         return m_fd >= 0;
     if (m_path.isEmpty())
         return Fail(QStringLiteral("No file name specified"));
-    // As QSaveFile does: a link is saved through to the file it names.
+    // As QSaveFile does: a link is saved through to the file it names (unless it is to be replaced).
     QString target = m_path;
     QFileInfo existing(m_path);
-    if (existing.isSymLink() && !existing.symLinkTarget().isEmpty()) {
+    const bool link = existing.isSymLink();
+    if (link && !m_replaceLink && !existing.symLinkTarget().isEmpty()) {
         target = existing.symLinkTarget();
         existing = QFileInfo(target);
     }
-    if (existing.exists() && !existing.isFile())
-        return Fail(QStringLiteral("%1 is not a regular file").arg(target));
-    if (existing.exists() && !existing.isWritable())
-        return Fail(QStringLiteral("Existing file %1 is not writable").arg(target));
-
-    m_target = QFile::encodeName(target);
-    struct stat old {};
-    m_oldMode = ::stat(m_target.constData(), &old) == 0 ? qint64(old.st_mode) : -1;
+    if (link && m_replaceLink) {
+        // The new file takes the link's place: nothing of the target is read or kept.
+        m_target = QFile::encodeName(target);
+        m_oldMode = -1;
+    } else {
+        if (existing.exists() && !existing.isFile())
+            return Fail(QStringLiteral("%1 is not a regular file").arg(target));
+        if (existing.exists() && !existing.isWritable())
+            return Fail(QStringLiteral("Existing file %1 is not writable").arg(target));
+        m_target = QFile::encodeName(target);
+        struct stat old {};
+        m_oldMode = ::stat(m_target.constData(), &old) == 0 ? qint64(old.st_mode) : -1;
+    }
     // Private until it is whole; the old file's permissions are put on it at Commit.
     const mode_t mode = m_oldMode >= 0 || m_ownerOnly ? 0600 : 0666;
 
@@ -484,6 +503,25 @@ qint64 FailedSaves()
 void NoteFailedSave()
 {
     ++g_failedSaves;
+}
+
+namespace {
+QString& LastFailure()
+{
+    static QString text;
+    return text;
+}
+} // namespace
+
+void NoteFailedSave(const QString& what)
+{
+    LastFailure() = what;
+    NoteFailedSave();
+}
+
+QString LastFailedSave()
+{
+    return LastFailure();
 }
 
 bool IsTemporaryNameOf(const QString& candidate, const QString& savedFileName)

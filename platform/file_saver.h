@@ -40,6 +40,9 @@ bool Commit(QSaveFile& file, QString* why = nullptr);
 // empty.
 enum class Sync { BeforeRename, ByCaller };
 bool Save(const QString& path, const QByteArray& bytes, QString* why = nullptr, Sync sync = Sync::BeforeRename);
+// Save, except that a symbolic link at the path is replaced by the file: what
+// it points to stays as it is (an update installs into its own folder only).
+bool SaveInPlaceOfLink(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 
 // The same save written a part at a time, for content too large to be made
 // whole in memory first: Open, Write (or WriteAt, Resize) as it is made, then
@@ -75,6 +78,8 @@ public:
     // into it (StringCipher::HoldsEnciphered of all that Write took, a marker
     // split between parts too; each part of WriteAt on its own).
     void MakeOwnerOnlyWhenEnciphered() { m_watching = true; }
+    // A symbolic link at the path is replaced by the file, not saved through (call before Open).
+    void ReplaceLink() { m_replaceLink = true; }
     bool Commit(Sync sync = Sync::BeforeRename);
     void Discard();
     QString Error() const { return m_error; }
@@ -96,6 +101,7 @@ private:
     bool m_ownerOnly = false;
     bool m_failed = false;
     bool m_watching = false;
+    bool m_replaceLink = false;
     StringCipher::EncipheredWatch m_watch;
 };
 
@@ -135,5 +141,9 @@ int RemoveLeftoversIn(const QString& folder, const std::function<bool(const QStr
 // with exit code 0 when it was.
 qint64 FailedSaves();
 void NoteFailedSave();
+// The same, with what failed ("<path>: <reason>"), which LastFailedSave then names.
+void NoteFailedSave(const QString& what);
+// What the last failed save that said what it was named; empty when none did.
+QString LastFailedSave();
 
 } // namespace FileSaver

@@ -123,6 +123,13 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
         transfer->curlConnectTimeoutMs = curlConnectMs;
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, curlConnectMs);
     }
+    // A time-out for silence is libcurl's: less than a byte a second for that long.
+    const long silenceSeconds = request.silenceTimeoutMs > 0 ? long((request.silenceTimeoutMs + 999) / 1000) : 0;
+    if (transfer->curlSilenceSeconds != silenceSeconds) {
+        transfer->curlSilenceSeconds = silenceSeconds;
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, silenceSeconds > 0 ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, silenceSeconds);
+    }
     const qint64 nowMs = MonotonicMs();
     // (A time-out past any lifetime is none.)
     constexpr qint64 Longest = qint64(1) << 42;

@@ -70,6 +70,7 @@ public:
         // them first.
         int kind = -1;
         long curlConnectTimeoutMs = -1;
+        long curlSilenceSeconds = -1;
         bool cookiesHeld = false;
         // When the transfer started, and when it is past its time-out and past
         // the time-out of its connection (0: none that the client keeps), in

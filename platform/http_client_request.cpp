@@ -57,6 +57,7 @@ std::pair<HttpClient::Private::Transfer*, bool> HttpClient::Private::TakeTransfe
     curl_easy_reset(transfer->easy);
     transfer->kind = NotPlain;
     transfer->curlConnectTimeoutMs = -1;
+    transfer->curlSilenceSeconds = -1;
     // (Whatever its cookie engine kept is cleared before the next transfer.)
     transfer->cookiesHeld = true;
     return {transfer, false};

@@ -46,6 +46,9 @@ struct HttpRequest {
     // whole-transfer time-out; never longer than it).
     qint64 timeoutMs = 0;
     qint64 connectTimeoutMs = 0;
+    // The transfer ends as timed out once no byte has arrived for this long, in
+    // whole seconds rounded up (0: no such limit; the whole-transfer time-out holds).
+    qint64 silenceTimeoutMs = 0;
 
     // The transfer stops once this many body bytes (after decoding) arrived; the body is
     // kept up to the limit and HttpResponse::truncatedForSize is set. It is not a failure.

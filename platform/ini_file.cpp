@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/app_identity.h"
+
 #include "platform/common_procs.h"
 #include "platform/file_saver.h"
 #include "platform/file_stamp.h"
@@ -182,6 +184,18 @@ QString DamageOf(const QStringList& lines, bool loneCarriageReturns)
     return {};
 }
 
+// True when the text stops in the middle of its last line: no line end after
+// it, and it is neither a section header, a comment nor a key with "=" (a
+// hand-written file that merely lacks its last line end reads as it is).
+bool CutMidLine(const QStringList& lines, bool endsWithNewline)
+{
+    if (endsWithNewline || lines.isEmpty())
+        return false;
+    const QString last = lines.last().trimmed();
+    return !last.isEmpty() && !last.startsWith(QLatin1Char(';')) && !last.startsWith(QLatin1Char('['))
+           && !last.contains(QLatin1Char('='));
+}
+
 } // namespace
 
 bool IniFile::Load()
@@ -247,11 +261,18 @@ bool IniFile::Load()
         m_lines.removeLast();
     if (m_damage.isEmpty())
         m_damage = DamageOf(m_lines, loneCarriageReturns);
+    if (m_damage.isEmpty() && CutMidLine(m_lines, m_endsWithNewline))
+        m_damage = QStringLiteral("it ends in the middle of line %1").arg(m_lines.size());
     return true;
 }
 
 void IniFile::RepairDamage()
 {
+    // What was past the cut is gone; the part line before it goes too.
+    if (CutMidLine(m_lines, m_endsWithNewline)) {
+        m_lines.removeLast();
+        m_endsWithNewline = true;
+    }
     for (QString& line : m_lines) {
         line.removeIf(IsControl);
         const QString t = line.trimmed();
@@ -290,6 +311,9 @@ bool IniFile::SaveNow() const
     } counted;
     m_saveError.clear();
     const QFileInfo info(m_path);
+    // The program's own folders are made for their owner alone.
+    if (!info.absoluteDir().exists())
+        AppIdentity::Instance().MakeOwnFolders();
     if (!QDir().mkpath(info.absolutePath())) {
         m_saveError = QStringLiteral("its folder cannot be made");
         return false;

@@ -29,6 +29,7 @@ struct Held {
     QString identity;
     QString problem;
     QString notice;
+    bool mayStartAnew = false;
 };
 
 Held& HeldKey()
@@ -81,6 +82,7 @@ QByteArray ReadKeyFile(const QString& path)
 // EEXIST when another start made one first.
 int WriteKeyFile(const QString& path, const QByteArray& key)
 {
+    AppIdentity::Instance().MakeOwnFolders();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray encoded = QFile::encodeName(path);
     QByteArray temporary = encoded + ".XXXXXX";
@@ -203,6 +205,7 @@ PlaceRecord ReadPlaceFile(const QString& path)
 // Writes the place file whole (owner-only, renamed over the old one); 0 or the error.
 int WritePlaceFile(const QString& path, const PlaceRecord& record)
 {
+    AppIdentity::Instance().MakeOwnFolders();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray encoded = QFile::encodeName(path);
     QByteArray temporary = encoded + ".XXXXXX";
@@ -348,6 +351,7 @@ void Find(Held& held)
         held.problem = QStringLiteral("no key file is here and the desktop's secret service, which may hold the key of "
                                       "this installation, cannot be reached: %1")
                            .arg(why);
+        held.mayStartAnew = true;
         return;
     }
 
@@ -401,6 +405,11 @@ QString InstallationKey::PlaceFile()
     return QDir(AppIdentity::Instance().SettingsFolder()).absoluteFilePath(QStringLiteral("rankwright.keyplace"));
 }
 
+InstallationKey::Place InstallationKey::RecordedPlace()
+{
+    return ReadPlaceFile(PlaceFile()).place;
+}
+
 QString InstallationKey::Identity()
 {
     return ReadPlaceFile(PlaceFile()).identity;
@@ -449,6 +458,37 @@ QString InstallationKey::Notice()
         return QStringLiteral("The stored passwords cannot be read, and none is saved until they can: %1.")
             .arg(held.problem);
     return held.notice;
+}
+
+bool InstallationKey::MayStartAnew()
+{
+    QMutexLocker locker(&HeldLock());
+    return HeldKey().key.isEmpty() && HeldKey().mayStartAnew;
+}
+
+QByteArray InstallationKey::StartAnew()
+{
+    QMutexLocker locker(&HeldLock());
+    Held& held = HeldKey();
+    if (!held.key.isEmpty() || !held.mayStartAnew)
+        return held.key;
+    const QByteArray key = NewKey();
+    const int error = WriteKeyFile(KeyFile(), key);
+    if (error != 0) {
+        held.problem = QStringLiteral("the key file %1 cannot be written: %2").arg(KeyFile(), ErrorText(error));
+        return {};
+    }
+    const PlaceRecord made{NewIdentity(), Place::KeyFile};
+    WritePlaceFile(PlaceFile(), made);
+    held = Held{};
+    held.folder = FormerSecretName();
+    held.key = key;
+    held.place = Place::KeyFile;
+    held.identity = made.identity;
+    held.notice = QStringLiteral("A new key was made for this installation in %1. Passwords saved before cannot be "
+                                 "read with it and must be entered again.")
+                      .arg(KeyFile());
+    return key;
 }
 
 void InstallationKey::Forget()

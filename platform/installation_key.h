@@ -44,12 +44,24 @@ public:
     static QString KeyFile();
     // The place file: "rankwright.keyplace" in the settings folder.
     static QString PlaceFile();
+    // Where the place file says the key lives (None: no place file), without reading the key.
+    static Place RecordedPlace();
     // The installation's identity, as the place file holds it ("" before one is made).
     static QString Identity();
     // What the key is stored under in the secret service: the installation's identity.
     static QString SecretName();
     // What earlier versions stored it under: the settings folder's absolute path.
     static QString FormerSecretName();
+
+    // True when the last Key() made no key only because the values of the
+    // settings may be under a key in the desktop's secret service, which this
+    // start cannot reach (an installation of an earlier version, or settings
+    // restored onto this computer): the user may choose to start anew.
+    static bool MayStartAnew();
+    // Makes a new key in the key file, as the user chose: the values saved
+    // before do not open with it and are entered again. The key; empty when
+    // it cannot be made.
+    static QByteArray StartAnew();
 
     // Forgets the key held for the process (tests point the settings elsewhere).
     static void Forget();

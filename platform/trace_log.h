@@ -52,6 +52,9 @@ public:
     void ReportError(const QString& module, const QString& procedure, const AppError& error);
     // A free line of information (unattended answers, warnings).
     void Note(const QString& text);
+    // A line of detail, written only when every entry is written
+    // (WriteToDisk 2); always among the recent lines.
+    void Detail(const QString& text) { Write(text, false); }
 
     // The last lines the service recorded, newest last (kept in memory even
     // when nothing is written to disk).

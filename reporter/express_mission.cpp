@@ -3,6 +3,7 @@
 #include "core/common_module.h"
 #include "core/run_state.h"
 #include "engines/results_file_naming.h"
+#include "reporter/mission_defaults.h"
 #include "net/download/page_title_meta.h"
 #include "platform/app_error.h"
 #include "platform/app_identity.h"
@@ -248,8 +249,9 @@ bool ExpressMission::SaveMission(const Entries& entries)
         record.MissionID = static_cast<qint16>(id);
         record.DomainName = entries.domain;
         record.MissionName = entries.title;
-        record.OutputPath = FolderPrefix(folder) +
-                            modSerpcompass::DomainToFilename(entries.domain, QStringLiteral("results/"), QString());
+        // The Reporter's one default results folder (the one Settings shows
+        // and the mission window proposes), a folder of the domain's name in it.
+        record.OutputPath = MissionDefaults::ProposedResultsFolder(entries.domain, id);
         record.SMTPtemplate = FolderPrefix(folder) + QStringLiteral("ReporterEmailTemplate4.txt");
         record.SearchKeywords = entries.keywords;
         record.PickedEngines = entries.engines;
@@ -267,8 +269,11 @@ bool ExpressMission::SaveMission(const Entries& entries)
         const bool written = MissionModule::WriteMissionToFile(record, m_missionFile);
         ReleaseMissionLock();
         if (!written) {
-            Prompt::Message(Localized(12822, "Error encountered while saving this mission."), PromptButtons::Ok,
-                            PromptIcon::Exclamation, Localized(10972, "Save Error"));
+            // The box says what failed ("No space left on device", ...).
+            const QString why = MissionModule::LastSaveFailure();
+            Prompt::Message(Localized(12822, "Error encountered while saving this mission.")
+                                + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
+                            PromptButtons::Ok, PromptIcon::Exclamation, Localized(10972, "Save Error"));
             return false;
         }
         // The results folder is made with the mission, so that its first

@@ -39,9 +39,8 @@ bool IsArchivedFile(const QString& name)
     const qsizetype dot = lower.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || lower == QLatin1String("archive.js"))
         return false;
-    // The engines' saved result pages are the run's own, no report.
-    if (ResultsFolderFiles::KindOf(name) == ResultsFolderFiles::SearchPage)
-        return false;
+    // The engines' saved result pages go too: the archived reports link them
+    // by name, and must open that run's pages.
     return extensions.contains(lower.mid(dot + 1));
 }
 

@@ -718,8 +718,10 @@ bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename, 
             return false;
         }
         ConfigStore store;
-        // An empty file is a mission with no keys; any other file must load.
-        if (QFileInfo(Filename).size() > 0 && !store.Load(Filename, QString()))
+        // Every mission file holds its keys: an empty one (cut to nothing) is
+        // no mission, and reading it as a blank one would let a save write
+        // defaults over it.
+        if (QFileInfo(Filename).size() == 0 || !store.Load(Filename, QString()))
             return false;
         const QString found = MissionFileDamage::Check(store, Filename);
         if (damage)
@@ -832,8 +834,11 @@ bool SaveMission(IMissionSaveForm& FromForm, qint16 MissionIndex, bool& bSaveAs,
         MissionDataType& mission = GlobalModule::MissionData()[MissionIndex];
         FromForm.FormToMissionData(mission);
         if (!WriteMissionToFile(mission, slot.FileName)) {
-            Prompt::Message(Localized(12822, "Error encountered while saving this mission."), PromptButtons::Ok,
-                            PromptIcon::Exclamation, Localized(10972, "Save Error"));
+            // The box says what failed ("No space left on device", ...).
+            const QString why = MissionModule::LastSaveFailure();
+            Prompt::Message(Localized(12822, "Error encountered while saving this mission.")
+                                + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
+                            PromptButtons::Ok, PromptIcon::Exclamation, Localized(10972, "Save Error"));
             return false;
         }
         if (!bCriticInvokedMission)

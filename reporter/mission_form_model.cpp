@@ -177,6 +177,14 @@ bool MissionFormModel::OpenMission(const QString& name)
             if (GlobalModule::UnattendedRun())
                 LogRefusal(path, QFileInfo::exists(path) ? QStringLiteral("The mission file could not be read.")
                                                          : Localized(9409, "Mission file does not exist."));
+            else if (QFileInfo::exists(path))
+                // A missing file has had its own box; one that is no mission
+                // (empty, a web page, anything else) is left as it is.
+                Prompt::Message(Localized(9848, "Error reading the mission from disk.\r\rTip: Make sure you are trying "
+                                                "to open a Mission (.MIS) file and NOT an HTM or HTML document. To "
+                                                "view the reports for a prior Mission, open the Mission file and "
+                                                "then click the Results button."),
+                                PromptButtons::Ok, PromptIcon::Exclamation, Localized(9849, "Read Error"));
             return giveUp();
         }
         if (!damage.isEmpty()) {
@@ -190,8 +198,10 @@ bool MissionFormModel::OpenMission(const QString& name)
         }
         GlobalModule::MissionSlots()[index].FileName = path;
         lNewMission = false;
-        Init(index, false);
+        // Read, the mission is captioned by the file; the window's set-up
+        // then gives it its own caption, the file's name before its kind.
         m_caption = Localized(12823, "Reporter - %1").replace(QLatin1String("%1"), CommonProcs::FileNamePart(path));
+        Init(index, false);
         AddRecentFile(path);
         return true;
     } catch (const AppError& error) {
@@ -226,6 +236,9 @@ void MissionFormModel::Init(qint16 missionIndex, bool newMission)
             m_elements.RecordRecipients = record.SMTPto;
         } else {
             MissionModule::MissionDataToForm(record, m_elements);
+            const QString file = GlobalModule::MissionSlots().value(missionIndex).FileName;
+            if (!file.isEmpty())
+                m_caption = CommonProcs::FileNamePart(file) + QStringLiteral(" - ") + Localized(9644, "Reporter");
         }
         m_elements.DataChanged = false;
         ApplyEntryRetries();

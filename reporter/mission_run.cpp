@@ -327,7 +327,10 @@ void MissionRun::StartMission(bool& continueFlag)
         // 13. Only the program's own files go; the data files stay. While an
         // interrupted run can be continued, so do its saved result pages: the
         // searches it completed are not run again, and the reports read them.
-        ResultsFolderFiles::ClearForRun(ResultsFolder(), HasResumeFile());
+        // The last run's files are set aside, not deleted, until this run's
+        // reports are written whole.
+        m_sReportFailure.clear();
+        ResultsFolderFiles::SetAsideForRun(ResultsFolder(), HasResumeFile());
         // 14. The pattern phase.
         Download1.SetParsingStage(Download::Stage::Patterns);
         GlobalModule::SetStatus(Text(9702, "Downloading Patterns.") + QStringLiteral(".."), 0, 0);

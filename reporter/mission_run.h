@@ -219,4 +219,6 @@ private:
     // Why the mission file was not saved when the run last gave the buttons
     // back ("" when it was, or nothing was saved).
     QString m_sSaveFailure;
+    // Why this run's reports could not be written (the disk is full, ...).
+    QString m_sReportFailure;
 };

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_deletion.h"
 #include "reporter/mission_delivery.h"
@@ -17,10 +18,13 @@
 #include "reporter/mission_report_stage.h"
 #include "reporter/mission_searches.h"
 #include "reporter/mission_state.h"
+#include "reporter/results_folder_files.h"
 #include "reporter/retry_prompt.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "services/reporter_run_state.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -131,6 +135,8 @@ void MissionRun::Download1_EndRun(bool bSuccess)
             } catch (...) {
             }
         }
+        // A run that ended without its reports whole gives the last run's back.
+        ResultsFolderFiles::RestoreLastReports(ResultsFolder());
         ReturnToIdle();
         // However the run ended (a stop hands back itself), unless it starts again.
         if (!m_bStopping && !tmrRunMission.isActive())
@@ -165,9 +171,20 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
         KeepBorrowedResults();
         m_ReportStage->m_bCancelReports = m_bCancelReports;
         m_bInReportStage = true;
+        const qint64 failedSavesBefore = FileSaver::FailedSaves();
         bSuccess = m_ReportStage->CreateReports();
         m_bInReportStage = false;
         reportsMade = bSuccess;
+        if (reportsMade) {
+            ResultsFolderFiles::KeepNewReports(ResultsFolder());
+        } else if (FileSaver::FailedSaves() > failedSavesBefore) {
+            // Told in the row, the error log and, for a run nobody watches, on
+            // the standard error too: the row and the log may lie on the full disk.
+            m_sReportFailure = QStringLiteral("The reports could not be written: ") + FileSaver::LastFailedSave();
+            TraceLog::Instance().Note(m_sReportFailure);
+            if (GlobalModule::UnattendedRun())
+                std::fprintf(stderr, "rankwright: %s\n", m_sReportFailure.toLocal8Bit().constData());
+        }
         const MissionDataType& mission = GlobalModule::MissionData()[m_Window.MissionIndex()];
         if (mission.MissionName == QLatin1String("#Internal:Update Stop Words"))
             UpdateNoiseWords();
@@ -194,6 +211,9 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
 
     // 4. The end of a query phase, whatever its outcome.
     if (!patternPhase) {
+        // The last run's reports come back before this run's log is written.
+        if (!reportsMade)
+            ResultsFolderFiles::RestoreLastReports(ResultsFolder());
         if (m_Window.CheckBoxValue(MissionCheckBox::chkLog) == 1)
             m_ReportStage->CreateLogFile();
         if (bSuccess) {
@@ -249,7 +269,7 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
         const bool dedicated = patternPhase ? m_Jobs.DedicatedConnection() : m_Searches->Dedicated();
         restarting = OfferRestart(Download1.LostConnection(), dedicated);
         if (!restarting) {
-            QString note = everySearchFailed ? Text(9732, "WARNING: Searches are Failing!") : QString();
+            QString note = everySearchFailed ? Text(9732, "WARNING: Searches are Failing!") : m_sReportFailure;
             const QString searches = reportsMade ? m_ReportStage->SearchNotes() : QString();
             if (!searches.isEmpty())
                 note = note.isEmpty() ? searches : note + QLatin1Char(' ') + searches;

@@ -469,8 +469,12 @@ QStringList MissionSearches::PauseStateDescriptions()
     EngineCollection working;
     BuildSearches(working, false);
     QStringList descriptions;
-    for (const auto& search : working)
-        descriptions.append(search->Description());
+    // The link: and site: searches are no pages of the mission's own: a run
+    // that continues fetches them as usual.
+    for (const auto& search : working) {
+        if (!search->IsDomainLinkSearch() && !search->IsDomainSiteSearch())
+            descriptions.append(search->Description());
+    }
     return descriptions;
 }
 

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace ResultsFolderFiles {
 
 namespace {
@@ -187,6 +189,88 @@ int ClearForRun(const QString& folder, bool keepSearchPages)
     return DeleteIn(path, All & ~kept, {}, true);
 }
 
+namespace {
+
+// The set-aside folder of a results folder when it is a plain folder, else empty.
+QString SetAsideFolderOf(const QString& path)
+{
+    const QString aside = QDir(path).filePath(LastRunFolder);
+    return IsPlainFolder(aside) ? aside : QString();
+}
+
+// Empties the set-aside folder of the listed files and removes it once empty.
+void DropSetAside(const QString& aside)
+{
+    DeleteIn(aside, All, {}, true);
+    QDir().rmdir(aside);
+}
+
+} // namespace
+
+int SetAsideForRun(const QString& folder, bool keepSearchPages)
+{
+    const QString path = UsableFolder(folder);
+    if (path.isEmpty() || !IsPlainFolder(path))
+        return 0;
+    const int kept = DataFile | LockFile | (keepSearchPages ? SearchPage : 0);
+    if (!SetAsideFolderOf(path).isEmpty()) {
+        // A run that never ended left its reports beside the last whole ones.
+        DeleteIn(path, All & ~kept, {}, true);
+        return 0;
+    }
+    const QString aside = QDir(path).filePath(LastRunFolder);
+    if (QFileInfo(aside).exists() || QFileInfo(aside).isSymLink() || !QDir().mkdir(aside))
+        return 0;
+    DeleteIn(path, Temporary, {}, true);
+    int moved = 0;
+    const QFileInfoList entries =
+        QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !entry.isFile() || (KindOf(entry.fileName()) & (All & ~kept)) == 0)
+            continue;
+        if (std::rename(QFile::encodeName(entry.absoluteFilePath()).constData(),
+                        QFile::encodeName(QDir(aside).filePath(entry.fileName())).constData()) == 0)
+            ++moved;
+    }
+    if (moved == 0)
+        QDir().rmdir(aside);
+    return moved;
+}
+
+void KeepNewReports(const QString& folder)
+{
+    const QString path = UsableFolder(folder);
+    if (path.isEmpty() || !IsPlainFolder(path))
+        return;
+    if (const QString aside = SetAsideFolderOf(path); !aside.isEmpty())
+        DropSetAside(aside);
+}
+
+bool RestoreLastReports(const QString& folder)
+{
+    const QString path = UsableFolder(folder);
+    if (path.isEmpty() || !IsPlainFolder(path))
+        return false;
+    const QString aside = SetAsideFolderOf(path);
+    if (aside.isEmpty())
+        return false;
+    // The run's own reports go; its saved result pages stay, for a run that
+    // continues it, where the last run had a page of the same name too.
+    DeleteIn(path, Report | ThemeFile | Temporary, {}, true);
+    const QFileInfoList entries =
+        QDir(aside).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !entry.isFile() || KindOf(entry.fileName()) == NotOwn)
+            continue;
+        const QString target = QDir(path).filePath(entry.fileName());
+        if (QFileInfo(target).isSymLink() || (KindOf(entry.fileName()) == SearchPage && QFileInfo::exists(target)))
+            continue;
+        std::rename(QFile::encodeName(entry.absoluteFilePath()).constData(), QFile::encodeName(target).constData());
+    }
+    DropSetAside(aside);
+    return true;
+}
+
 bool IsWrittenByARun(const QString& fileName)
 {
     if (KindOf(fileName) != NotOwn || Matches(ChartPattern(), fileName))
@@ -226,6 +310,8 @@ bool DeleteResults(const QString& folder)
     if (!IsPlainFolder(path))
         return false;
     DeleteIn(path, All, {});
+    if (const QString aside = SetAsideFolderOf(path); !aside.isEmpty())
+        DropSetAside(aside);
     const QString archive = QDir(path).filePath(QStringLiteral("Archive"));
     if (IsPlainFolder(archive)) {
         for (const QString& dated : ArchiveFolders(path)) {

@@ -52,6 +52,21 @@ int DeleteOwnFiles(const QString& folder, int kinds, const QStringList& masks = 
 // continue an interrupted one reads the pages of the searches it completed).
 int ClearForRun(const QString& folder, bool keepSearchPages = false);
 
+// The last run's reports stay readable until a new run's are written whole:
+// at the start of a run its files (those ClearForRun deletes) are moved into
+// the folder's LastRunFolder, by renames that need no room on the disk.
+// KeepNewReports, once the new run's reports are all written, deletes them;
+// RestoreLastReports, when the run ends without that (a full disk, failing
+// searches, a stop), deletes the run's own reports and puts the set-aside
+// files back in their places. A set-aside folder that a killed run left holds
+// the last whole reports: the next run keeps it and clears what that run
+// wrote. Where the folder cannot be made, nothing is moved and nothing deleted
+// (the new reports are written over the old ones). The number of files moved.
+inline const QString LastRunFolder = QStringLiteral(".last-run");
+int SetAsideForRun(const QString& folder, bool keepSearchPages = false);
+void KeepNewReports(const QString& folder);
+bool RestoreLastReports(const QString& folder);
+
 // True for a name of a file that a run writes into its results folder: the
 // kinds above, the reports' charts and the mailed report.
 bool IsWrittenByARun(const QString& fileName);

@@ -451,9 +451,11 @@ bool FetchSelectedPage(MissionFormModel& form, QString& pageText, QString& local
             localFile = SelectTextFile(folder, entry);
             const QString url = SelectTextUrl(entry);
             if (!ConnectionPolicy::InsureConnection(false)) {
-                Warn(4837, Localized(4837, "A connection to the Internet could not be established. Please try again after a "
-                                           "TCP/IP connection has been established."),
-                     4836, "No Connection");
+                // The box's Help opens the help topic on connections.
+                Prompt::MessageWithHelp(Localized(4837, "A connection to the Internet could not be established. Please try "
+                                                        "again after a TCP/IP connection has been established."),
+                                        PromptButtons::Ok, PromptIcon::Exclamation, Localized(4836, "No Connection"),
+                                        PromptHelp{{}, 94});
             } else if (!FetchPage(url, localFile)) {
                 Warn(9685, Localized(9685, "Unable to download %1 for text selection. Ensure that the URL given is correct and try "
                                            "again.")

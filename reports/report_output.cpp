@@ -1,4 +1,5 @@
 #include "reports/report_output.h"
+#include "platform/file_saver.h"
 
 #include "platform/app_error.h"
 #include "services/html_escaping.h"
@@ -86,6 +87,8 @@ bool ReportOutput::Open(const QString& path)
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
     m_path = path;
+    m_failed = false;
+    m_cause.clear();
     m_ownDevice = std::move(file);
     m_device = m_ownDevice.get();
     m_used = 0;
@@ -105,6 +108,7 @@ void ReportOutput::OpenDevice(QIODevice* device)
     m_used = 0;
     m_bytesSent = 0;
     m_failed = false;
+    m_cause.clear();
     m_copy = nullptr;
     if (!m_buffer)
         MakeBuffer();
@@ -383,6 +387,7 @@ void ReportOutput::Close()
     } catch (const AppError&) {
         failed = true;
     }
+    QString cause;
     if (m_ownDevice) {
         auto* file = static_cast<QFile*>(m_ownDevice.get());
         if (!file->flush())
@@ -390,20 +395,31 @@ void ReportOutput::Close()
         file->close();
         if (file->error() != QFileDevice::NoError)
             failed = true;
+        if (failed)
+            cause = m_cause.isEmpty() ? file->errorString() : m_cause;
     }
     m_device = nullptr;
     m_ownDevice.reset();
     m_used = 0;
     m_room = -1;
-    if (failed)
+    if (failed) {
+        m_cause = cause;
         Fail(QStringLiteral("The report could not be written"));
+    }
 }
 
 void ReportOutput::Fail(const QString& what)
 {
+    // The first failure of a file says why (the disk is full, ...).
+    if (!m_failed && m_device)
+        m_cause = m_device->errorString();
     m_failed = true;
     QString description = what;
     if (!m_path.isEmpty())
         description += QStringLiteral(": ") + m_path;
+    if (!m_cause.isEmpty())
+        description += QStringLiteral(" (") + m_cause + QLatin1Char(')');
+    if (!m_path.isEmpty())
+        FileSaver::NoteFailedSave(m_path + QStringLiteral(": ") + (m_cause.isEmpty() ? what : m_cause));
     throw AppError(AppError::FileError, description, QStringLiteral("ReportOutput"));
 }

@@ -200,6 +200,7 @@ private:
     // at most BufferSize: a slow way has Spill bytes of room at least.
     qsizetype m_room = -1;
     bool m_failed = false;
+    QString m_cause; // why the file could not be written, from its first failure
     // The copy of a part (BeginCopy), from byte m_copyFrom of the output on.
     QIODevice* m_copy = nullptr;
     qint64 m_copyFrom = 0;

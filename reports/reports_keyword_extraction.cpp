@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
+#include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "missions/htm_extension.h"
 #include "missions/imission_run_form.h"
@@ -61,6 +62,16 @@ qint16 RecordsPerPage(CEngineConfig& engineConfig)
 {
     const double value = engineConfig.GetValue(QStringLiteral("RecordsReturned"), QStringLiteral("10")).toDouble();
     return value >= 1 && value <= 32767 ? static_cast<qint16>(value) : qint16(10);
+}
+
+// A full disk while the search was read: the person is told (an unattended
+// run logs the box), and the search gets its tail as after any other failure.
+void TellDiskFull()
+{
+    Prompt::Message(CommonModule::GetLocalizedString(
+                        1316, QStringLiteral("There is insufficient space on the destination disk to complete this "
+                                             "search. Please free up additional disk space and run the mission again.")),
+                    PromptButtons::Ok, PromptIcon::Critical, CommonModule::GetLocalizedString(1317, QStringLiteral("Disk Full")));
 }
 
 } // namespace
@@ -393,6 +404,11 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                     lastListing->SearchResult() +
                     ReportEscaping::SanitizeListingHtml(engineConfig.GetText(QStringLiteral("OutputSuffixString"))));
         }
+    } catch (const AppError& error) {
+        if (error.Number() == CFile::DiskFullError)
+            TellDiskFull();
+        else
+            trace.Error(error);
     } catch (const std::exception& error) {
         trace.Error(error);
     }

@@ -98,7 +98,11 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "rankwright-scheduler: %s could not be set up\n", KindName(kind));
             return 1;
         }
+        // The way chosen, and what it means for the stored passwords of its runs.
         std::printf("%s\n", KindName(kind));
+        const QString note = SchedulerSetup::PasswordsNote(kind);
+        if (!note.isEmpty())
+            std::printf("%s\n", note.toLocal8Bit().constData());
         return 0;
     }
     if (command == QStringLiteral("remove"))

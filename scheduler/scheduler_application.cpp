@@ -75,8 +75,10 @@ QStringList ArgumentsOf(const Scheduler::SchedulerEvent& event, const QString& m
 {
     QStringList arguments;
     const CommandLine commandLine(event.commandLine);
+    // A quoted file of the command line is handed over as the file's name;
+    // the program quotes it again when it reads its arguments.
     for (const CommandLine::Word& word : commandLine.Words())
-        arguments << word.text;
+        arguments << (word.openParenthesis ? word.text : CommandLine::Unquoted(word.text));
     if (!missionPathDefault.isEmpty())
         arguments << QStringLiteral("MISSIONPATH(") + missionPathDefault + QLatin1Char(')');
     if (event.submitterOnly)

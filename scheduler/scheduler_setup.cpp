@@ -1,5 +1,6 @@
 #include "scheduler/scheduler_setup.h"
 
+#include "platform/installation_key.h"
 #include "platform/file_saver.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
@@ -158,6 +159,25 @@ QString SchedulerSetup::Describe(Kind kind) const
     return QStringLiteral("nothing");
 }
 
+QString SchedulerSetup::PasswordsNote(Kind kind)
+{
+    if (InstallationKey::RecordedPlace() != InstallationKey::Place::SecretService)
+        return {};
+    switch (kind) {
+    case Kind::Crontab:
+        return QStringLiteral("Runs started from the crontab have no desktop session: they cannot reach the key of "
+                              "this installation in the desktop's secret service, so scheduled runs will not read "
+                              "the stored passwords (each run says so in its row of the scheduler's log).");
+    case Kind::SystemdTimer:
+        return QStringLiteral("Runs started by the systemd user timer reach your session, but if your key manager "
+                              "stays locked until you log in at the desktop, runs before that will not read the "
+                              "stored passwords (each such run says so in its row of the scheduler's log).");
+    case Kind::None:
+        break;
+    }
+    return {};
+}
+
 bool SchedulerSetup::Install(Kind kind)
 {
     TraceScope trace(Module, QStringLiteral("Function Install"));
@@ -226,8 +246,13 @@ bool SchedulerSetup::OfferInstall()
     if (Prompt::Message(question, PromptButtons::YesNo, PromptIcon::Question, QStringLiteral("Scheduler"))
         != PromptAnswer::Yes)
         return false;
-    if (Install(kind))
+    if (Install(kind)) {
+        const QString note = PasswordsNote(kind);
+        if (!note.isEmpty())
+            Prompt::Message(QStringLiteral("The scheduler is set up: %1.\n\n%2").arg(Describe(kind), note),
+                            PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Scheduler"));
         return true;
+    }
     Prompt::Message(QStringLiteral("The scheduler could not be set up: %1.").arg(Describe(kind)), PromptButtons::Ok,
                     PromptIcon::Exclamation, QStringLiteral("Scheduler"));
     return false;

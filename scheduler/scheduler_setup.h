@@ -33,6 +33,10 @@ public:
     QString CrontabLine() const;
     // "The files ... and ..." or "The line ...", for Kind.
     QString Describe(Kind kind) const;
+    // What the way chosen means for the stored passwords of scheduled runs ("" when nothing):
+    // with the installation's key in the desktop's secret service, a crontab run has no session
+    // to reach it, and a timer run reaches it only while the key manager is unlocked.
+    static QString PasswordsNote(Kind kind);
 
     // Sets up the available kind. False when none is available or a step failed.
     bool Install(Kind kind);

@@ -179,7 +179,8 @@ QList<BackupRun::UserFile> BackupRun::UserFiles(QStringList* links)
             return;
         seen << path;
         if (info.isSymLink()) {
-            if (links)
+            // Named once, whichever list meets it first.
+            if (links && !links->contains(path))
                 links->append(path);
             return;
         }
@@ -227,9 +228,13 @@ QStringList BackupRun::WithoutLinks(const QStringList& files)
 {
     QStringList kept;
     for (const QString& file : files) {
-        if (IsLink(file))
-            m_skippedLinks.append(file);
-        else
+        if (IsLink(file)) {
+            // Named once, though several lists (the missions and the user's
+            // own files) may hold it.
+            const QString path = QFileInfo(file).absoluteFilePath();
+            if (!m_skippedLinks.contains(path))
+                m_skippedLinks.append(path);
+        } else
             kept.append(file);
     }
     return kept;

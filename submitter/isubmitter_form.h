@@ -37,4 +37,15 @@ public:
     virtual void ReleaseResultsDirLock() {}
     // Shows the run's results, as the window's View Results does.
     virtual void ShowResults() {}
+    // Brings the window in front of the others and gives it the focus.
+    virtual void BringToFront() {}
+    // Brings the Options tab's sub-tab (1 General, 2 e-mail) to the front and
+    // focuses the named control where it can take the focus.
+    virtual void ShowOptionsField(qint32 /*subTab*/, const QString& /*controlName*/) {}
+
+    // The box a start that gave up takes the person to, once the window is
+    // idle again: the results folder ("Change Directory") or the page box
+    // (nothing selected to submit).
+    enum class StartField { ResultsFolder, PageName };
+    virtual void ShowStartField(StartField /*field*/) {}
 };

@@ -23,7 +23,14 @@ QString Text(qint32 id, const QString& fallback)
 QStringList LinesOf(const QString& text)
 {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    return text.split(lineEnd);
+    QStringList lines = text.split(lineEnd);
+    // A byte-order mark that starts a later line (files joined end to end) is
+    // no part of the address on it.
+    for (QString& line : lines) {
+        while (line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+    }
+    return lines;
 }
 
 // A text file a user made: UTF-8 (with or without its byte-order mark), else

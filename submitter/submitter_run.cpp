@@ -12,7 +12,9 @@
 #include "net/download/download.h"
 #include "net/download/download_list_model.h"
 #include "platform/clock.h"
+#include "platform/app_identity.h"
 #include "platform/common_procs.h"
+#include "platform/prompt.h"
 #include "platform/trace_log.h"
 
 SubmitterRun::SubmitterRun(ISubmitterForm& form, ISubmitReports& reports, QObject* parent)
@@ -31,6 +33,7 @@ SubmitterRun::SubmitterRun(ISubmitterForm& form, ISubmitReports& reports, QObjec
     connect(m_Download1, &Download::EndRun, this, &SubmitterRun::Download1_EndRun, Qt::DirectConnection);
     connect(m_Download1, &Download::OverrideDescription, this, &SubmitterRun::Download1_OverrideDescription,
             Qt::DirectConnection);
+    ShowListCaptions();
 }
 
 SubmitterRun::~SubmitterRun()
@@ -49,7 +52,19 @@ void SubmitterRun::SetState(qint32 nState, bool /*bEnablePause*/)
     else
         RunningMissions::Join(this);
     m_nRunState = nState;
+    ShowListCaptions();
     emit StateChanged(nState);
+}
+
+void SubmitterRun::ShowListCaptions()
+{
+    const bool idle = m_nRunState == 0;
+    m_Download1->SetProgressCaption(
+        idle ? CommonModule::GetLocalizedString(11939, QStringLiteral("Last submission status:"))
+             : CommonModule::GetLocalizedString(11941, QStringLiteral("Submissions in progress:")));
+    m_Download1->SetFailedCaption(
+        idle ? CommonModule::GetLocalizedString(11940, QStringLiteral("Last failed submissions:"))
+             : CommonModule::GetLocalizedString(11942, QStringLiteral("Failed submissions pending retry:")));
 }
 
 void SubmitterRun::SetSubmissionResult(qint32 row, qint32 code, qint32 special, const QString& answer)
@@ -85,7 +100,7 @@ void SubmitterRun::StartRunTimer()
     tmrRunMission.start(500);
 }
 
-void SubmitterRun::mnuMissionStop_Click()
+void SubmitterRun::StopRun()
 {
     tmrRunMission.stop();
     if (m_Download1->CurrentState() != Download::State::Idle) {
@@ -95,6 +110,41 @@ void SubmitterRun::mnuMissionStop_Click()
     if (m_nRunState != 0 && !m_bEnded) {
         // Between two passes: the run ends without its next pass.
         EndOfRun();
+    }
+}
+
+void SubmitterRun::mnuMissionStop_Click()
+{
+    const bool going = m_Download1->CurrentState() != Download::State::Idle || (m_nRunState != 0 && !m_bEnded);
+    // (Whether the run was a scheduled one is known before its end is logged.)
+    const bool unattended = GlobalModule::UnattendedRun();
+    StopRun();
+    if (!going || !unattended)
+        return;
+    // A scheduled run stopped by hand: the event's other missions go too, and
+    // the rest of this run is the user's.
+    QStringList emptied = GlobalModule::MissionFiles();
+    for (QString& entry : emptied)
+        entry.clear();
+    GlobalModule::SetMissionFiles(emptied);
+    GlobalModule::SetUnattendedRun(false);
+    const PromptAnswer answer = Prompt::Message(
+        CommonProcs::FillPlaceholders(
+            CommonModule::GetLocalizedString(9705, QStringLiteral("Your mission has been stopped. Any other scheduled "
+                                                                  "missions for this event have also been cancelled. "
+                                                                  "Close %1 now?")),
+            {QStringLiteral("%1"), AppIdentity::Instance().DisplayName()}),
+        PromptButtons::YesNo, PromptIcon::Question,
+        CommonModule::GetLocalizedString(9706, QStringLiteral("Scheduled Events Cancelled")));
+    if (answer == PromptAnswer::Yes) {
+        if (m_TerminateProgram)
+            m_TerminateProgram();
+        return;
+    }
+    QList<GlobalModule::MissionToRun> missions = GlobalModule::MissionsToRun();
+    if (!missions.isEmpty()) {
+        missions.first().closeAfterRun = false;
+        GlobalModule::SetMissionsToRun(missions);
     }
 }
 

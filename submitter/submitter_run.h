@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class Download;
@@ -80,7 +81,14 @@ public:
 
     // The commands.
     void mnuMissionStart_Click() override;
+    // The user's Stop: the run ends at once; a scheduled run also cancels the
+    // other missions of its event and asks whether to close the program.
     void mnuMissionStop_Click() override;
+    // Ends a run that is going on, asking nothing (the window closing).
+    void StopRun();
+    // How the program ends when the user asks it to after stopping a
+    // scheduled run (the main window's TerminateProgram).
+    void SetTerminateProgram(std::function<void()> terminate) { m_TerminateProgram = std::move(terminate); }
     bool AskEngineLogIn(const QString& sEngine, bool bNoDefaults) override;
     bool EnsureEngineLogIn(const QString& sEngine) override;
 
@@ -139,6 +147,8 @@ signals:
 
 private:
     void StartRunTimer();
+    // The captions of the download control's two lists for the run state.
+    void ShowListCaptions();
     // Start's steps after the checks; false: abandoned.
     bool StartImpl();
     bool CheckResultsFolder();
@@ -162,6 +172,9 @@ private:
     bool VerifyPages();
     bool EndSubmissionPass();
     void EndOfRun();
+    // Sends the reports at the end of a run and tells the outcome: logged in
+    // a scheduled run, else shown on the Options tab's field it concerns.
+    void SendReportsByEmail();
     // answer: the engine's answer in words, kept with the success in the resume file.
     void RecordSuccess(const EngineClass& search, const QString& answer);
     void RemoveRecommendation(const EngineClass& search);
@@ -218,6 +231,7 @@ private:
 
     Download* m_Download1 = nullptr;
     ILoginDialog* m_loginDialog = nullptr;
+    std::function<void()> m_TerminateProgram;
     QTimer tmrRunMission;
     // Log-in jobs whose request would have carried the account elsewhere.
     QSet<QString> m_withdrawnLogIns;

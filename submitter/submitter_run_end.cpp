@@ -175,7 +175,12 @@ bool SubmitterRun::VerifyPages()
                 n > 0 ? m_DomainList.Tag(n).toString() : QString());
             if (verdict == PageCheckVerdict::Verdict::Ask) {
                 if (unattended) {
+                    // Submitted as on Yes; the log says which page went unchecked.
                     verdict = PageCheckVerdict::Verdict::Present;
+                    LogScheduled(QStringLiteral("The page %1 could not be fetched to verify that it exists, so it was "
+                                                "submitted without verification.")
+                                     .arg(check->SearchURL()),
+                                 Text(9721, "Completed"));
                 } else {
                     const PromptAnswer answer = Prompt::Message(
                         Text(12044, "There was an error downloading the file %1 for the purposes of verification.\r\n\r\n"
@@ -282,39 +287,72 @@ bool SubmitterRun::EndSubmissionPass()
     }
     m_Progress.AddToCurrPosition(1, 1);
     GlobalModule::SetStatus(Text(12048, "Submissions complete!"), 0, 0);
-    if (m_options.Email && !m_Download1->RunCancelled()) {
-        QString message = Text(9694, "E-mail was sent successfully.");
-        QString status = Text(9720, "Succeeded");
-        try {
-            m_reports.SendEmail(false);
-        } catch (const AppError& error) {
-            const quint32 number = static_cast<quint32>(error.Number());
-            status = Text(10802, "Failed");
-            if (number == 53) {
-                message = Text(9713, "Unable to find report files to E-mail.");
-            } else if (number == 0x800407D9u) {
-                message = Text(9716, "E-mail send process cancelled by user.");
-                status = Text(9717, "Cancelled");
-            } else if (number >= 0x800407D0u && number <= 0x800407DBu) {
-                // The e-mail numbers, and an unreadable body template named by its file.
-                message = error.Description();
-            } else {
-                message = Text(9718, "Problem sending email. Check SMTP server settings.");
-            }
-            if (!GlobalModule::UnattendedRun())
-                Prompt::Message(message, PromptButtons::Ok, PromptIcon::Information,
-                                Text(9692, "Error Sending E-mail"));
-        } catch (const std::exception&) {
-            status = Text(10802, "Failed");
-            message = Text(9718, "Problem sending email. Check SMTP server settings.");
-        }
-        LogScheduled(message, status);
-    }
+    if (m_options.Email && !m_Download1->RunCancelled())
+        SendReportsByEmail();
+    if (!GlobalModule::UnattendedRun())
+        m_form.BringToFront();
     if (!GlobalModule::UnattendedRun() &&
         Prompt::Message(Text(12049, "View submission results now?"), PromptButtons::YesNo, PromptIcon::Question,
                         Text(12050, "Submissions Complete")) == PromptAnswer::Yes)
         m_form.ShowResults();
     return true;
+}
+
+void SubmitterRun::SendReportsByEmail()
+{
+    // The outcome: what a scheduled run logs, and what a person is shown
+    // (sub-tab of the Options tab and the control to go to, text, icon, title).
+    QString logged = Text(9694, "E-mail was sent successfully.");
+    QString status = Text(9720, "Succeeded");
+    qint32 subTab = 2;
+    QString control = QStringLiteral("cmdCustomizeEmail");
+    QString shown;
+    PromptIcon icon = PromptIcon::Information;
+    QString title = Text(9692, "Error Sending E-mail");
+    bool failed = true;
+    try {
+        m_reports.SendEmail(false);
+        failed = false;
+    } catch (const AppError& error) {
+        const quint32 number = static_cast<quint32>(error.Number());
+        status = Text(10802, "Failed");
+        if (number == 53) {
+            logged = Text(9713, "Unable to find report files to E-mail.");
+            subTab = 1;
+            control = QStringLiteral("txtOutputPath");
+            shown = Text(9714, "Unable to find report files.  Make sure the output results directory specified on the "
+                               "General Options tab of the Submitter Mission contains the reports you have selected to "
+                               "send via E-mail.");
+            icon = PromptIcon::Exclamation;
+            title = Text(9715, "No Reports");
+        } else if (number == 0x800407D9u) {
+            logged = Text(9716, "E-mail send process cancelled by user.");
+            status = Text(9717, "Cancelled");
+            shown = Text(9690, "E-mails have not been sent.");
+            title = Text(9691, "E-mail Cancelled");
+        } else if (number >= 0x800407D0u && number <= 0x800407DBu) {
+            // The mail client's own words, and an unreadable body template named by its file (0x800407DB).
+            logged = error.Description();
+            shown = error.Description();
+        } else {
+            logged = Text(9718, "Problem sending email. Check SMTP server settings.");
+            shown = error.Description();
+            icon = PromptIcon::Exclamation;
+        }
+    } catch (const std::exception& error) {
+        status = Text(10802, "Failed");
+        logged = Text(9718, "Problem sending email. Check SMTP server settings.");
+        shown = QString::fromUtf8(error.what());
+        icon = PromptIcon::Exclamation;
+    }
+    if (GlobalModule::UnattendedRun()) {
+        LogScheduled(logged, status);
+        return;
+    }
+    if (!failed)
+        return;
+    m_form.ShowOptionsField(subTab, control);
+    Prompt::Message(shown.isEmpty() ? logged : shown, PromptButtons::Ok, icon, title);
 }
 
 void SubmitterRun::EndOfRun()

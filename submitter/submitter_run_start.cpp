@@ -89,6 +89,8 @@ bool SubmitterRun::CheckResultsFolder()
                 {CommonModule::GetLocalizedString(12007, QStringLiteral("Change &Directory")),
                  CommonModule::GetLocalizedString(12008, QStringLiteral("&Overwrite Existing Files")),
                  CommonModule::GetLocalizedString(3220, QStringLiteral("&Cancel"))});
+            if (choice == 1)
+                m_form.ShowStartField(ISubmitterForm::StartField::ResultsFolder);
             if (choice != 2)
                 return false;
             overwrite = true;
@@ -226,9 +228,15 @@ bool SubmitterRun::StartImpl()
         return false;
     if (m_options.Archive)
         ArchivePreviousResults();
-    // A knowledge-base update offered while connecting may cancel the start.
-    MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel = true;
-    if (!modSerpcompass::EstablishConnection(m_options.UpdateCheck))
+    // A knowledge-base update offered while connecting may cancel the start;
+    // only this start's notice can (a start whose check is not due yet sees
+    // no "Cancel Mission" of an earlier one), and the offer ends with it.
+    CriticUpdateFlags& kbNotice = MainMDIFormInstance().KBNoticeFlags();
+    kbNotice.m_bCriticUpdateCancel = false;
+    kbNotice.m_bCriticUpdateAllowCancel = true;
+    const bool connected = modSerpcompass::EstablishConnection(m_options.UpdateCheck);
+    kbNotice.m_bCriticUpdateAllowCancel = false;
+    if (!connected)
         return false;
     // The public address, fetched once while the program runs, for the
     // engines whose requests carry it.
@@ -261,10 +269,12 @@ bool SubmitterRun::StartImpl()
         const QString text = CommonModule::GetLocalizedString(
             12011, QStringLiteral("There is nothing selected to submit. You must enter and select one or more pages"));
         const QString title = CommonModule::GetLocalizedString(12012, QStringLiteral("Nothing to Submit"));
-        if (GlobalModule::UnattendedRun())
+        if (GlobalModule::UnattendedRun()) {
             GlobalModule::UpdateLog(mission, text, title);
-        else
+        } else {
             Prompt::Message(text, PromptButtons::Ok, PromptIcon::Exclamation, title);
+            m_form.ShowStartField(ISubmitterForm::StartField::PageName);
+        }
         return false;
     }
 
@@ -336,7 +346,12 @@ bool SubmitterRun::StartImpl()
     }
 
     CDataStore& history = GlobalModule::SubmissionHistory();
-    for (qint32 i = m_colSubmitJobs.Count(); i >= 1; --i) {
+    const qint32 jobsBefore = m_colSubmitJobs.Count();
+    for (qint32 i = jobsBefore; i >= 1; --i) {
+        if (i % 32 == 0)
+            GlobalModule::SetStatus(CommonModule::GetLocalizedString(12017, QStringLiteral("Testing for resubmissons.")) +
+                                        QStringLiteral(".."),
+                                    jobsBefore - i, jobsBefore);
         const auto job = m_colSubmitJobs.Item(i);
         if (!Cfg(job->PackName() + QStringLiteral("ResubmitByEmail")).isEmpty() &&
             !history.GetValue(job->EngineName(), job->Url(), QString()).isEmpty()) {

@@ -17,6 +17,7 @@
 #include "platform/trace_log.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 
 namespace {
@@ -102,6 +103,9 @@ int KBUpdates::GetKBSubscriptions(CUpdates& UpdateIn, bool bVerbose, bool bGotUp
                      {{QStringLiteral("bVerbose"), bVerbose}, {QStringLiteral("bGotUpdates"), bGotUpdates}});
     CriticUpdateFlags& flags = MainMDIFormInstance().KBNoticeFlags();
     flags.m_bCriticUpdateCancel = false;
+    // The offer to cancel a mission holds for this one notice, whatever the
+    // way out: a failed file, "Cancel Mission", or none of them.
+    const auto offerEnds = qScopeGuard([&flags] { flags.m_bCriticUpdateAllowCancel = false; });
     KBWork work;
     work.NewConfigMsg = CommonModule::GetLocalizedString(
                             10506, QStringLiteral("A new Rode Zarazi Service update has been downloaded. This will "
@@ -152,6 +156,5 @@ int KBUpdates::GetKBSubscriptions(CUpdates& UpdateIn, bool bVerbose, bool bGotUp
             return 2;
         }
     }
-    flags.m_bCriticUpdateAllowCancel = false;
     return work.GotNewKB ? 2 : 1;
 }

@@ -26,8 +26,10 @@ constexpr qint64 SignatureLimit = 4096;
 } // namespace
 
 bool UpdateDownload::Fetch(const QString& url, qint32 timeoutSeconds, qint64 limit, const QString& description,
-                           QByteArray& bytes, QString& reason, qint32 gaugeMaximum)
+                           QByteArray& bytes, QString& reason, qint32 gaugeMaximum, bool* tooLarge)
 {
+    if (tooLarge != nullptr)
+        *tooLarge = false;
     TraceScope trace(Module, QStringLiteral("Function Fetch"), {{QStringLiteral("url"), url}});
     bytes.clear();
     reason.clear();
@@ -51,6 +53,8 @@ bool UpdateDownload::Fetch(const QString& url, qint32 timeoutSeconds, qint64 lim
     bool overLimit = false;
     {
         DialUpNotFound downloader;
+        // The time-out is for silence: a large file on a slow line arrives as long as it keeps arriving.
+        downloader.TimeoutIsForSilence = true;
         // One byte more than the limit tells a file of exactly the limit from a larger one.
         const qint64 sizeLimit = std::min<qint64>(limit + 1, std::numeric_limits<qint32>::max());
         received = downloader.DownloadFile(url, path, timeoutSeconds, description, false, gaugeMaximum, false, header,
@@ -67,6 +71,8 @@ bool UpdateDownload::Fetch(const QString& url, qint32 timeoutSeconds, qint64 lim
         if (overLimit || bytes.size() > limit) {
             reason = QStringLiteral("%1 is larger than %2 bytes.").arg(url).arg(limit);
             received = false;
+            if (tooLarge != nullptr)
+                *tooLarge = true;
         } else if (status < 200 || status > 299) {
             reason = QStringLiteral("%1 answered %2.").arg(url).arg(status);
             received = false;

@@ -7,13 +7,15 @@
 // One bounded download of the update machinery: the address is fetched into
 // a fresh temporary file of the owner-only download folder and read back; only
 // a 2xx answer counts, the transfer stops at the limit (and then fails) and
-// the time-out bounds the whole transfer. The temporary file is gone when the
+// the time-out bounds the silence of the transfer (no byte for that long); the
+// whole transfer is bounded by DialUpNotFound::LongestTransferSeconds. The temporary file is gone when the
 // call returns.
 class UpdateDownload {
 public:
-    // True with the body in `bytes`; false with the reason in `reason`.
+    // True with the body in `bytes`; false with the reason in `reason` (and
+    // *tooLarge true when the answer went past the limit).
     static bool Fetch(const QString& url, qint32 timeoutSeconds, qint64 limit, const QString& description,
-                      QByteArray& bytes, QString& reason, qint32 gaugeMaximum = 0);
+                      QByteArray& bytes, QString& reason, qint32 gaugeMaximum = 0, bool* tooLarge = nullptr);
     // Why a signature did not verify.
     enum class SignatureProblem { None, NoKey, Missing, Bad };
     // Fetches the signature at signatureUrl (the address + ".sig") and verifies it

@@ -1,5 +1,7 @@
 #include "updates/update_run.h"
 
+#include <QScopeGuard>
+
 #include "updates/kb_updates.h"
 #include "updates/update_download.h"
 #include "updates/update_signature.h"
@@ -24,6 +26,7 @@
 #include "platform/trace_log.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <cmath>
 
@@ -140,10 +143,14 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
     CUpdates updates;
     bool menusDisabled = false;
 
+    // What this run replaced, by the names the user knows.
+    QStringList applied;
     // The component steps answer false when the run stops there.
     auto component = [&](const QString& fileName, qint64 version, qint32 mode, const QString& name, bool backup,
                          bool recordFailure, bool& replaced) {
         replaced = updates.CheckUpdate(fileName, version, mode, name, backup);
+        if (replaced)
+            applied << (name.isEmpty() ? fileName : name);
         if (!replaced && (updates.UpdateError() || updates.UserCanceled())) {
             if (recordFailure && updates.UpdateError())
                 compFailure = true;
@@ -260,9 +267,16 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
             auto program = [&](const QString& prefix) {
                 bool found = false;
                 const QString installer = prefix + QStringLiteral("scobsidianupd.exe");
-                if (updates.CheckUpdate(installer, running, 2, QStringLiteral("EXE"), false)
-                    && updates.CheckUpdate(installer, running, mode, {}, false))
-                    found = true;
+                if (updates.CheckUpdate(installer, running, 2, QStringLiteral("EXE"), false)) {
+                    // While the installer downloads, Stop stops the download.
+                    if (host.installerDownload)
+                        host.installerDownload(true);
+                    const auto over = qScopeGuard([&host] {
+                        if (host.installerDownload)
+                            host.installerDownload(false);
+                    });
+                    found = updates.CheckUpdate(installer, running, mode, {}, false);
+                }
                 GlobalModule::LatestUpdateVersions().latestProgram = updates.LatestVersionValue();
                 return found;
             };
@@ -306,9 +320,12 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
     const bool failed = updates.UpdateError() || error || kbFailed;
     if (bVerbose) {
         if (failed && !updates.Refusal().isEmpty()) {
-            // What was refused and why, rather than the words about an unavailable server.
-            Prompt::Message(updates.Refusal(), PromptButtons::Ok, PromptIcon::Exclamation,
-                            QStringLiteral("Update Refused"));
+            // What was refused and why, rather than the words about an unavailable server,
+            // and what was installed before it.
+            QString text = updates.Refusal();
+            if (!applied.isEmpty())
+                text += QStringLiteral("\r\n\r\nUpdated: %1.").arg(applied.join(QStringLiteral(", ")));
+            Prompt::Message(text, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Update Refused"));
         } else if (failed) {
             if (!page.isEmpty()) {
                 Prompt::Message(L(10441, "There have been two failed attempts to retrieve updates from the server. "
@@ -318,9 +335,16 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
                 if (host.openURL)
                     host.openURL(page);
             } else {
-                Prompt::Message(L(10443, "There was an error attempting to retrieve updates. The server may be "
-                                         "temporarily unavailable. Please try again later."),
-                                PromptButtons::Ok, PromptIcon::Exclamation, L(10442, "Error Downloading Updates"));
+                // What happened (a cut transfer, a time-out, a file over its size), when it is known.
+                QString text = L(10443, "There was an error attempting to retrieve updates. The server may be "
+                                        "temporarily unavailable. Please try again later.");
+                if (!updates.FailureReason().isEmpty())
+                    text = QStringLiteral("There was an error attempting to retrieve updates: %1\r\n\r\nPlease try "
+                                          "again later.")
+                               .arg(updates.FailureReason());
+                if (!applied.isEmpty())
+                    text += QStringLiteral("\r\n\r\nUpdated: %1.").arg(applied.join(QStringLiteral(", ")));
+                Prompt::Message(text, PromptButtons::Ok, PromptIcon::Exclamation, L(10442, "Error Downloading Updates"));
             }
         } else if (updated) {
             Prompt::Message(L(10444, "One or more updates were retrieved. You are now current."), PromptButtons::Ok,

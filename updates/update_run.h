@@ -20,6 +20,9 @@ public:
         std::function<void(bool)> disableAllFunctions;
         // Shows an address in the browser.
         std::function<bool(const QString&)> openURL;
+        // A program installer is being downloaded (true), or no longer is
+        // (false): the main window's Stop then stops the download.
+        std::function<void(bool)> installerDownload;
         // The knowledge-base step: 2 replaced a file, 1 nothing to do, 0 failed
         // (unset: KBUpdates::GetKBSubscriptions).
         std::function<int(CUpdates&, bool bVerbose, bool bUpdated)> getKBSubscriptions;

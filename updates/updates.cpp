@@ -10,6 +10,8 @@
 
 #include "core/common_module.h"
 #include "core/data_store.h"
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
 #include "core/status_line.h"
 #include "core/un_compress.h"
 
@@ -31,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QVersionNumber>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -388,8 +391,12 @@ bool CUpdates::GetVerFile(const QString& sFileName)
     VersionList list = SplitVersionFile(bytes);
     m_sections = std::move(list.sections);
     const QString serialText = list.serialText;
-    if (m_sections.isEmpty()) {
-        Fail(QStringLiteral("The version file %1 holds no sections.").arg(url));
+    const bool unnamed = std::any_of(m_sections.cbegin(), m_sections.cend(),
+                                     [](const VersionSection& section) { return section.Name.isEmpty(); });
+    if (m_sections.isEmpty() || unnamed) {
+        m_sections.clear();
+        Refuse(QStringLiteral("The list of updates was refused: it is malformed (%1).")
+                   .arg(unnamed ? QStringLiteral("a section has no name") : QStringLiteral("it holds no sections")));
         return false;
     }
 
@@ -640,6 +647,15 @@ bool CUpdates::CheckUpdateImpl(const QString& sFileName, qint64 CurrVersion, qin
             return false;
         }
     }
+    // An unattended run tells of a new setup program in the scheduler's log,
+    // in red, without the question that nobody is there to answer.
+    if (sFileName.endsWith(QLatin1String(".EXE"), Qt::CaseInsensitive) && !m_UPDATEPROMPT.isEmpty()
+        && GlobalModule::UnattendedRun()) {
+        QString message = m_UPDATEPROMPT;
+        message.remove(CommonModule::GetLocalizedString(5302, QStringLiteral("Download it now?")));
+        GlobalModule::UpdateLog(QString(), QStringLiteral("<font color=\"red\">") + message + QStringLiteral("</font>"),
+                                QString());
+    }
 
     bool exitAsked = false;
     bool result = false;
@@ -821,12 +837,20 @@ bool CUpdates::ComponentStep(const QString& sFileName, qint32 Mode, const QStrin
     QByteArray accepted;
     QByteArray acceptedSignature;
     QString lastRefusal;
+    QString lastProblem;
     bool passed = false;
     for (qint32 attempt = 0; attempt < qint32(m_RETRYCOUNT) + 1 && !passed; ++attempt) {
         QByteArray bytes;
         QString reason;
-        if (!UpdateDownload::Fetch(url, m_TIMEOUT, ComponentLimit, sUserName, bytes, reason)) {
+        // No more than the list names: the file's LENGTH, once expanded; a packed file at most the limit.
+        const qint64 limit = !m_COMPRESSED && m_LENGTH >= 0 ? m_LENGTH : ComponentLimit;
+        bool tooLarge = false;
+        if (!UpdateDownload::Fetch(url, m_TIMEOUT, limit, sUserName, bytes, reason, 0, &tooLarge)) {
             Status(reason);
+            lastProblem = reason;
+            // Larger than the list names: not the file it names.
+            if (tooLarge && limit == m_LENGTH)
+                lastRefusal = QStringLiteral("it does not match its entry in the list of updates (length or SHA-256)");
             continue;
         }
         qint64 minimum = m_MINFILESIZE;
@@ -899,7 +923,8 @@ bool CUpdates::ComponentStep(const QString& sFileName, qint32 Mode, const QStrin
     }
     if (!passed) {
         m_UpdateError = true;
-        m_failure = QStringLiteral("%1 was not updated.").arg(sFileName);
+        m_failure = lastProblem.isEmpty() ? QStringLiteral("%1 was not updated.").arg(sFileName)
+                                          : QStringLiteral("%1 was not updated: %2").arg(sFileName, lastProblem);
         if (!lastRefusal.isEmpty())
             m_refusal = QStringLiteral("The update of %1 was refused: %2.").arg(m_componentName, lastRefusal);
         return false;
@@ -908,15 +933,16 @@ bool CUpdates::ComponentStep(const QString& sFileName, qint32 Mode, const QStrin
     // Installed beside the file it replaces (its name found ignoring case), whole or not at all.
     const QString target = FileIgnoringCase(AppIdentity::Instance().UserDataFolder(), QFileInfo(sFileName).fileName());
     QString why;
-    if (bBackup && QFileInfo::exists(target)) {
+    if (bBackup && QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) {
         QFile old(target);
-        if (!old.open(QIODevice::ReadOnly) || !FileSaver::Save(target + QStringLiteral(".bak"), old.readAll(), &why)) {
+        if (!old.open(QIODevice::ReadOnly) || !FileSaver::SaveInPlaceOfLink(target + QStringLiteral(".bak"), old.readAll(), &why)) {
             Fail(QStringLiteral("%1 could not be kept as .bak: %2").arg(target, why));
             m_UpdateError = true;
             return false;
         }
     }
-    if (!FileSaver::Save(target, accepted, &why)) {
+    // A symbolic link placed in the data folder is replaced, never written through.
+    if (!FileSaver::SaveInPlaceOfLink(target, accepted, &why)) {
         Fail(QStringLiteral("%1 could not be written: %2").arg(target, why));
         m_UpdateError = true;
         return false;
@@ -925,7 +951,7 @@ bool CUpdates::ComponentStep(const QString& sFileName, qint32 Mode, const QStrin
 
     // A file that is started keeps its signature beside it: it starts only when that verifies.
     if (m_EXECUTE
-        && FileSaver::Save(target + QString::fromLatin1(UpdateSignature::SignatureSuffix), acceptedSignature, &why))
+        && FileSaver::SaveInPlaceOfLink(target + QString::fromLatin1(UpdateSignature::SignatureSuffix), acceptedSignature, &why))
         UpdateSignature::StartVerified(target);
     if (Mode == 0 && !m_MSG.isEmpty()) {
         if (m_BROWSEMSG) {

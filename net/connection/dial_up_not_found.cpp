@@ -64,6 +64,7 @@ struct DialUpNotFound::Job : public IHttpXComNotify {
     QString url;
     QString localFile;
     qint32 timeoutSeconds = 0;
+    bool timeoutIsForSilence = false;
     QString description;
     bool emulateBrowser = false;
     qint32 gaugeMaximum = 0;
@@ -135,6 +136,7 @@ bool DialUpNotFound::DownloadFile(const QString& sURLin, const QString& sLocalFi
     m_job->url = sURLin.trimmed();
     m_job->localFile = sLocalFilein;
     m_job->timeoutSeconds = nTimeoutin;
+    m_job->timeoutIsForSilence = TimeoutIsForSilence;
     m_job->description = sUserDescriptionin;
     m_job->emulateBrowser = bEmulateNetscapein;
     m_job->gaugeMaximum = GaugeMaximumin;
@@ -192,8 +194,12 @@ qint32 DialUpNotFound::Run()
         request.headers = BrowserHeaders::ParseHeaderBlock(BrowserHeaders::BuildHeaderBlock(options));
     }
     // No time-out or size limit given: the program's defaults (HttpClient applies them).
-    if (job.timeoutSeconds > 0)
+    if (job.timeoutSeconds > 0 && job.timeoutIsForSilence) {
+        request.silenceTimeoutMs = qint64(double(job.timeoutSeconds) * TimeOutFactor() * 1000.0);
+        request.timeoutMs = qint64(DialUpNotFound::LongestTransferSeconds) * 1000;
+    } else if (job.timeoutSeconds > 0) {
         request.timeoutMs = qint64(double(job.timeoutSeconds) * TimeOutFactor() * 1000.0);
+    }
     request.sizeLimit = job.sizeLimit > 0 ? job.sizeLimit : 0;
     request.followRedirects = !job.noFollow;
     request.proxy = ProxySettings::Current();

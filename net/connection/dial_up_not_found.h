@@ -47,6 +47,11 @@ public:
 
     // True: progress texts leave the status line's gauge as it is.
     bool KeepStatusGauge = false;
+    // True: nTimeoutin bounds the silence of a transfer (no byte for that long),
+    // not its whole length, which LongestTransferSeconds bounds instead: a large
+    // file on a slow line arrives as long as it keeps arriving.
+    bool TimeoutIsForSilence = false;
+    static constexpr qint32 LongestTransferSeconds = 6 * 60 * 60;
     // True: a download outside the cancel box stops too when the shared box's Cancel is
     // pressed (work that runs inside the box and downloads page after page).
     bool StopOnSharedCancel = false;

@@ -37,6 +37,20 @@ using DownloadInternal::FailureText;
 
 namespace {
 
+// The address a saved answer page resolves its links against: the request's
+// address without what a reader never needs and a secret may travel in (the
+// query, where an engine takes its account or key with each submission, the
+// user name and password, the fragment), made safe for an attribute.
+QByteArray BaseHrefOf(const QString& url)
+{
+    const QUrl address(url);
+    const QString base = address.isValid()
+                             ? address.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                   .toString(QUrl::FullyEncoded)
+                             : url.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
+    return base.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")).toUtf8();
+}
+
 constexpr int MaxRedirectHops = 10;
 // Larger answers are cut here: no result page comes near it.
 constexpr qint64 LinkedFileSizeLimit = 4 * 1024 * 1024;
@@ -650,7 +664,7 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     // An empty answer stays empty: an engine may answer an accepted submission
     // with an empty page, and the saved file must show that.
     if (insertBaseHref && !bytes.isEmpty()) {
-        const QByteArray base = "<BASE HREF=\"" + flight.url.toUtf8() + "\">";
+        const QByteArray base = "<BASE HREF=\"" + BaseHrefOf(flight.url) + "\">";
         // The tag is found without regard to case in the bytes themselves, and
         // the page is copied once, with the base in its place.
         const QLatin1StringView start(bytes.constData(), std::min<qsizetype>(bytes.size(), 4096));

@@ -75,6 +75,48 @@ TEST(CommandLineWordsTest, WordsEndAtBlanksAndArgumentsRunToTheirMatchingParenth
     EXPECT_EQ(texts, (QStringList{QStringLiteral("RUN(x y)"), QStringLiteral("/SO")}));
 }
 
+// The arguments as a file manager or a shell hands them over: joined into the
+// program's command line and read back, they give exactly the files and the
+// switches meant, whatever the names hold.
+TEST(CommandLineWordsTest, ArgumentsGiveBackExactlyTheirFilesAndSwitches)
+{
+    struct Case {
+        QStringList arguments;
+        QStringList files;
+        QStringList switches; // the words that are no file, as they stand
+    };
+    const QList<Case> cases{
+        {{"/home/u/Weekly (1).mis"}, {"/home/u/Weekly (1).mis"}, {}},
+        {{"/home/u/My Missions (2024)/w.mis", "CLOSE"}, {"/home/u/My Missions (2024)/w.mis"}, {"CLOSE"}},
+        {{"Report(2).mis", "a).mis", "(b.mis"}, {"Report(2).mis", "a).mis", "(b.mis"}, {}},
+        {{"/x/Bob's \"best\" (v2).mis", "/x/plain.mis"}, {"/x/Bob's \"best\" (v2).mis", "/x/plain.mis"}, {}},
+        {{"/x/two  blanks\tand tab.mis"}, {"/x/two  blanks\tand tab.mis"}, {}},
+        {{"START(/srv/a (1).mis,/srv/b.mis)", "CLOSE", "RETRY(3,15)", "/x/c (3).mis"},
+         {"/x/c (3).mis"},
+         {"START(/srv/a (1).mis,/srv/b.mis)", "CLOSE", "RETRY(3,15)"}},
+        {{"MISSIONPATH(/srv/My Missions (2024))", "LANGID:1031", "/SO", "HIDELOG"},
+         {},
+         {"MISSIONPATH(/srv/My Missions (2024))", "LANGID:1031", "/SO", "HIDELOG"}},
+        {{"/tmp/START(1).mis"}, {"/tmp/START(1).mis"}, {}},
+    };
+    for (const Case& c : cases) {
+        const QString text = CommandLine::JoinArguments(c.arguments);
+        SCOPED_TRACE(text.toStdString());
+        const CommandLine line(text);
+        EXPECT_EQ(line.FileNames(), c.files);
+        QStringList switches;
+        for (const CommandLine::Word& word : line.Words()) {
+            if (!c.files.contains(CommandLine::Unquoted(word.name)))
+                switches << word.text;
+        }
+        EXPECT_EQ(switches, c.switches);
+    }
+    const CommandLine line(CommandLine::JoinArguments({"START(/srv/a (1).mis,/srv/b.mis)", "CLOSE"}));
+    ASSERT_NE(line.Find(QStringLiteral("START")), nullptr);
+    EXPECT_EQ(line.Find(QStringLiteral("START"))->argument, QStringLiteral("/srv/a (1).mis,/srv/b.mis"));
+    EXPECT_TRUE(line.Has(QStringLiteral("CLOSE")));
+}
+
 TEST(CommandLineWordsTest, OtherSwitchesOfTheProgram)
 {
     struct Case {

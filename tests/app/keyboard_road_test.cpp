@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextBrowser>
 
@@ -106,6 +107,17 @@ TEST_F(PersonRoadTest, QuickStartAndTheChooserFromTheKeyboardAloneToAFinishedRun
         helpPage = help->Page();
         helpInFront = help->isWindow() && help->parentWidget() == wizard && !help->isModal();
         EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Changing which engines this list offers")));
+        // It stays on the wizard's screen.
+        EXPECT_TRUE(wizard->screen()->availableGeometry().contains(help->frameGeometry()))
+            << "the help runs off the screen";
+        help->close();
+        ASSERT_TRUE(MakeActive(wizard));
+        // F1 shows the same page's help, as the Help button does.
+        QTest::keyClick(KeyTarget(wizard), Qt::Key_F1);
+        help = wizard->findChild<HelpWindow*>(QStringLiteral("HelpWindow"));
+        ASSERT_NE(help, nullptr) << "F1 did not open the help over the wizard";
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_TRUE(help->Page().endsWith(QStringLiteral("/topic-1003.htm"))) << help->Page().toStdString();
         help->close();
         ASSERT_TRUE(MakeActive(wizard));
         // Enter presses Next, also where the focus is on Help.

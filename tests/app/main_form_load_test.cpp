@@ -7,6 +7,10 @@
 #include "app/window_factory.h"
 #include "core/status_line.h"
 #include "updates/update_trust_root.h"
+#include "platform/installation_key.h"
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 #include "updates/update_trust_root_for_tests.h"
 #include "scheduler/scheduler_events.h"
 #include "settings/imigrate_data_files.h"
@@ -25,6 +29,7 @@
 #include "tests/support/qstring_printer.h"
 #include "ui/shell/browser_launcher.h"
 
+#include <QDir>
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QFile>
@@ -337,6 +342,14 @@ TEST_F(MainFormLoadTest, FilesNamedOnTheCommandLineOpenAndSwitchesDoNot)
         Load(QString::fromUtf8(c.commandLine));
         EXPECT_EQ(m_host.Calls(QStringLiteral("open")), c.opened);
     }
+    // A name with a folder, relative to where the program started, is opened
+    // (and so remembered) whole; a bare name stays for the mission folder.
+    GlobalModule::ResetRunState();
+    Load(QStringLiteral("home/widgetworks_test.mis ../up.mis plain.mis"));
+    EXPECT_EQ(m_host.Calls(QStringLiteral("open")),
+              QStringList({QStringLiteral("open %1 0 0").arg(QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("home/widgetworks_test.mis")))),
+                           QStringLiteral("open %1 0 0").arg(QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("../up.mis")))),
+                           QStringLiteral("open plain.mis 0 0")}));
 }
 
 TEST_F(MainFormLoadTest, SwitchesOfTheLoadKeepTheirLetterCaseRules)
@@ -393,6 +406,42 @@ TEST_F(MainFormLoadTest, APendingUpdateThatIsGoneIsForgottenAndADeclinedOneKept)
     Load();
     EXPECT_EQ(GlobalModule::UserConfig().Get(QStringLiteral("UpdatePending"), QString()).toString(), QString());
     EXPECT_TRUE(m_exitCodes.isEmpty());
+}
+
+// A start whose key cannot be read says so: in a box, or for an unattended
+// run in a row of the scheduler's log; nothing makes a key of its own.
+TEST_F(MainFormLoadTest, AStartWithoutAReadableKeySaysSoInABoxOrInTheSchedulersLog)
+{
+    struct Rows : GlobalModule::UpdateLogWriter {
+        QStringList rows;
+        void UpdateLog(const QString&, const QString& message, const QString& status) override
+        {
+            rows << status + QStringLiteral(": ") + message;
+        }
+    };
+    const auto log = std::make_shared<Rows>();
+    GlobalModule::SetUpdateLogWriter(log);
+    InstallationKey::Forget();
+    ASSERT_TRUE(QDir().mkpath(InstallationKey::KeyFile()));
+    const auto restore = qScopeGuard([] {
+        QDir(InstallationKey::KeyFile()).removeRecursively();
+        InstallationKey::Forget();
+    });
+
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Load();
+    const auto told = std::find_if(Prompts().Questions().cbegin(), Prompts().Questions().cend(), [](const auto& q) {
+        return q.title == QStringLiteral("Stored Passwords Not Read");
+    });
+    ASSERT_NE(told, Prompts().Questions().cend());
+    EXPECT_TRUE(told->text.contains(InstallationKey::KeyFile() + QStringLiteral(" is a folder"))) << told->text.toStdString();
+    EXPECT_TRUE(QFileInfo(InstallationKey::KeyFile()).isDir());
+
+    Prompts().Clear();
+    Load(QStringLiteral("START(x.xyz) HIDELOG"));
+    EXPECT_TRUE(log->rows.filter(QStringLiteral("Passwords Not Read: ")).join(QString()).contains(QStringLiteral(" is a folder")))
+        << log->rows.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainFormLoadTest, TheSchedulerIsToldOnlyAfterUnattendedRuns)

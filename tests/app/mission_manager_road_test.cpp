@@ -4,6 +4,7 @@
 #include "tests/app/person_road_test.h"
 
 #include "platform/ini_file.h"
+#include "ui/shell/shell_pictures.h"
 #include "ui/twips.h"
 
 #include <QComboBox>
@@ -86,6 +87,8 @@ struct FolderTab {
     const char* orderKey;
     const char* folderKeyPrefix;
     QString listedName; // a row of the folder of the fixture
+    QPushButton* (*selectFolder)(frmMissionManager&);
+    const char* browsePrompt;
 };
 
 const FolderTab Tabs[] = {
@@ -93,12 +96,15 @@ const FolderTab Tabs[] = {
      [](frmMissionManager& m) { return m.mlstMissions; },
      [](frmMissionManager& m) { return m.CurrentMissionDirectoy(); },
      [](frmMissionManager& m) -> FileSystemWatcher& { return m.MissionWatcher(); }, "MissionFolderMRUList",
-     "MissionFolder", QStringLiteral("site.mis")},
+     "MissionFolder", QStringLiteral("site.mis"), [](frmMissionManager& m) { return m.cmdSelectMissionFolder; },
+     "Select the directory where your mission files are located:"},
     {"Web Pages", 1, [](frmMissionManager& m) { return m.cboWebPageMRUFolder; },
      [](frmMissionManager& m) { return m.mlstWebpages; },
      [](frmMissionManager& m) { return m.picWebPages->CurrentFolder(); },
      [](frmMissionManager& m) -> FileSystemWatcher& { return m.WebPageWatcher(); }, "WebPageFolderMRUList",
-     "WebPageFolder", QStringLiteral("index.htm")},
+     "WebPageFolder", QStringLiteral("index.htm"),
+     [](frmMissionManager& m) { return m.picWebPages->cmdSelectWebPageFolder; },
+     "Select the directory where your webpage files are located:"},
 };
 
 // A folder typed into either tab's box: a folder that does not exist only says
@@ -175,10 +181,19 @@ TEST_F(MissionManagerRoadTest, AFolderTypedIntoEitherBoxIsAppliedOnlyWhenItExist
         EXPECT_EQ(Entries(box).mid(0, 2), (QStringList{third, other}));
         EXPECT_EQ(Rows(list), shown);
 
-        // Back to the first folder for the other tab.
-        TypeInto(box, m_missions);
+        // Back to the first folder for the other tab, with Select Folder...,
+        // after a folder that does not exist.
+        TypeInto(box, missing);
         QTest::keyClick(KeyTarget(box), Qt::Key_Return);
+        ASSERT_EQ(Rows(list), QStringList{NotExist});
+        Files().Clear();
+        Files().QueueFolder(m_missions);
+        QTest::mouseClick(tab.selectFolder(*manager), Qt::LeftButton);
+        ASSERT_EQ(Files().Requests().size(), 1);
+        EXPECT_EQ(Files().Requests().first().title, QString::fromLatin1(tab.browsePrompt));
+        EXPECT_EQ(Files().Requests().first().startFolder, third);
         EXPECT_EQ(tab.current(*manager), m_missions);
+        EXPECT_TRUE(WaitUntil([&] { return Rows(list).contains(tab.listedName); }, 10000));
     }
 }
 
@@ -220,8 +235,9 @@ TEST_F(MissionManagerRoadTest, AFolderGoneSincePickedFromTheListLeavesTheBoxAndT
 }
 
 // The side bar opens the window on its missions, whatever tab was in front;
-// Escape puts the window away, and the side bar brings it back as it was.
-TEST_F(MissionManagerRoadTest, TheSideBarShowsTheMissionsAfterTheWebPagesAndEscapeHidesTheWindow)
+// Escape or File > Close puts the window away, and the side bar brings it
+// back as it was.
+TEST_F(MissionManagerRoadTest, TheSideBarShowsTheMissionsAfterTheWebPagesAndEscapeOrCloseHidesTheWindow)
 {
     frmMissionManager* manager = OpenFromSideBar(QStringLiteral("Reporter"));
     ASSERT_NE(manager, nullptr);
@@ -233,6 +249,12 @@ TEST_F(MissionManagerRoadTest, TheSideBarShowsTheMissionsAfterTheWebPagesAndEsca
     EXPECT_EQ(manager->tabMain->currentIndex(), 0);
     EXPECT_EQ(manager->cboFilter->currentText(), QStringLiteral("Submitter Missions"));
     EXPECT_TRUE(manager->mlstMissions->isVisible());
+    // The picture beside the folder box is the Submitter's.
+    ASSERT_FALSE(manager->imgCurrentType->pixmap().isNull());
+    EXPECT_EQ(manager->imgCurrentType->pixmap().toImage(),
+              ShellPictures::Picture(QStringLiteral("Submitter"), manager->imgCurrentType->width()).toImage());
+    EXPECT_NE(manager->imgCurrentType->pixmap().toImage(),
+              ShellPictures::Picture(QStringLiteral("Reporter"), manager->imgCurrentType->width()).toImage());
 
     // Escape from the web-page list and from the folder box alike.
     const struct {
@@ -256,6 +278,26 @@ TEST_F(MissionManagerRoadTest, TheSideBarShowsTheMissionsAfterTheWebPagesAndEsca
         EXPECT_EQ(Children<frmMissionManager>().size(), 1);
         EXPECT_TRUE(Rows(manager->mlstMissions).contains(QStringLiteral("site.mis")));
     }
+
+    // File > Close puts it away as well; the main window's end still closes it.
+    ChooseMenuItem(manager, QStringLiteral("mnuFile"), QStringLiteral("mnuFileClose"));
+    EXPECT_FALSE(manager->isVisibleTo(Main().MdiArea()));
+    ASSERT_EQ(OpenFromSideBar(QStringLiteral("Reporter")), manager);
+    EXPECT_TRUE(manager->isVisible());
+    EXPECT_EQ(Children<frmMissionManager>().size(), 1);
+
+    // F2 renames the current row of the tab in front, whatever has the focus.
+    ClickTab(manager->tabMain->tabBar(), 1);
+    const qint32 page = static_cast<qint32>(Rows(manager->mlstWebpages).indexOf(QStringLiteral("index.htm"))) + 1;
+    ASSERT_GT(page, 0);
+    ClickMultiListRow(*manager->mlstWebpages, page);
+    ASSERT_TRUE(FocusOn(manager->cboWebPageMRUFolder));
+    QTest::keyClick(KeyTarget(manager->cboWebPageMRUFolder), Qt::Key_F2);
+    ASSERT_TRUE(manager->txtRenameFile->isVisible());
+    EXPECT_EQ(manager->txtRenameFile->text(), QStringLiteral("index.htm"));
+    QTest::keyClick(KeyTarget(manager->txtRenameFile), Qt::Key_Escape);
+    EXPECT_FALSE(manager->txtRenameFile->isVisible());
+    ClickTab(manager->tabMain->tabBar(), 0);
 
     // In the rename box Escape only ends the renaming.
     ClickMultiListRow(*manager->mlstMissions, 2);

@@ -4,6 +4,8 @@
 #include "platform/config_store.h"
 #include "platform/file_saver.h"
 #include "platform/ini_file.h"
+#include "reporter/mission_file.h"
+#include "services/mission_data.h"
 #include "tests/support/exit_probe/exit_probe_environment.h"
 
 #include <QCoreApplication>
@@ -57,10 +59,14 @@ TEST(RankwrightProgram, AnUnattendedBatchLogsEveryFailureTellsTheSchedulerAndEnd
     sem_close(event);
     sem_unlink(name.constData());
 
-    ASSERT_TRUE(finished) << program.readAllStandardError().toStdString();
+    const QByteArray errors = program.readAllStandardError();
+    ASSERT_TRUE(finished) << errors.toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     // Its missions failed: the code says so.
-    EXPECT_EQ(program.exitCode(), GlobalModule::MissionFailedExitCode) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), GlobalModule::MissionFailedExitCode) << errors.toStdString();
+    // Qt's own warnings go to the trace log: a scheduled run's terminal (and
+    // the mail a cron job makes of it) stays empty.
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     // After the runs, and again at the shutdown.
     EXPECT_GE(posts, 1);
 
@@ -107,7 +113,9 @@ TEST(RankwrightProgram, HelpAndVersionPrintWithoutADisplay)
                              "--version"})
         EXPECT_TRUE(usage.contains(QLatin1String(word))) << word << " in\n" << usage.toStdString();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: rankwright"))) << usage.toStdString();
-    EXPECT_TRUE(run(QStringLiteral("--version")).startsWith(QStringLiteral("Rankwright 0.")));
+    // The version the About box and the reports show.
+    EXPECT_TRUE(run(QStringLiteral("--version")).startsWith(QStringLiteral("Rankwright 4.0.")))
+        << run(QStringLiteral("--version")).toStdString();
     // Nothing of the program's own was made: no settings, no data.
     EXPECT_TRUE(QDir(home.path()).isEmpty());
 }
@@ -409,6 +417,46 @@ TEST(RankwrightProgram, InstallsIntoAPrefixAsADesktopProgramThatFindsItsData)
     QFile copied(QDir(home.path()).filePath(QStringLiteral("EngineTranslation.ini")));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_TRUE(copied.readAll().endsWith("; installed copy\r\n"));
+
+    // The entry's command as a file manager runs it for "Weekly (1).mis" in
+    // "My Missions (2024)": %F becomes the file, one argument; the program
+    // opens the mission (the first of its recent files when it ends).
+    const QString missions = user.filePath(QStringLiteral("My Missions (2024)"));
+    ASSERT_TRUE(QDir().mkpath(missions));
+    const QString weekly = missions + QStringLiteral("/Weekly (1).mis");
+    MissionDataType mission;
+    mission.MissionName = QStringLiteral("Weekly");
+    mission.DomainName = QStringLiteral("site3.test");
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, weekly));
+    entryFile.seek(0);
+    QStringList command;
+    for (const QByteArray& line : entryFile.readAll().split('\n')) {
+        if (line.startsWith("Exec="))
+            command = QString::fromUtf8(line.mid(5)).split(u' ', Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(command.size(), 2);
+    ASSERT_EQ(command.at(1), QStringLiteral("%F"));
+    QTemporaryDir opener;
+    ASSERT_TRUE(opener.isValid());
+    QProcess fromEntry;
+    QProcessEnvironment openerEnvironment =
+        ExitProbeEnvironment(opener.path(), QDir(opener.path()).filePath(QStringLiteral("probe.log")));
+    openerEnvironment.insert(QStringLiteral("RANKWRIGHT_PROBE_CHILD"), QStringLiteral("Weekly (1).mis"));
+    fromEntry.setProcessEnvironment(openerEnvironment);
+    fromEntry.start(command.at(0), {weekly});
+    ASSERT_TRUE(fromEntry.waitForStarted(30000));
+    const bool ended = fromEntry.waitForFinished(120000);
+    if (!ended)
+        fromEntry.kill();
+    ASSERT_TRUE(ended) << fromEntry.readAllStandardError().toStdString();
+    EXPECT_EQ(fromEntry.exitCode(), 0) << fromEntry.readAllStandardError().toStdString();
+    QFile opened(QDir(opener.path()).filePath(QStringLiteral("probe.log")));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QString steps = QString::fromUtf8(opened.readAll());
+    EXPECT_TRUE(steps.contains(QStringLiteral("\nchild Weekly (1).mis - Reporter\n"))) << steps.toStdString();
+    EXPECT_EQ(IniFile::ReadValue(QDir(opener.path()).filePath(QStringLiteral("rankwright.ini")), QStringLiteral("Recent Files"),
+                                 QStringLiteral("File1"), QString()),
+              weekly);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/config_store.h"
 #include "platform/ini_file.h"
 #include "reporter/mission_file.h"
+#include "reporter/results_folder_files.h"
 #include "reports/ranking_report_factory.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
@@ -24,9 +25,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -86,9 +91,10 @@ protected:
 
     // Runs the program with the arguments in the test's home and serves its
     // searches until it has ended. False when it did not end.
-    bool RunProgram(const QStringList& arguments, int limitMs = 120000)
+    bool RunProgram(const QStringList& arguments, int limitMs = 120000, const QProcessEnvironment& extra = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(extra);
         environment.insert(QStringLiteral("RANKWRIGHT_HOME"), Home());
         // Started as from a user's own cron job: no display, no platform named.
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -186,6 +192,67 @@ TEST_F(ScheduledReporterProgramTest, ARunWhoseMissionCannotBeSavedAtItsEndEndsWi
         EXPECT_TRUE(page.contains(QLatin1String("The mission file could not be saved: ") + missionFile)) << page.toStdString();
         EXPECT_EQ(page.count(QLatin1String("&nbsp;Failed</td>")), 1) << page.toStdString();
     }
+}
+
+// A disk that fills after the run's first search (a write shim that the
+// program is started with answers ENOSPC for every write into the results
+// folder from then on): the last run's reports stay as they were, nothing of
+// the failed run is left beside them, and the failure is told in the row, in
+// the error log and on the standard error.
+TEST_F(ScheduledReporterProgramTest, ADiskThatFillsDuringARunKeepsTheLastReportsAndTellsTheFailure)
+{
+    MissionDataType mission;
+    WriteMission();
+    ASSERT_TRUE(MissionModule::ReadMissionFromFile(mission, MissionFile()));
+    mission.SearchKeywords = QStringLiteral("blue widgets\r\nred widgets\r\ngreen widgets");
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+    const QStringList arguments{QStringLiteral("START(%1)").arg(MissionFile()), QStringLiteral("CLOSE"),
+                                QStringLiteral("HIDELOG")};
+    ASSERT_TRUE(RunProgram(arguments)) << m_program.readAllStandardError().toStdString();
+    ASSERT_EQ(m_program.exitCode(), 0) << m_program.readAllStandardError().toStdString();
+    const QDir results(Results());
+    const QStringList names = results.entryList(QDir::Files, QDir::Name);
+    QHash<QString, QByteArray> before;
+    for (const QString& name : names) {
+        if (!name.endsWith(QLatin1String(".dat")))
+            before.insert(name, ReadFile(results.filePath(name)));
+    }
+    ASSERT_TRUE(before.contains(QStringLiteral("Summary-12.htm"))) << names.join(u' ').toStdString();
+    ASSERT_TRUE(before.contains(QStringLiteral("menu.htm"))) << names.join(u' ').toStdString();
+    QFile::remove(PathIn(QStringLiteral("scerror.log")));
+
+    QProcessEnvironment full;
+    full.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RANKWRIGHT_FULL_DISK_SHIM));
+    full.insert(QStringLiteral("RANKWRIGHT_FULL_UNDER"), Results());
+    full.insert(QStringLiteral("RANKWRIGHT_FULL_AFTER"), QStringLiteral("kw-search-"));
+    ASSERT_TRUE(RunProgram(arguments, 120000, full)) << m_program.readAllStandardError().toStdString();
+    const QString errors = QString::fromLocal8Bit(m_program.readAllStandardError());
+    EXPECT_NE(m_program.exitCode(), 0);
+    // The run searched; the disk filled after the first search's page.
+    EXPECT_GE(m_engine.CountTo(QStringLiteral("http://kilo.gen.test/search")), 4);
+
+    // The last reports, every one as it was, and nothing of the failed run's.
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        EXPECT_EQ(ReadFile(results.filePath(it.key())), it.value()) << it.key().toStdString();
+    QStringList reports = results.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    reports.removeIf([](const QString& name) { return name.endsWith(QLatin1String(".dat")); });
+    QStringList reportsBefore = before.keys();
+    reportsBefore.sort();
+    EXPECT_EQ(reports, reportsBefore);
+    EXPECT_FALSE(results.exists(ResultsFolderFiles::LastRunFolder));
+
+    const QString page = SchedulerPage();
+    const qsizetype row = page.indexOf(QLatin1String("<tr class=\"blk_Font_11px\">"));
+    ASSERT_GE(row, 0);
+    const QString newest = page.mid(row, page.indexOf(QLatin1String("</tr>"), row) - row);
+    const QString cause = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    EXPECT_TRUE(newest.contains(QLatin1String("&nbsp;Failed</td>"))) << newest.toStdString();
+    EXPECT_TRUE(newest.contains(QLatin1String("The reports could not be written")) && newest.contains(cause))
+        << newest.toStdString();
+    const QString log = QString::fromUtf8(ReadFile(PathIn(QStringLiteral("scerror.log"))));
+    EXPECT_TRUE(log.contains(QLatin1String("The reports could not be written")) && log.contains(cause)) << log.toStdString();
+    EXPECT_TRUE(errors.contains(QLatin1String("The reports could not be written")) && errors.contains(cause))
+        << errors.toStdString();
 }
 
 // The real scheduler runs the real program for an event with RetryTimes=2

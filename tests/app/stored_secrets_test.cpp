@@ -1,5 +1,7 @@
 #include "reporter/mission_file.h"
 #include "services/global_stores.h"
+#include "settings/stored_secrets.h"
+#include "platform/common_procs.h"
 #include "shell/settings_file.h"
 #include "submitter/submitter_mission_file.h"
 
@@ -194,6 +196,55 @@ TEST_F(StoredSecretsTest, AValueOfTheBuiltInKeyIsReadAndEncipheredWithTheInstall
     ASSERT_TRUE(QFile::copy(PathIn(QStringLiteral("rankwright.ini")), other.filePath(QStringLiteral("rankwright.ini"))));
     MoveTo(other);
     EXPECT_EQ(SettingsFile::Google::LICENSEKEY.Text(), QString());
+}
+
+// The first start with the installation's key writes the values of the
+// built-in key texts again under it: the settings file and the user
+// configuration, whether or not anything reads them; a value of another
+// installation is named and kept.
+TEST_F(StoredSecretsTest, TheFirstStartWithTheKeyEnciphersTheSettingsAndTheUserConfigurationAgain)
+{
+    ASSERT_EQ(InstallationKey::Key().size(), InstallationKey::KeyBytes);
+    const QString settings = AppIdentity::Instance().SettingsFile();
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ProxyUserPassword"),
+                                        LegacyEncipher(QStringLiteral("old proxy"), StringCipher::StoredPasswordKey()));
+    QString foreign;
+    {
+        QTemporaryDir other;
+        MoveTo(other);
+        foreign = StringCipher::Encipher(QStringLiteral("elsewhere"), StringCipher::StoredPasswordKey());
+    }
+    qputenv("RANKWRIGHT_HOME", QFile::encodeName(Home()));
+    AppIdentity::Reset();
+    InstallationKey::Forget();
+    ConfigStore user;
+    user.Load(AppIdentity::Instance().UserDataFile(QStringLiteral("scuser40.cfg")));
+    user.Set(QStringLiteral("SMTPpassword"), LegacyEncipher(QStringLiteral("old mail"), StringCipher::StoredPasswordKey()));
+    user.Set(QStringLiteral("GOOGLELogInPassword"), LegacyEncipher(QStringLiteral("old log-in"), StringCipher::ConfigPassPhrase()));
+    user.Set(QStringLiteral("RASUserPassword"), foreign);
+    ASSERT_TRUE(user.Save());
+
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    StoredSecrets::ReviewAtStart(settings, user);
+    const QString proxy = CommonProcs::ReadConnectionSetting(QStringLiteral("ProxyUserPassword"));
+    EXPECT_TRUE(StringCipher::IsCurrent(proxy));
+    EXPECT_EQ(StringCipher::Decipher(proxy, StringCipher::StoredPasswordKey()), QStringLiteral("old proxy"));
+    ConfigStore saved;
+    saved.Load(user.FileName());
+    const QString mail = saved.Get(QStringLiteral("SMTPpassword")).toString();
+    const QString logIn = saved.Get(QStringLiteral("GOOGLELogInPassword")).toString();
+    EXPECT_TRUE(StringCipher::IsCurrent(mail) && StringCipher::IsCurrent(logIn));
+    EXPECT_EQ(StringCipher::Decipher(mail, StringCipher::StoredPasswordKey()), QStringLiteral("old mail"));
+    EXPECT_EQ(StringCipher::Decipher(logIn, StringCipher::ConfigPassPhrase()), QStringLiteral("old log-in"));
+    EXPECT_EQ(saved.Get(QStringLiteral("RASUserPassword")).toString(), foreign);
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions().first().text, StringCipher::AskAgainText(user.FileName(), {QStringLiteral("RASUserPassword")}));
+    // At the next start only the value that does not open here is named again.
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    StoredSecrets::ReviewAtStart(settings, saved);
+    EXPECT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(saved.Get(QStringLiteral("SMTPpassword")).toString(), mail);
 }
 
 } // namespace

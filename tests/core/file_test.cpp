@@ -488,3 +488,22 @@ TEST_F(FileTest, BinaryRecordAccess)
     EXPECT_EQ(ReadFile(path), QByteArray("\x01QZ\x04", 4));
     EXPECT_THROW(file.ReadBytes(1), AppError);
 }
+
+// A write that finds the disk full (/dev/full answers every write so) raises
+// the full disk's own error number; other write errors keep theirs.
+TEST_F(FileTest, AWriteToAFullDiskRaisesTheDiskFullError)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    CFile file;
+    ASSERT_TRUE(file.OpenFile(QStringLiteral("/dev/full"), CFile::ModeTextAppend, true, true));
+    qint32 number = 0;
+    try {
+        for (int i = 0; i < 64; ++i)
+            file.WriteLine(QString(1024, QLatin1Char('x')));
+        file.Flush();
+    } catch (const AppError& error) {
+        number = error.Number();
+    }
+    EXPECT_EQ(number, CFile::DiskFullError);
+}

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <functional>
 
@@ -358,6 +360,40 @@ TEST_F(HttpClientLimitsTest, ASilentServerMeetsTheDefaultTimeOut)
     request.url = m_server.Url(QStringLiteral("/silent"));
     const HttpResponse response = m_client.Execute(request);
     EXPECT_EQ(response.failure, Failure::TimedOut) << response.failureText.toStdString();
+}
+
+// A time-out for silence ends a transfer that nothing arrives on, and lets one
+// through that takes longer than it as long as its bytes keep coming; a handle
+// kept for the next request forgets it.
+TEST_F(HttpClientLimitsTest, ATimeOutForSilenceEndsOnlyATransferThatStopsArriving)
+{
+    HttpRequest silent;
+    silent.url = m_server.Url(QStringLiteral("/silent"));
+    silent.silenceTimeoutMs = 1000;
+    silent.timeoutMs = 60000;
+    const HttpResponse ended = m_client.Execute(silent);
+    EXPECT_EQ(ended.failure, Failure::TimedOut) << ended.failureText.toStdString();
+
+    // The endless body streams for two seconds, twice the silence allowed, and ends only at its deadline.
+    HttpRequest streaming;
+    streaming.url = m_server.Url(QStringLiteral("/endless"));
+    streaming.silenceTimeoutMs = 1000;
+    streaming.timeoutMs = 2000;
+    streaming.sizeLimit = std::numeric_limits<qint32>::max();
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    streaming.bodySink = &sink;
+    const HttpResponse streamed = m_client.Execute(streaming);
+    EXPECT_EQ(streamed.failure, Failure::TimedOut);
+    EXPECT_TRUE(streamed.failureText.contains(QStringLiteral("2000"))
+                || streamed.failureText.contains(QStringLiteral("timed out")))
+        << streamed.failureText.toStdString();
+    EXPECT_GT(sink.size(), 0);
+
+    HttpRequest plain;
+    plain.url = m_server.Url(QStringLiteral("/slow?ms=1500"));
+    const HttpResponse answered = m_client.Execute(plain);
+    EXPECT_EQ(answered.failure, Failure::None) << answered.failureText.toStdString();
 }
 
 TEST_F(HttpClientLimitsTest, AnExceptionInsideACallbackEndsTheTransferNotTheProgram)

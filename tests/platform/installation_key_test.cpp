@@ -345,6 +345,31 @@ TEST_F(InstallationKeyTest, AFolderALinkOrACutFileAtTheKeyFilesNameNeverGiveABui
     }
 }
 
+// Settings that hold enciphered values but neither the key's file nor its
+// place (an earlier version kept the key in the desktop's key manager, or
+// settings restored here), in a start without the session bus: no key is made
+// of itself; the person may choose a new one, and then enters the passwords again.
+TEST_F(InstallationKeyTest, ValuesWithoutTheirKeysPlaceMakeNoKeyUnlessThePersonStartsAnew)
+{
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
+    WriteFile(QStringLiteral("rankwright.ini"), "[Connecting]\nProxyUserPassword=RWC2:c29tZSBzZWFsZWQgYnl0ZXMgb2YgYW5vdGhlciBrZXk=\n");
+    EXPECT_TRUE(InstallationKey::Key().isEmpty());
+    EXPECT_TRUE(InstallationKey::MayStartAnew());
+    EXPECT_TRUE(InstallationKey::Notice().contains(QStringLiteral("cannot be reached"))) << InstallationKey::Notice().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(InstallationKey::KeyFile()));
+    EXPECT_FALSE(QFileInfo::exists(InstallationKey::PlaceFile()));
+
+    const QByteArray key = InstallationKey::StartAnew();
+    ASSERT_EQ(key.size(), InstallationKey::KeyBytes);
+    EXPECT_FALSE(InstallationKey::MayStartAnew());
+    EXPECT_TRUE(InstallationKey::Notice().contains(QStringLiteral("must be entered again")));
+    EXPECT_EQ(InstallationKey::RecordedPlace(), InstallationKey::Place::KeyFile);
+    EXPECT_EQ(Mode(InstallationKey::KeyFile()), 0600u);
+    InstallationKey::Forget();
+    EXPECT_EQ(InstallationKey::Key(), key);
+    EXPECT_TRUE(InstallationKey::Notice().isEmpty());
+}
+
 TEST_F(InstallationKeyTest, NoBusOrABusThatIsGoneCountsAsNoSecretServiceAndTheKeyGoesToTheFile)
 {
     const QByteArray gone = "unix:path=" + QFile::encodeName(PathIn(QStringLiteral("no-such-bus")));

@@ -1,5 +1,6 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
+#include "platform/qt_messages.h"
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
 
@@ -93,6 +94,22 @@ TEST_F(TraceLogTest, ReportOrRethrowFollowsTheHandlingSwitch)
     } catch (const AppError& error) {
         EXPECT_EQ(error.Number(), 53);
     }
+}
+
+// Qt's own messages routed to the trace log: warnings and critical messages
+// become its lines, debug messages are dropped.
+TEST_F(TraceLogTest, QtWarningsBecomeLinesOfTheTraceLog)
+{
+    QtMessages::RouteToTraceLog();
+    TraceLog::Instance().ClearRecent();
+    qDebug("a debug line nobody needs");
+    qWarning("QFont::setPointSize: Point size <= 0 (-1), must be greater than 0");
+    const QStringList lines = TraceLog::Instance().RecentLines();
+    qInstallMessageHandler(nullptr);
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.at(0).endsWith(
+        QStringLiteral("Qt warning: QFont::setPointSize: Point size <= 0 (-1), must be greater than 0")))
+        << lines.at(0).toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The Quick Start wizard's logic: the template, the new mission's file name,
 // its identifier, its lock, the automatic title, the summary and the import.
+#include "reporter/mission_defaults.h"
 #include "reporter/express_mission.h"
 
 #include "platform/app_identity.h"
@@ -142,7 +143,9 @@ TEST_F(ExpressMissionTest, SavesTheEntriesOverTheShippedTemplateAndSpendsTheIden
     EXPECT_EQ(saved.MissionName, entries.title);
     EXPECT_EQ(saved.SearchKeywords, entries.keywords);
     EXPECT_EQ(saved.PickedEngines, entries.engines);
-    EXPECT_EQ(saved.OutputPath, m_missions + QStringLiteral("/results/shoes_example"));
+    // The Reporter's one default results folder, as the mission window proposes it.
+    EXPECT_EQ(saved.OutputPath, GlobalModule::ReporterPath() + QStringLiteral("/shoes_example"));
+    EXPECT_EQ(saved.OutputPath, MissionDefaults::ProposedResultsFolder(entries.domain, 7));
     EXPECT_EQ(saved.TimeOut, templateRecord.TimeOut);
     EXPECT_EQ(saved.IncludeGraphs, templateRecord.IncludeGraphs);
 

@@ -129,7 +129,7 @@ QString Text(const QByteArray& bytes)
 TEST_F(MissionDeliveryStepsTest, TheArchiveCopiesTheReportsAndListsOnlyDatedArchiveFolders)
 {
     for (const char* name : {"Menu-7.htm", "Summary-7.htm", "rankwright.css", "chart.svg", "logo.PNG", "notes.txt",
-                             "X.DAT", "archive.js", "noextension"})
+                             "X.DAT", "archive.js", "noextension", "kw-search-0312-M7.htm"})
         WriteFile(QStringLiteral("Results/") + QString::fromLatin1(name), "v1");
     QDir().mkpath(Results(QStringLiteral("sub.htm")));
     for (const char* folder : {"report-2026-02-28", "Report-2026-01-31", "report-old", "reports", "other"})
@@ -139,12 +139,13 @@ TEST_F(MissionDeliveryStepsTest, TheArchiveCopiesTheReportsAndListsOnlyDatedArch
     EXPECT_TRUE(m_steps.Archive());
 
     const QString dated = Results(QStringLiteral("Archive/report-2026-03-02"));
-    QStringList copied = QDir(dated).entryList(QDir::Files, QDir::Name);
-    // The lock files the copy takes stay beside the copies.
-    copied.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('~')); });
+    // The lock file each copy takes is deleted after it: none is left. The
+    // saved result pages that the reports link are copied with them.
+    const QStringList copied = QDir(dated).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     EXPECT_EQ(copied, (QStringList{QStringLiteral("Menu-7.htm"), QStringLiteral("Summary-7.htm"),
                                    QStringLiteral("archive.js"), QStringLiteral("chart.svg"),
-                                   QStringLiteral("logo.PNG"), QStringLiteral("rankwright.css")}));
+                                   QStringLiteral("kw-search-0312-M7.htm"), QStringLiteral("logo.PNG"),
+                                   QStringLiteral("rankwright.css")}));
     EXPECT_EQ(Text(ReadFile(dated + QStringLiteral("/archive.js"))),
               QStringLiteral("var IsArchive= 1;\r\nvar archivelist= new Array();\r\n"));
     const QString list = QStringLiteral("var IsArchive= 0;\r\nvar archivelist= new Array();\r\n"

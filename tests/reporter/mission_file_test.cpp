@@ -70,7 +70,10 @@ TEST_F(MissionFileTest, AFileWithoutKeysLoadsWithEveryDefault)
 {
     SetIni("Application", "OutputCompanyName", QStringLiteral("Acme"));
     SetIni("Application", "SuppressTips", QStringLiteral("1x"));
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("RankwrightConfigStore 1\n")}) {
+    // A file of no bytes at all is no mission (it was cut to nothing), and is not read.
+    MissionDataType none;
+    EXPECT_FALSE(MissionModule::ReadMissionFromFile(none, WriteFile(QStringLiteral("empty.mis"), QByteArray())));
+    for (const QByteArray& bytes : {QByteArray("RankwrightConfigStore 1\n")}) {
         SCOPED_TRACE(bytes.constData());
         const MissionDataType m = Read(WriteFile(QStringLiteral("empty.mis"), bytes));
         EXPECT_EQ(m.CurrOptionsSubtab, 1);

@@ -107,7 +107,7 @@ TEST_F(MissionFormModelTest, OpeningFillsTheWindowHoldsTheMissionAndUnloadingLet
         EXPECT_EQ(window.MatchesText(), QStringLiteral("40"));
         EXPECT_EQ(window.EngineList1().SelEngineList(), QStringLiteral("Beta,Gamma"));
         EXPECT_EQ(window.ResultsDirText(), Results());
-        EXPECT_EQ(window.Caption(), QStringLiteral("Reporter - Site.mis"));
+        EXPECT_EQ(window.Caption(), QStringLiteral("Site.mis - Reporter"));
         EXPECT_TRUE(QFile::exists(MissionLock()));
 
         ASSERT_TRUE(window.ValidateFormData());

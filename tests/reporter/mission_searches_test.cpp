@@ -570,7 +570,17 @@ TEST_F(MissionSearchesTest, PauseStateListsTheSearchesTheRunBuilds)
 
     const QStringList pause = m_searches.PauseStateDescriptions();
     ASSERT_TRUE(m_searches.RunQueries());
-    QStringList run = MasterDescriptions();
+    // Every search of the run but its link: and site: searches, which a run
+    // that continues fetches as usual.
+    QStringList run;
+    int linkSite = 0;
+    for (const auto& search : m_jobs.MasterSearchList.Items()) {
+        if (search->IsDomainLinkSearch() || search->IsDomainSiteSearch())
+            ++linkSite;
+        else
+            run << search->Description();
+    }
+    EXPECT_GT(linkSite, 0);
     EXPECT_EQ(pause.size(), run.size());
     QStringList sortedPause = pause;
     sortedPause.sort();

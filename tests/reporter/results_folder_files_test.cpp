@@ -121,6 +121,55 @@ TEST_F(ResultsFolderTest, ClearingForARunTakesOnlyTheProgramsFilesAndKeepsItsDat
     EXPECT_TRUE(QFileInfo::exists(m_results + QStringLiteral("/sub/Summary-7.htm")));
 }
 
+// A run sets the last run's files aside; what comes of them is the run's end:
+// its reports written whole drop them, any other end brings them back over the
+// run's own reports (its pages stay where the last run had none of the name),
+// and a set-aside folder a killed run left is kept by the next run.
+TEST_F(ResultsFolderTest, TheLastRunsFilesAreSetAsideUntilTheRunsReportsAreWhole)
+{
+    const QStringList cleared{QStringLiteral("History3-7.dat"), QStringLiteral("Summary of sales.htm"),
+                              QStringLiteral("Summary-9.htm"), QStringLiteral("X.DAT"), QStringLiteral("notes.txt"),
+                              QStringLiteral("sub"), QStringLiteral("~reportermission.DLK")};
+    const QString aside = m_results + QLatin1Char('/') + LastRunFolder;
+    const auto run = [&] {
+        SetAsideForRun(m_results);
+        EXPECT_EQ(Left(), QStringList{LastRunFolder} + cleared);
+        WriteFile(QStringLiteral("Results/Summary-7.htm"), "new");
+        WriteFile(QStringLiteral("Results/EngineSummary-7.htm"), "new");
+        WriteFile(QStringLiteral("Results/kw-search-0312-M7.htm"), "new");
+        WriteFile(QStringLiteral("Results/kw-search-0400-M7.htm"), "new");
+    };
+
+    // Kept: the new files, nothing of the last run's.
+    run();
+    KeepNewReports(m_results);
+    EXPECT_FALSE(QFileInfo::exists(aside));
+    EXPECT_EQ(ReadFile(m_results + QStringLiteral("/Summary-7.htm")), "new");
+    EXPECT_FALSE(QFileInfo::exists(m_results + QStringLiteral("/menu.htm")));
+
+    // Given back: the last run's files, the run's reports gone, its pages kept.
+    ClearForRun(m_results);
+    SetUp();
+    run();
+    EXPECT_TRUE(RestoreLastReports(m_results));
+    EXPECT_FALSE(QFileInfo::exists(aside));
+    for (const char* name : {"Summary-7.htm", "menu.htm", "archive.js", "report.css"})
+        EXPECT_EQ(ReadFile(m_results + QLatin1Char('/') + QString::fromLatin1(name)), "x") << name;
+    EXPECT_EQ(ReadFile(m_results + QStringLiteral("/kw-search-0312-M7.htm")), "new");
+    EXPECT_FALSE(QFileInfo::exists(m_results + QStringLiteral("/EngineSummary-7.htm")));
+    EXPECT_EQ(ReadFile(m_results + QStringLiteral("/kw-search-0400-M7.htm")), "new");
+    EXPECT_FALSE(RestoreLastReports(m_results));
+
+    // A killed run's set-aside folder stays the last whole one.
+    SetAsideForRun(m_results);
+    WriteFile(QStringLiteral("Results/Summary-7.htm"), "killed");
+    SetAsideForRun(m_results);
+    EXPECT_FALSE(QFileInfo::exists(m_results + QStringLiteral("/Summary-7.htm")));
+    EXPECT_EQ(ReadFile(aside + QStringLiteral("/Summary-7.htm")), "x");
+    EXPECT_TRUE(RestoreLastReports(m_results));
+    EXPECT_EQ(ReadFile(m_results + QStringLiteral("/Summary-7.htm")), "x");
+}
+
 TEST_F(ResultsFolderTest, RemovingAnotherMissionsFilesKeepsBackLinksLinkPagesAndTheUsersFiles)
 {
     MissionCleanUp::RemoveOldReporterFiles(QStringLiteral(" ") + m_results + QStringLiteral(" "));

@@ -44,6 +44,7 @@
 #include "tests/support/zip_entries.h"
 
 #include <QDir>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -523,8 +524,8 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
         }
         const QStringList reports = MissionEmailFiles::ReportFileSet(Results());
         ASSERT_TRUE(reports.contains(QStringLiteral("menu.htm"))) << reports.join(QLatin1Char(' ')).toStdString();
-        // The engines' saved result pages are in the folder, but neither in
-        // the mail nor in the day's archive.
+        // The engines' saved result pages are in the folder and in the day's
+        // archive (its reports link them), but not in the mail.
         const QStringList searchPages = QDir(Results()).entryList({QStringLiteral("*-search-*.htm")}, QDir::Files);
         ASSERT_FALSE(searchPages.isEmpty());
         const QStringList archived =
@@ -532,7 +533,7 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
         EXPECT_TRUE(archived.contains(QStringLiteral("menu.htm"))) << archived.join(QLatin1Char(' ')).toStdString();
         for (const QString& name : searchPages) {
             EXPECT_FALSE(reports.contains(name)) << name.toStdString();
-            EXPECT_FALSE(archived.contains(name)) << name.toStdString();
+            EXPECT_TRUE(archived.contains(name)) << name.toStdString();
         }
         ASSERT_TRUE(reports.contains(QStringLiteral("archive.js")));
         QList<std::pair<QString, QByteArray>> expected; // each report file as the mail carries it
@@ -1450,6 +1451,49 @@ TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsE
         // The next case starts again from the three runs.
         day += 1;
     }
+}
+
+// An archived run's reports, opened after two more runs: every "Saved result
+// page" link of its Summary, Detail and Log reports opens that run's page,
+// kept in the archive beside them.
+TEST_F(UnattendedRunTest, AnArchivedRunsSavedResultPageLinksOpenThatRunsPages)
+{
+    MissionDataType mission = Mission();
+    mission.chkArchiveFiles = 1;
+    mission.chkLog = 1;
+    WriteMission(mission);
+    QHash<QString, QByteArray> firstPages;
+    for (int day = 10; day <= 12; ++day) {
+        m_clock->Advance(m_clock->Now().msecsTo(QDateTime(QDate(2026, 3, day), QTime(9, 0))));
+        Schedule();
+        WindowlessMission host;
+        host.SetDelivery(&m_delivery);
+        ASSERT_TRUE(host.OpenMission(MissionFile()));
+        ASSERT_TRUE(RunUntilReleased(host));
+        ASSERT_EQ(host.LastOutcome(), QStringLiteral("Completed"));
+        if (day == 10) {
+            for (const QString& page : ResultsFiles(QStringLiteral("*-search-*")))
+                firstPages.insert(page, ReadFile(Results() + QLatin1Char('/') + page));
+        }
+    }
+    ASSERT_FALSE(firstPages.isEmpty());
+    const QDir archive(Results() + QStringLiteral("/Archive/report-2026-03-10"));
+    const QRegularExpression link(QStringLiteral("<a href=\"([^\"]*)\">Saved result page</a>"));
+    int links = 0;
+    for (const QString& report : archive.entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name)) {
+        if (report.contains(QLatin1String("-search-")))
+            continue;
+        const QString text = QString::fromUtf8(ReadFile(archive.filePath(report)));
+        for (const QRegularExpressionMatch& match : link.globalMatch(text)) {
+            ++links;
+            const QString target = match.captured(1);
+            SCOPED_TRACE(report.toStdString() + " links " + target.toStdString());
+            EXPECT_FALSE(target.contains(QLatin1Char('/')));
+            ASSERT_TRUE(archive.exists(target));
+            EXPECT_EQ(ReadFile(archive.filePath(target)), firstPages.value(target));
+        }
+    }
+    EXPECT_GT(links, 0);
 }
 
 // The mission file lies on a full disk: the run makes its reports, but the

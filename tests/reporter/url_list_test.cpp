@@ -7,6 +7,7 @@
 #include "platform/text_codec.h"
 #include "reporter/mission_form_model.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/peer_process.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/reporter_mission_fixture.h"
 
@@ -343,7 +344,19 @@ TEST_F(UrlListFetchTest, SelectTextFetchesTheSelectedEntryIntoTheResultsFolder)
     Prompts().QueueAnswer(PromptAnswer::Ok);
     EXPECT_FALSE(UrlList::FetchSelectedPage(*m_form, text, file));
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Download Failed"));
+
+    // No connection: the box offers help on connections, and nothing is fetched.
     CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), {});
+    CommonProcs::WriteConnectionSetting(QStringLiteral("TCPIPHostCheck"),
+                                        QStringLiteral("127.0.0.1:%1").arg(PeerProcess::FreeLoopbackPort()));
+    m_server.ClearRequests();
+    Prompts().QueueHelp();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    EXPECT_FALSE(UrlList::FetchSelectedPage(*m_form, text, file));
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("No Connection"));
+    EXPECT_EQ(Prompts().Questions().last().help.topic, 94);
+    EXPECT_EQ(Prompts().Questions().last().helpPresses, 1);
+    EXPECT_TRUE(m_server.Requests().isEmpty());
 }
 
 // The explanation under the URL box names the URL, cut from its front when wider than 4,500 twips.

@@ -219,8 +219,17 @@ TEST_F(SchedulerRunTest, APassWhoseRowCannotBeWrittenEndsWithExitCode1)
     QFile::remove(m_stub);
     WriteIni(DailyEvent(QStringLiteral("09:00"), QStringLiteral("0"), QStringLiteral("MissionList=weekly.mis\n")));
     ASSERT_TRUE(QDir().mkpath(AppIdentity::Instance().UserDataFile(QStringLiteral("Scheduler.htm"))));
-    EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:30:00")), 1);
+    QProcess pass;
+    pass.setProcessEnvironment(Environment({}, {}));
+    pass.start(SchedulerProgram(), {QStringLiteral("run"), QStringLiteral("--now"), QStringLiteral("2026-03-10 09:30:00")});
+    ASSERT_TRUE(pass.waitForFinished(30000));
+    EXPECT_EQ(pass.exitCode(), 1);
     EXPECT_EQ(Value(QStringLiteral("Event1"), QStringLiteral("LastRun")), QStringLiteral("2026-03-10 09:30:00"));
+    // The lost row is told on the standard error, with what it said.
+    const QString errors = QString::fromLocal8Bit(pass.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("the scheduler's log could not take the row weekly.mis"))
+                && errors.contains(QStringLiteral("Failed")))
+        << errors.toStdString();
 }
 
 TEST_F(SchedulerRunTest, TheRetryEventRunsTheNextDayAMinuteLaterThenIsGone)

@@ -105,6 +105,31 @@ TEST_F(SchedulerSetupTest, TheTimerUnitsAreWrittenAndEnabledThenRemoved)
     EXPECT_EQ(setup.Installed(), SchedulerSetup::Kind::None);
 }
 
+// With the installation's key in the desktop's secret service, the way chosen
+// says what it means for the stored passwords of scheduled runs; with the key
+// in its file, nothing needs saying.
+TEST_F(SchedulerSetupTest, TheWayChosenSaysWhetherScheduledRunsReadTheStoredPasswords)
+{
+    EXPECT_TRUE(SchedulerSetup::PasswordsNote(SchedulerSetup::Kind::Crontab).isEmpty());
+    WriteFile(QStringLiteral("rankwright.keyplace"), "Identity=0123456789abcdef\nPlace=KeyFile\n");
+    EXPECT_TRUE(SchedulerSetup::PasswordsNote(SchedulerSetup::Kind::Crontab).isEmpty());
+    WriteFile(QStringLiteral("rankwright.keyplace"), "Identity=0123456789abcdef\nPlace=SecretService\n");
+    EXPECT_TRUE(SchedulerSetup::PasswordsNote(SchedulerSetup::Kind::Crontab)
+                    .contains(QStringLiteral("scheduled runs will not read the stored passwords")));
+    EXPECT_TRUE(SchedulerSetup::PasswordsNote(SchedulerSetup::Kind::SystemdTimer)
+                    .contains(QStringLiteral("stays locked until you log in")));
+
+    // Offered from a window: set up, and told.
+    qputenv("STUB_NO_SYSTEMD", "1");
+    SchedulerSetup setup(PathIn(QStringLiteral("bin/rankwright-scheduler")));
+    m_prompt->QueueAnswer(PromptAnswer::Yes);
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    ASSERT_TRUE(setup.OfferInstall());
+    ASSERT_EQ(m_prompt->QuestionCount(), 2);
+    EXPECT_TRUE(m_prompt->Questions().at(1).text.endsWith(SchedulerSetup::PasswordsNote(SchedulerSetup::Kind::Crontab)));
+    qunsetenv("STUB_NO_SYSTEMD");
+}
+
 TEST_F(SchedulerSetupTest, OurCrontabLineIsAddedAndRemovedAloneWithItsPathShellQuoted)
 {
     qputenv("STUB_NO_SYSTEMD", "1");

@@ -262,13 +262,14 @@ TEST_F(BackupRunTest, ARestoreByRecoverTxtBringsBackEveryUserFileAndTheLinkIsNam
     ASSERT_TRUE(BackupRun(choices).Run());
     const ScriptedPrompt::Question& done = Prompts().Questions().last();
     EXPECT_EQ(done.title, QStringLiteral("Backup Complete"));
-    EXPECT_TRUE(done.text.contains(m_work + QStringLiteral("/Linked.mis"))) << done.text.toStdString();
+    // The link is named, once.
+    EXPECT_EQ(done.text.count(m_work + QStringLiteral("/Linked.mis")), 1) << done.text.toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_dest + QStringLiteral("/Missions/Missions/Shoes.mis")));
     EXPECT_FALSE(QFileInfo::exists(m_dest + QStringLiteral("/pckb_40.cfg")));
 
     // The restore, by the list in Recover.txt, into a fresh home.
     const QString recover = QString::fromUtf8(TempHomeTest::ReadFile(m_dest + QStringLiteral("/Recover.txt")));
-    EXPECT_TRUE(recover.contains(m_work + QStringLiteral("/Linked.mis")));
+    EXPECT_EQ(recover.count(m_work + QStringLiteral("/Linked.mis")), 1) << recover.toStdString();
     QTemporaryDir fresh;
     ASSERT_TRUE(fresh.isValid());
     const QString home = QDir::cleanPath(PathIn(QString()));

@@ -45,6 +45,8 @@ TEST_F(SettingsFileCheckTest, ADamagedFileIsToldOnceKeptAsideAndReadAsFarAsItGoe
          "shop.example"},
         {"header without ]", "[Application\nLastDomain=shop.example\n", "without \"]\"", "shop.example"},
         {"CR-only lines", "[Application]\rLastDomain=shop.example\rK=1\r", "carriage return alone", "shop.example"},
+        {"cut in the middle of a line", "[Application]\r\nLastDomain=shop.example\r\nLastCompetitorDo",
+         "ends in the middle of line 3", "shop.example"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,6 +63,21 @@ TEST_F(SettingsFileCheckTest, ADamagedFileIsToldOnceKeptAsideAndReadAsFarAsItGoe
             EXPECT_EQ(CommonProcs::ReadSetting(Settings(), QStringLiteral("Application"), QStringLiteral("LastDomain")),
                       QLatin1String(c.value));
         }
+    }
+}
+
+TEST_F(SettingsFileCheckTest, AHandWrittenFileWithoutItsLastLineEndStillReads)
+{
+    for (const QByteArray& bytes : {QByteArray("[Application]\nLastDomain=shop.example"),
+                                    QByteArray("[Application]\nLastDomain=shop.example\n; a note"),
+                                    QByteArray("[Application]\nLastDomain=shop.example\n[Empty]")}) {
+        SCOPED_TRACE(bytes.constData());
+        WriteSettings(bytes);
+        EXPECT_EQ(SettingsFileCheck::Run(Settings()), QString());
+        EXPECT_TRUE(Aside().isEmpty());
+        EXPECT_EQ(ReadFile(Settings()), bytes);
+        EXPECT_EQ(CommonProcs::ReadSetting(Settings(), QStringLiteral("Application"), QStringLiteral("LastDomain")),
+                  QStringLiteral("shop.example"));
     }
 }
 

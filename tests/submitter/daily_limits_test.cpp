@@ -81,7 +81,8 @@ protected:
                     code = record->ResultCode();
             codes.append(code);
         }
-        run.mnuMissionStop_Click();
+        // (Ended without the question a stopped scheduled run asks.)
+        run.StopRun();
         return codes;
     }
     void At(const QDateTime& when) { Clock::SetInstance(std::make_shared<ManualClock>(when)); }

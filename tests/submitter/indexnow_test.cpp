@@ -15,6 +15,8 @@
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "tests/support/indexnow_peer.h"
+#include "tests/support/smtp_peer.h"
+#include "tests/support/zip_entries.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/recording_submit_reports.h"
 #include "tests/support/submit_reports_form_double.h"
@@ -23,6 +25,7 @@
 
 #include "submitter/resume_file.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
@@ -44,6 +47,7 @@ public:
                              bool hideSerpcompass, const LoginResultCollection& loginResults) override
     {
         reportFile = fileName;
+        lastRecords = &records;
         for (const auto& record : records)
             answers.insert(record->Engine() + QLatin1Char(' ') + record->Url(),
                            QString::number(record->ResultCode()) + QLatin1Char(' ') + record->Answer());
@@ -53,6 +57,7 @@ public:
     void SendEmail(bool) override {}
 
     QString reportFile;
+    const CSubmitterRecords* lastRecords = nullptr;
     // "engine url" -> "code words".
     QMap<QString, QString> answers;
 
@@ -245,6 +250,109 @@ TEST_F(IndexNowTest, WithoutAKeyTheEngineIsNotAskedAndTheReportSaysWhy)
     QFile report(m_reports.reportFile);
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains("You have not entered your key for IndexNow"));
+}
+
+// An engine that takes its account with each submission, in the address, and
+// an IndexNow engine that takes its key there: neither secret is written into
+// a saved answer page, a report, the mailed archive or a log.
+TEST_F(IndexNowTest, NoSecretOfTheSubmissionAddressIsWrittenIntoTheResultsTheMailOrTheLogs)
+{
+    const QString key = QStringLiteral("9d41c0ffee5b7a3e");
+    const QString password = QStringLiteral("Acc0unt-pw-7731");
+    m_peer.SetKeyFile(QStringLiteral("https://site.test/") + key + QStringLiteral(".txt"), key.toUtf8());
+    // The account engine answers every submission with a page of its own.
+    QStringList accountTargets;
+    m_peer.SetOtherHandler([&accountTargets](const LocalHttpServer::Request& request) {
+        accountTargets << QString::fromLatin1(request.target);
+        return LocalHttpServer::Response::Text("<html><head><title>Thanks</title></head><body>Added.</body></html>",
+                                               200, "text/html");
+    });
+    ConfigStore& config = GlobalModule::SubmitterConfig();
+    for (const QString& name : config.Names()) {
+        if (name.startsWith(QLatin1String("IndexNow")))
+            config.Set(QStringLiteral("AcctSubmit") + name.mid(8), config.Get(name));
+    }
+    config.Set(QStringLiteral("AcctSubmitPattern159"),
+               QStringLiteral("http://accounts.test/add?url={@PageURL}&user={@LogInUserName}&p={@LogInPassword}"));
+    config.Set(QStringLiteral("AcctSubmitLogInKeyOnly"), QStringLiteral("0"));
+    config.Set(QStringLiteral("EngineList@Opal400"),
+               config.Get(QStringLiteral("EngineList@Opal400")).toString() + QStringLiteral(",Acct Submit"));
+    Account(QStringLiteral("IndexNow"), key);
+    Account(QStringLiteral("Acct Submit"), password);
+    m_run->LogInInfo().Item(CommonProcs::EngineKey(QStringLiteral("Acct Submit")))->SetUserName(QStringLiteral("owner"));
+    m_form.rows = {{"a.htm", "IndexNow"}, {"a.htm", "Acct Submit"}, {"b.htm", "Acct Submit"}};
+    m_run->RunOptions().SimulSubmissions = 1;
+    // Everything traced, into the log file of the program.
+    const TraceLog::Settings oldTrace = TraceLog::Instance().CurrentSettings();
+    TraceLog::Settings trace = oldTrace;
+    trace.writeToDisk = 2;
+    trace.logFile = PathIn(QStringLiteral("trace.log"));
+    TraceLog::Instance().Configure(trace);
+
+    ASSERT_TRUE(RunToEnd());
+    // Both engines were asked with their secrets, as they require.
+    QStringList targets;
+    for (const IndexNowPeer::Received& request : m_peer.Requests())
+        targets << QString::fromLatin1(request.target);
+    EXPECT_TRUE(targets.join(QLatin1Char(' ')).contains(QStringLiteral("key=") + key));
+    EXPECT_TRUE(accountTargets.join(QLatin1Char(' ')).contains(QStringLiteral("p=") + password))
+        << accountTargets.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(m_reports.answers.value(QStringLiteral("Acct Submit https://site.test/a.htm")),
+              QStringLiteral("0 200: the URL was received."));
+
+    // The report mailed, zipped with the saved answer pages.
+    SmtpPeer smtp;
+    ASSERT_TRUE(smtp.Start({}));
+    m_reportsForm.values.SMTPfrom = QStringLiteral("reports@example.com");
+    m_reportsForm.values.SMTPRecipients = QStringLiteral("owner@example.com");
+    m_reportsForm.values.SMTPsubject = QStringLiteral("Submissions");
+    m_reportsForm.values.SMTPtemplate = WriteFile(QStringLiteral("body.txt"), "Results attached.");
+    m_reportsForm.values.SMTPserver = QStringLiteral("localhost");
+    m_reportsForm.values.SMTPsecurity = QStringLiteral("none");
+    m_reportsForm.values.SMTPport = smtp.Port();
+    m_reportsForm.zip = true;
+    m_reportsForm.includeResults = true;
+    m_reportsForm.records = m_reports.lastRecords;
+    SubmitReports mail(m_reportsForm);
+    mail.SendEmail(false);
+    TraceLog::Instance().Configure(oldTrace);
+    ASSERT_EQ(smtp.MessageCount(), 1);
+
+    // grep: no file of the home (results, saved pages, archives opened, logs) and not the mail holds either secret.
+    int pages = 0;
+    QStringList holding;
+    const auto look = [&](const QString& where, const QByteArray& bytes) {
+        for (const QString& secret : {key, password}) {
+            if (bytes.contains(secret.toUtf8()) || bytes.contains(QUrl::toPercentEncoding(secret)))
+                holding << where + QStringLiteral(": ") + secret;
+        }
+    };
+    for (QDirIterator it(Home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        // What the program keeps the secrets in, enciphered: the user configuration.
+        if (it.fileName() == QLatin1String("scuser40.cfg"))
+            continue;
+        const QByteArray bytes = ReadFile(path);
+        look(path, bytes);
+        if (path.endsWith(QLatin1String(".zip"))) {
+            for (const auto& [name, entry] : ZipEntries(bytes)) {
+                look(path + QLatin1Char('/') + name, entry);
+                pages += name.startsWith(QLatin1String("SR")) && name.contains(QLatin1Char('_'));
+            }
+        }
+    }
+    look(QStringLiteral("the mail"), smtp.RawMessage(1));
+    EXPECT_TRUE(holding.isEmpty()) << holding.join(QLatin1Char('\n')).toStdString();
+    // The saved answer pages were there, and still resolve their links against the engine's address.
+    EXPECT_GE(pages, 2);
+    bool based = false;
+    for (QDirIterator it(PathIn(QStringLiteral("Results")), {QStringLiteral("SR*_*.htm")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QByteArray page = ReadFile(it.next());
+        based = based || page.contains("<BASE HREF=\"http://accounts.test/add\">");
+    }
+    EXPECT_TRUE(based);
 }
 
 namespace {

@@ -662,12 +662,40 @@ TEST_F(SubmitterRunTest, AKnowledgeBaseUpdateCancelledWhileConnectingStopsTheSta
     EXPECT_TRUE(offered);
     EXPECT_EQ(m_run->RunState(), 0);
     EXPECT_TRUE(m_run->Download1().SentRequests().isEmpty());
+    EXPECT_FALSE(flags.m_bCriticUpdateAllowCancel);
 
     // Not cancelled: the run goes on.
     modSerpcompass::SetPeriodicUpdateCheck([&] { flags.m_bCriticUpdateCancel = false; });
     m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
     ASSERT_TRUE(RunToEnd());
     EXPECT_FALSE(m_run->Download1().SentRequests().isEmpty());
+}
+
+TEST_F(SubmitterRunTest, AnEarlierCancelMissionDoesNotStopTheNextStart)
+{
+    m_form.resultsDir = PathIn("Results");
+    QDir().mkpath(PathIn("Results"));
+    m_form.rows = {{"a.htm", "Beta"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().UpdateCheck = true;
+    CriticUpdateFlags& flags = MainMDIFormInstance().KBNoticeFlags();
+    // The person presses "Cancel Mission" in the notice of the first start.
+    modSerpcompass::SetPeriodicUpdateCheck([&] { flags.m_bCriticUpdateCancel = flags.m_bCriticUpdateAllowCancel; });
+    const auto noCheck = qScopeGuard([&flags] {
+        modSerpcompass::SetPeriodicUpdateCheck(nullptr);
+        flags = CriticUpdateFlags();
+    });
+    m_run->mnuMissionStart_Click();
+    ASSERT_EQ(m_run->RunState(), 0);
+    EXPECT_FALSE(flags.m_bCriticUpdateAllowCancel);
+
+    // The next start comes before the update check is due again: no notice,
+    // and the earlier answer does not stop it, silently or otherwise.
+    modSerpcompass::SetPeriodicUpdateCheck(nullptr);
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_FALSE(m_run->Download1().SentRequests().isEmpty());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
 }
 
 TEST_F(SubmitterRunTest, AProgramEndingMidRunLosesNoCountOfWhatItSubmitted)
@@ -1057,6 +1085,64 @@ TEST_F(SubmitterRunTest, EachEmailOutcomeOfAnUnattendedRunIsLogged)
     }
     GlobalModule::SetUpdateLogWriter(nullptr);
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
+}
+
+// The same outcomes of a run the person watches: each failure is shown in
+// its own words, with the field of the Options tab it concerns brought
+// forward; a sent mail asks nothing more.
+TEST_F(SubmitterRunTest, EachEmailOutcomeOfAnInteractiveRunIsShownOnTheFieldItConcerns)
+{
+    struct Case {
+        qint32 error;
+        const char* text; // "" for none
+        PromptIcon icon;
+        const char* title;
+        const char* field;
+    };
+    const Case cases[] = {
+        {0, "", PromptIcon::None, "", ""},
+        {53,
+         "Unable to find report files.  Make sure the output results directory specified on the General Options tab "
+         "of the Submitter Mission contains the reports you have selected to send via E-mail.",
+         PromptIcon::Exclamation, "No Reports", "1 txtOutputPath"},
+        {static_cast<qint32>(0x800407D9u), "E-mails have not been sent.", PromptIcon::Information, "E-mail Cancelled",
+         "2 cmdCustomizeEmail"},
+        {static_cast<qint32>(0x800407D5u), "The mail client failed.", PromptIcon::Information, "Error Sending E-mail",
+         "2 cmdCustomizeEmail"},
+        // Any other error: its own words, never a guess about the SMTP settings.
+        {7, "The mail client failed.", PromptIcon::Exclamation, "Error Sending E-mail", "2 cmdCustomizeEmail"},
+    };
+    int page = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        m_prompt->Clear();
+        m_form.shownField.clear();
+        m_form.rows = {{QStringLiteral("m%1.htm").arg(++page), "Beta"}};
+        m_reports.emailError = c.error;
+        m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+        m_run->RunOptions() = {};
+        m_run->RunOptions().OutputPath = PathIn("Results");
+        m_run->RunOptions().UseProxy = true;
+        m_run->RunOptions().ProxyServer = "127.0.0.1";
+        m_run->RunOptions().HTTPPort = QString::number(m_server.Port());
+        m_run->RunOptions().Retry = 0;
+        m_run->RunOptions().Email = true;
+        m_run->Values().WebSiteTitle = "My Site";
+        if (*c.text != '\0')
+            m_prompt->QueueAnswer(PromptAnswer::Ok);
+        m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+        const QList<ScriptedPrompt::Question> asked = m_prompt->Questions();
+        ASSERT_EQ(asked.size(), *c.text != '\0' ? 2 : 1);
+        if (*c.text != '\0') {
+            EXPECT_EQ(asked[0].text, QString::fromLatin1(c.text));
+            EXPECT_EQ(asked[0].icon, c.icon);
+            EXPECT_EQ(asked[0].title, QString::fromLatin1(c.title));
+        }
+        EXPECT_EQ(asked.last().title, "Submissions Complete");
+        EXPECT_EQ(m_form.shownField, QString::fromLatin1(c.field));
+    }
 }
 
 TEST_F(SubmitterRunTest, ASubmissionAnsweredWithA500IsSentAgainAfterTheWaitAndAccepted)
@@ -1494,4 +1580,65 @@ TEST_F(SubmitterRunTest, PageChecksAskForEachPageAsABrowserWritesItsAddress)
         EXPECT_TRUE(checked.contains(QString::fromLatin1(target))) << target << " in " << checked.join(' ').toStdString();
     for (qint32 row = 1; row <= 4; ++row)
         EXPECT_EQ(CodeOf(row), 0) << row;
+}
+
+// A page whose check cannot be made (its server closes the connection) is
+// submitted without verification, as a scheduled run must not ask; the log
+// says which page went unchecked. A person is asked (12044) instead.
+TEST_F(SubmitterRunTest, APageThatCannotBeCheckedIsToldAndSubmittedWithoutVerification)
+{
+    m_form.rows = {{"a.htm", "Beta"}, {"broken.htm", "Beta"}};
+    m_server.SetProxyHandler([this](const LocalHttpServer::Request& request) {
+        const QUrl url(QString::fromUtf8(request.target));
+        if (url.host() == "site.test" && url.path() == "/broken.htm") {
+            Response closed;
+            closed.closeWithoutAnswer = true;
+            return closed;
+        }
+        return Answer(request);
+    });
+    auto log = std::make_shared<RunLogRows>();
+    GlobalModule::SetUpdateLogWriter(log);
+    GlobalModule::SetUnattendedRun(true);
+    ASSERT_TRUE(RunToEnd());
+    GlobalModule::SetUnattendedRun(false);
+    GlobalModule::SetUpdateLogWriter(nullptr);
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+    QStringList messages;
+    for (const QStringList& row : log->rows)
+        messages << row.value(1);
+    EXPECT_TRUE(messages.contains("The page http://site.test/broken.htm could not be fetched to verify that it exists, "
+                                  "so it was submitted without verification."))
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(CodeOf(1), 0);
+    EXPECT_EQ(CodeOf(2), 0);
+
+    // Watched by a person: asked, and No leaves the page out.
+    m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+    m_run->RunOptions().MissionID = 7;
+    m_run->RunOptions().OutputPath = PathIn(QStringLiteral("Results"));
+    m_run->RunOptions().VerifyPageExists = true;
+    m_run->RunOptions().UseProxy = true;
+    m_run->RunOptions().ProxyServer = QStringLiteral("127.0.0.1");
+    m_run->RunOptions().HTTPPort = QString::number(m_server.Port());
+    m_run->RunOptions().Retry = 0;
+    m_run->Values().WebSiteTitle = QStringLiteral("My Site");
+    m_form.rows = {{"a2.htm", "Beta"}, {"broken.htm", "Gamma"}};
+    m_server.SetProxyHandler([this](const LocalHttpServer::Request& request) {
+        const QUrl url(QString::fromUtf8(request.target));
+        if (url.host() == "site.test" && url.path() == "/broken.htm") {
+            Response closed;
+            closed.closeWithoutAnswer = true;
+            return closed;
+        }
+        if (url.host() == "site.test" && url.path() == "/a2.htm")
+            return Response::Text("<html>Page A2</html>", 200, "text/html");
+        return Answer(request);
+    });
+    m_prompt->QueueAnswer(PromptAnswer::No); // submit it anyway without verification? No
+    m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_GE(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions().first().title, "Can't Perform Page Verification");
+    EXPECT_EQ(CodeOf(2), 1) << "left out as not found";
 }

@@ -73,6 +73,12 @@ public:
             rows[row - 1].itemData = data;
     }
     void RefreshListDates() override { ++refreshes; }
+    void ShowOptionsField(qint32 subTab, const QString& controlName) override
+    {
+        shownField = QString::number(subTab) + QLatin1Char(' ') + controlName;
+    }
+    // The Options sub-tab and control last brought forward ("2 cmdCustomizeEmail").
+    QString shownField;
     QString DomainText() const override { return domain; }
     QString FileName() const override { return fileName; }
     void SetModified(bool value) override { modified = value; }

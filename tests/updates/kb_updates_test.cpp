@@ -125,6 +125,8 @@ TEST_F(KBUpdatesTest, TheRuleStoreOfAnotherLanguageIsAskedByItsOwnNameAndTheMiss
     EXPECT_EQ(m_prompt->Questions()[0].buttonTexts, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel Mission")}));
     EXPECT_TRUE(m_prompt->Questions()[0].text.endsWith(QStringLiteral("Rode Zarazi Service - Regeln\r\n")));
     EXPECT_TRUE(MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateCancel);
+    // The offer ended with the notice that made it.
+    EXPECT_FALSE(MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel);
     critic.FirstRecord();
     EXPECT_EQ(critic.GetRecordValue(QStringLiteral("Version")), QStringLiteral("2"));
 
@@ -133,6 +135,21 @@ TEST_F(KBUpdatesTest, TheRuleStoreOfAnotherLanguageIsAskedByItsOwnNameAndTheMiss
     EXPECT_FALSE(MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateCancel);
     EXPECT_FALSE(MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel);
     EXPECT_EQ(m_prompt->QuestionCount(), 1);
+}
+
+// A file that fails ends the step as a failure, and the offer to cancel the
+// mission ends with it: a later notice of another start offers no "Cancel
+// Mission" that belongs to none.
+TEST_F(KBUpdatesTest, AFailedFileEndsTheOfferToCancelTheMission)
+{
+    Install(GlobalModule::EngineKB(), QStringLiteral("sekb_40.dat"), RecordStoreBytes(QStringLiteral("1"), {}));
+    Publish(QStringLiteral("sc_4.ver"), "$sekb_40.dat\r\nVERSION=5\r\nRETRYCOUNT=0\r\n"); // listed, not served
+    CUpdates updates;
+    ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+    MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel = true;
+    EXPECT_EQ(KBUpdates::GetKBSubscriptions(updates, true, false), 0);
+    EXPECT_FALSE(MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel);
+    EXPECT_FALSE(MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateCancel);
 }
 
 } // namespace

@@ -259,8 +259,11 @@ TEST_F(UpdateRoundTripTest, ARefusedPackedFileIsAskedForAgainAndLeavesItsFileAnd
         ASSERT_EQ(m_prompt->QuestionCount(), 1);
         if (c.told != nullptr) {
             EXPECT_EQ(m_prompt->Questions()[0].title, QStringLiteral("Update Refused"));
-            EXPECT_TRUE(m_prompt->Questions()[0].text.endsWith(QStringLiteral(" was refused: %1.").arg(QLatin1String(c.told))))
+            // The refusal, and what was installed before it.
+            EXPECT_TRUE(m_prompt->Questions()[0].text.contains(QStringLiteral(" was refused: %1.").arg(QLatin1String(c.told))))
                 << m_prompt->Questions()[0].text.toStdString();
+            EXPECT_EQ(m_prompt->Questions()[0].text.endsWith(QStringLiteral("Updated: Reporter.")),
+                      !c.refused.contains(QStringLiteral("engines40")));
         } else {
             EXPECT_EQ(m_prompt->Questions()[0].title, QStringLiteral("Error Downloading Updates"));
             EXPECT_TRUE(m_prompt->Questions()[0].text.startsWith(QStringLiteral("There was an error")));

@@ -387,6 +387,49 @@ TEST_F(UpdateListTest, EachScenarioGivesOneOutcomeAndARefusalLeavesTheFilesAsThe
     }
 }
 
+// What the box says when the list cannot be had: what happened, not the words
+// about a server that may be unavailable.
+TEST_F(UpdateListTest, TheBoxSaysWhatHappenedToTheList)
+{
+    const QString list = QStringLiteral("/updates/sc_4.ver");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString title;
+        QString says;
+    };
+    const std::vector<Case> cases = {
+        {"a transfer cut short",
+         [&] {
+             m_server.Route(list, [](const LocalHttpServer::Request&) {
+                 LocalHttpServer::Response cut;
+                 cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nSERIAL=9\r\n$engines40.cfg\r\n";
+                 return cut;
+             });
+         },
+         QStringLiteral("Error Downloading Updates"), QStringLiteral("There was an error attempting to retrieve updates: ")},
+        {"a list over its size limit",
+         [&] { Serve(list, QByteArray(CUpdates::VersionFileLimit + 10, ' ')); },
+         QStringLiteral("Error Downloading Updates"),
+         QStringLiteral("is larger than %1 bytes.").arg(CUpdates::VersionFileLimit)},
+        {"a signed list of garbage",
+         [&] { PublishEarlierForm(list, QByteArray("\x89PNG\r\n\x1a\nnot a list at all", 25)); },
+         QStringLiteral("Update Refused"),
+         QStringLiteral("The list of updates was refused: it is malformed (it holds no sections).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompt->Clear();
+        c.arrange();
+        m_prompt->QueueAnswer(PromptAnswer::Ok);
+        EXPECT_FALSE(UpdateRun::GetUpdates(false, true, false));
+        ASSERT_EQ(m_prompt->QuestionCount(), 1);
+        EXPECT_EQ(LastTitle(), c.title);
+        EXPECT_TRUE(m_prompt->Questions().last().text.contains(c.says)) << m_prompt->Questions().last().text.toStdString();
+        EXPECT_FALSE(m_prompt->Questions().last().text.contains(QStringLiteral("temporarily unavailable")));
+    }
+}
+
 TEST_F(UpdateListTest, WhatAKilledDownloadLeftIsRemovedAtTheNextStartButNotWhileADownloadRuns)
 {
     const QString folder = CUpdates::DownloadFolder();

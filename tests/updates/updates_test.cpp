@@ -8,6 +8,8 @@
 #include "shell/settings_file.h"
 #include "shell/update_log_mgr.h"
 
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
 #include "core/status_line.h"
 
 #include "platform/app_identity.h"
@@ -380,6 +382,28 @@ TEST_F(UpdatesTest, AnInteractiveCheckAsksAndShowsTheSectionsTexts)
 
 // ---- setup programs ----
 
+// A symbolic link placed in the data folder in a file's stead: the update
+// replaces the link and writes nothing where it points.
+TEST_F(UpdatesTest, AnUpdateReplacesALinkInTheDataFolderAndNotItsTarget)
+{
+    const QByteArray outside = "kept outside the data folder";
+    const QString elsewhere = WriteFile(QStringLiteral("elsewhere/precious.txt"), outside);
+    const QString installed = DataFile(QStringLiteral("engines40.cfg"));
+    QFile::remove(installed);
+    ASSERT_TRUE(QFile::link(elsewhere, installed));
+    const QByteArray newBytes = StoreBytes(QStringLiteral("2"));
+    Publish(QStringLiteral("/updates/engines40.cfg"), newBytes);
+    PublishVersionFile("$engines40.cfg\r\nVERSION=2\r\n");
+
+    CUpdates updates;
+    ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+    EXPECT_TRUE(updates.CheckUpdate(QStringLiteral("engines40.cfg"), 10000, 1, QStringLiteral("Engines"), true));
+    EXPECT_FALSE(QFileInfo(installed).isSymLink());
+    EXPECT_EQ(ReadFile(installed), newBytes);
+    EXPECT_EQ(ReadFile(elsewhere), outside);
+    EXPECT_FALSE(QFileInfo::exists(installed + QStringLiteral(".bak")));
+}
+
 TEST_F(UpdatesTest, AnUnattendedSetupProgramIsKeptPendingWithItsSignatureAfterFailingMirrors)
 {
     const QByteArray setup = "#!/bin/sh\necho ran > \"$HOME/marker\"\n";
@@ -418,6 +442,44 @@ TEST_F(UpdatesTest, AnUnattendedSetupProgramIsKeptPendingWithItsSignatureAfterFa
     EXPECT_FALSE(updates.CheckUpdate(QStringLiteral("SC4Setup.exe"), 40000, 1, {}, false));
     EXPECT_TRUE(updates.UpdateError());
     EXPECT_TRUE(GlobalModule::UserConfig().GetConfig(QStringLiteral("UpdatePending")).toString().isEmpty());
+}
+
+// An unattended run that finds a new setup program says so in the
+// scheduler's log, in red and without the question; another component, or a
+// run with a person there, adds no row.
+TEST_F(UpdatesTest, AnUnattendedRunTellsOfANewSetupProgramInRedInTheSchedulerLog)
+{
+    const QByteArray setup = "#!/bin/sh\nexit 0\n";
+    Publish(QStringLiteral("/good/setup.exe"), setup);
+    Publish(QStringLiteral("/updates/news.cfg"), "news");
+    PublishVersionFile("$SC4Setup.exe\r\nVERSION=50000\r\nUPDATEPROMPT=Version 5 is out. Download it now?\r\n"
+                       "EXEFILESIZE=" + QByteArray::number(setup.size()) + "\r\n"
+                       "INSTALLEXEURL=" + m_server.Url(QStringLiteral("/good/setup.exe")).toLatin1() + "\r\n"
+                       "$news.cfg\r\nVERSION=2\r\nUPDATEPROMPT=News. Download it now?\r\n");
+    const QString log = GlobalModule::SchedulerLogFile();
+    struct Case {
+        const char* file;
+        bool unattended;
+        bool row;
+    };
+    const Case cases[] = {{"SC4Setup.exe", true, true}, {"news.cfg", true, false}, {"SC4Setup.exe", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.unattended ? " unattended" : " attended"));
+        QFile::remove(log);
+        GlobalModule::UserConfig().Delete(QStringLiteral("UpdatePending"));
+        GlobalModule::SetUnattendedRun(c.unattended);
+        if (!c.unattended)
+            m_prompt->QueueAnswer(PromptAnswer::No); // the update's question
+        CUpdates updates;
+        ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+        updates.CheckUpdate(QString::fromLatin1(c.file), 10000, c.unattended ? 1 : 0, {}, false);
+        GlobalModule::SetUnattendedRun(false);
+        const QString text = QString::fromUtf8(ReadFile(log));
+        EXPECT_EQ(text.contains(QStringLiteral("<font color=\"red\">Version 5 is out. </font>")), c.row) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Download it now?")));
+        EXPECT_FALSE(text.contains(QStringLiteral("News.")));
+    }
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
 }
 
 TEST_F(UpdatesTest, AnInteractiveSetupProgramRunsVerifiedAndTheEndIsAskedOnce)

@@ -796,8 +796,10 @@ bool GeneratorForm::QueryUnload()
     }
     ReadControls();
     if (m_entries.MissionChanged) {
-        const bool yes = PromptToSaveMissionChanges();
-        if (yes && m_entries.MissionChanged)
+        const GeneratorMissionFile::SaveAnswer answer = GeneratorMissionFile::AskToSaveMissionChanges(*this, true);
+        if (answer == GeneratorMissionFile::SaveAnswer::Cancel)
+            return false; // the close (or the program's exit) is called off
+        if (answer == GeneratorMissionFile::SaveAnswer::Yes && m_entries.MissionChanged)
             return false; // the save failed: the mission stays open
         m_entries.MissionChanged = false;
     }

@@ -132,6 +132,9 @@ private:
     // The checks on leaving the engine list: the Page Builder's refusal of the
     // engine, its missing knowledge-base record, its warning.
     void EngineList1_LostFocus();
+    // Leaving a custom colour code box: a code that is no hexadecimal colour
+    // is told, and the person is brought back to the box.
+    void TxtColor_LostFocus(QLineEdit* code);
     QWidget* Pane3();
     QWidget* Pane4();
     QWidget* Pane5();

@@ -226,6 +226,25 @@ QWidget* GeneratorForm::Pane1()
     return pane;
 }
 
+void GeneratorForm::TxtColor_LostFocus(QLineEdit* code)
+{
+    if (code->text().isEmpty())
+        return;
+    QComboBox* list = code == m_colorCode ? m_color : m_fontColor;
+    if (list->currentIndex() == PageColors::CustomEntry) {
+        code->setText(CommonModule::ToUpperCase(code->text()));
+        ReadControls();
+        QString& color = code == m_colorCode ? m_entries.BackgroundColor : m_entries.TextColor;
+        if (!PageColors::ValidateColorCode(code->text(), color)) {
+            EnableControls();
+            ShowPane(7);
+            code->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    StateChange(true);
+}
+
 void GeneratorForm::RefuseChosenEngine()
 {
     if (!m_entries.SearchEngine.isEmpty()) {
@@ -674,6 +693,11 @@ QWidget* GeneratorForm::Pane7()
     }
     for (QLineEdit* code : {m_colorCode, m_fontColorCode})
         connect(code, &QLineEdit::textEdited, this, &GeneratorForm::Edited);
+    // Leaving a custom code box for another entry of this window checks the code.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if ((old == m_colorCode || old == m_fontColorCode) && now && isAncestorOf(now) && !m_building)
+            TxtColor_LostFocus(static_cast<QLineEdit*>(old));
+    });
     connect(static_cast<QPushButton*>(Control(QStringLiteral("CmdEdittemplate"))), &QPushButton::clicked, this,
             &GeneratorForm::CmdEdittemplate_Click);
     connect(static_cast<QPushButton*>(Control(QStringLiteral("CmdNewtemplate"))), &QPushButton::clicked, this,

@@ -307,11 +307,11 @@ void ReportSettings::SetSuppressTips(bool value) { m_chkSuppressTips->setChecked
 bool ReportSettings::IsCompanyLogoValid()
 {
     CompanyLogo();
-    if (m_model.IsCompanyLogoValid())
+    // The Basic tab, with the logo box, is in front when the warning comes.
+    if (m_model.IsCompanyLogoValid([this] { SelectTab(0); }))
         return true;
     if (GlobalModule::UnattendedRun())
         return false;
-    SelectTab(0);
     if (window()->isVisible() && m_txtCompanyLogo->isVisible() && m_txtCompanyLogo->isEnabled())
         m_txtCompanyLogo->setFocus();
     return false;

@@ -49,7 +49,7 @@ const QString kTextB = QStringLiteral(
     "provided below.");
 const QString kTextC = QStringLiteral(
     "Only enter keywords which specifically apply to the content of this page and your web site. For more information "
-    "about keyword selection, click the Keyword Tips button.");
+    "about keyword selection, click the Keyword Help button.");
 const QString kTextD = QStringLiteral(
     "Create pages that are unique within your site and contain valuable content to avoid inadvertently spamming a "
     "search engine. For other important rules before you build your page, please see:");

@@ -1,12 +1,13 @@
 #include "ui/mission_manager/mission_manager_form.h"
-#include "platform/nested_wait.h"
 
+#include "core/common_module.h"
 #include "mission_manager/imission_manager_host.h"
 #include "mission_manager/mission_file_commands.h"
 #include "mission_manager/mission_list_rules.h"
 #include "mission_manager/mission_report_lookup.h"
 #include "platform/common_procs.h"
 #include "platform/file_dialogs.h"
+#include "platform/nested_wait.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "scheduler/scheduler_application.h"
@@ -14,9 +15,11 @@
 #include "ui/mission_manager/folder_box_input.h"
 #include "ui/mission_manager/mission_manager_layout.h"
 #include "ui/mission_manager/schedule_event_form.h"
+#include "ui/shell/shell_pictures.h"
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -104,15 +107,17 @@ void frmMissionManager::BuildControls()
     auto place = [this](QWidget* widget, double left, double top, double width, double height) {
         widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
     };
-    // The captions end just before their boxes, whatever the font's width.
-    auto* lookIn = new QLabel(QStringLiteral("Look In:"), picMissions);
-    lookIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(lookIn, 0, 195, 810 - 60, 315);
+    // The picture of the mission type the filter shows, left of the folder box.
+    imgCurrentType = new QLabel(picMissions);
+    imgCurrentType->setObjectName(QStringLiteral("imgCurrentType"));
+    imgCurrentType->setScaledContents(true);
+    place(imgCurrentType, 195, 75, 480, 480);
     cboMissionMRUFolder = new QComboBox(picMissions);
     cboMissionMRUFolder->setObjectName(QStringLiteral("cboMissionMRUFolder"));
     cboMissionMRUFolder->setEditable(true);
     cmdSelectMissionFolder = new QPushButton(QStringLiteral("Select Folder..."), picMissions);
     cmdSelectMissionFolder->setObjectName(QStringLiteral("cmdSelectMissionFolder"));
+    // The caption ends just before its box, whatever the font's width.
     auto* filterLabel = new QLabel(QStringLiteral("Filter:"), picMissions);
     filterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     place(filterLabel, 0, 585, 810 - 60, 315);
@@ -198,8 +203,13 @@ void frmMissionManager::BuildControls()
     connect(m_missionBoxInput, &FolderBoxInput::Picked, this,
             [this](int index) { cboMissionMRUFolder_Click(index); });
     connect(cmdSelectMissionFolder, &QPushButton::clicked, this, [this] {
-        const QString chosen = FileDialogs::BrowseForFolder(m_missions.Folder(), QStringLiteral("Select Mission Folder"));
-        if (chosen.isEmpty())
+        const bool notExistShown = MissionNotExistShown();
+        const QString chosen = FileDialogs::BrowseForFolder(
+            m_missionMru.Current(),
+            CommonModule::GetLocalizedString(6300, QStringLiteral("Select the directory where your mission files are located:")));
+        // The current folder chosen again changes nothing, unless the list
+        // says a folder typed does not exist.
+        if (!FolderMru::AppliesTyped(chosen, m_missionMru.Current(), notExistShown))
             return;
         EnableControls(false);
         AddFolderToMissionMRU(chosen);
@@ -250,6 +260,12 @@ void frmMissionManager::BuildControls()
         else
             HideWindow();
     });
+    // F2 renames the current row of the tab in front, whatever control has
+    // the focus; the rename tests what the row allows.
+    auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    rename->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(rename, &QShortcut::activated, this,
+            [this] { StartRenameIn(tabMain->currentIndex() == 0 ? mlstMissions : mlstWebpages); });
 }
 
 int frmMissionManager::Px(double twips) const
@@ -300,6 +316,7 @@ void frmMissionManager::ShowMissionList(int FilterType)
             cboMissionMRUFolder->addItem(item.Folder);
         m_filter = filter;
         cboFilter->setCurrentIndex(m_filter);
+        UpdateCurrentTypeImage();
         SpecifyMissionColumns();
         EnableControls(false);
         picWebPages->Load(fallback);
@@ -318,10 +335,20 @@ void frmMissionManager::ShowMissionList(int FilterType)
         if (QMdiSubWindow* sub = SubWindow())
             sub->show();
         show();
-        NestedWait::ProcessEvents("frmMissionManager::ShowMissionList");
+        NestedWait::ProcessEvents("frmMissionManager::ShowMissionList", this);
         mlstMissions->SetEnableRedraw(redraw);
     }
     show();
+}
+
+void frmMissionManager::closeEvent(QCloseEvent* event)
+{
+    if (!CloseAgreedByMain() && SubWindow() != nullptr) {
+        event->ignore();
+        HideWindow();
+        return;
+    }
+    ChildWindow::closeEvent(event);
 }
 
 bool frmMissionManager::IsActiveChild() const
@@ -542,9 +569,23 @@ int frmMissionManager::SelectedMissionType() const
     return MissionListRules::SelectedMissionType(row <= 1, m_filter, row <= 1 ? QString() : mlstMissions->Item(row, 1));
 }
 
+void frmMissionManager::UpdateCurrentTypeImage()
+{
+    static const char* const keys[] = {"Mission Manager", "Reporter",      "Page Builder", "Rode Zarazi",
+                                       "Submitter",       "Tag Alchemist", "Anchor Sentry"};
+    const int filter = cboFilter->currentIndex();
+    if (filter < 0 || filter >= int(std::size(keys))) {
+        imgCurrentType->clear();
+        return;
+    }
+    imgCurrentType->setPixmap(ShellPictures::Picture(QString::fromLatin1(keys[filter]), imgCurrentType->width()));
+    imgCurrentType->setToolTip(cboFilter->currentText());
+}
+
 void frmMissionManager::cboFilter_Click()
 {
     m_filter = cboFilter->currentIndex();
+    UpdateCurrentTypeImage();
     m_sortCode = 0;
     SpecifyMissionColumns();
     // A choice made while the folder is being listed shows once the listing
@@ -592,11 +633,11 @@ QString frmMissionManager::WatcherErrorText(int number, const QString& descripti
 
 void frmMissionManager::WatcherError(int number, const QString& description, int step)
 {
-    if (isVisible() && isActiveWindow()) {
+    if (IsActiveChild()) {
         Prompt::Message(WatcherErrorText(number, description, step), PromptButtons::Ok, PromptIcon::Critical,
                         QStringLiteral("Error!"));
     } else {
-        hide();
+        HideWindow();
     }
 }
 

@@ -66,6 +66,7 @@ public:
     // Controls, by their names.
     QTabWidget* tabMain = nullptr;
     QComboBox* cboFilter = nullptr;
+    QLabel* imgCurrentType = nullptr; // the picture of the filter's mission type
     QComboBox* cboMissionMRUFolder = nullptr;
     QPushButton* cmdSelectMissionFolder = nullptr;
     MultiList* mlstMissions = nullptr;
@@ -100,6 +101,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closed by the person (its close box, File > Close, Close All), the
+    // window only goes out of sight with all it holds; the main window's end
+    // closes it for good.
+    void closeEvent(QCloseEvent* event) override;
     // Places the controls by the window's layout in twips.
     void resizeEvent(QResizeEvent* event) override;
 
@@ -119,6 +124,8 @@ private:
     void StartRenameIn(MultiList* list);
     void FinishRename();
     void cboFilter_Click();
+    // Shows the picture of the filter's mission type.
+    void UpdateCurrentTypeImage();
     // The mission folder box: the text typed (Enter, or the focus leaving the
     // box) and a pick from its list.
     void cboMissionMRUFolder_LostFocus();

@@ -107,8 +107,12 @@ WebPagesTab::WebPagesTab(IMissionManagerHost& host, QWidget* parent)
     connect(m_boxInput, &FolderBoxInput::Typed, this, [this] { cboWebPageMRUFolder_LostFocus(); });
     connect(m_boxInput, &FolderBoxInput::Picked, this, [this](int index) { cboWebPageMRUFolder_Click(index); });
     connect(cmdSelectWebPageFolder, &QPushButton::clicked, this, [this] {
-        const QString chosen = FileDialogs::BrowseForFolder(m_folder, QStringLiteral("Select Web Page Folder"));
-        if (!chosen.isEmpty())
+        const bool notExistShown = NotExistShown();
+        const QString chosen = FileDialogs::BrowseForFolder(
+            m_mru.Current(), QStringLiteral("Select the directory where your webpage files are located:"));
+        // The current folder chosen again changes nothing, unless the list
+        // says a folder typed does not exist.
+        if (FolderMru::AppliesTyped(chosen, m_mru.Current(), notExistShown))
             AddFolderToWebpageMRU(chosen);
     });
     connect(cmdWebPageOpen, &QPushButton::clicked, this, [this] {

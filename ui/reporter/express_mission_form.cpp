@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -465,7 +467,26 @@ qint32 ExpressMissionForm::FillInTheSummary()
         {txtSummarySearchEngines, engines.join(QLatin1String(", "))},
         {txtSummaryTitle, txtTitle->text()},
     };
-    // A text longer than its box shows from its start, and whole in the tip.
+    // The boxes grow to their longest text (the wizard with them, within
+    // its screen), keeping their designed width as the least.
+    int needed = 0;
+    for (const auto& [box, text] : rows)
+        needed = qMax(needed, box->fontMetrics().horizontalAdvance(text) + (box->width() - box->contentsRect().width()) + 8);
+    int extra = needed - txtSummaryTitle->width();
+    if (const QScreen* shown = screen(); shown != nullptr)
+        extra = qMin(extra, shown->availableGeometry().width() - frameGeometry().width());
+    if (extra > 0) {
+        setFixedSize(width() + extra, height());
+        for (QWidget* widened : {static_cast<QWidget*>(Frame[0]), static_cast<QWidget*>(Frame[1]),
+                                 static_cast<QWidget*>(Frame[2]), static_cast<QWidget*>(Frame[3]),
+                                 static_cast<QWidget*>(Frame[4]), static_cast<QWidget*>(Frame1)})
+            widened->resize(widened->width() + extra, widened->height());
+        for (const auto& [box, text] : rows)
+            box->resize(box->width() + extra, box->height());
+        for (QPushButton* button : {cmdCancel, cmdBack, cmdNext})
+            button->move(button->x() + extra, button->y());
+    }
+    // A text still longer than its box shows from its start, and whole in the tip.
     for (const auto& [box, text] : rows) {
         box->setText(text);
         box->setCursorPosition(0);
@@ -495,6 +516,16 @@ void ExpressMissionForm::done(int result)
         m_afterClose = nullptr;
         after();
     }
+}
+
+void ExpressMissionForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        cmdHelp_Click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool ExpressMissionForm::eventFilter(QObject* watched, QEvent* event)

@@ -89,6 +89,8 @@ public slots:
 protected:
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // F1 shows the help of the page in front, as Help does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildPages();

@@ -91,6 +91,9 @@ public:
     void CloseAgreed();
 
 protected:
+    // Whether the close under way was agreed by the main window (it closes
+    // every window as it ends), rather than asked for by the person.
+    bool CloseAgreedByMain() const { return m_agreed; }
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,6 +9,8 @@ class QTextBrowser;
 // the main window's browser too, so its help opens in a window of its own that
 // belongs to the dialog, stands in front of it and takes clicks and keys. One
 // such window per dialog; asking again shows the new page in it.
+class QScreen;
+
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -21,8 +23,15 @@ public:
     QTextBrowser* Browser() const { return m_browser; }
     QString Page() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     explicit HelpWindow(QWidget* dialog);
+    // Fits the window into the screen's free area, moving it in where it
+    // would run off an edge.
+    void KeepOnScreen(QScreen* screen);
 
     QTextBrowser* m_browser = nullptr;
 };

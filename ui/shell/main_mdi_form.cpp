@@ -643,12 +643,17 @@ void MainMDIForm::CoolBarClicked(qint32 button)
             if (w != nullptr)
                 w->mnuMissionPause_Click();
             break;
-        case 6:
-            if (w != nullptr)
-                w->mnuMissionStop_Click();
-            else if (GlobalModule::DownloadingUpdate())
+        case 6: {
+            // A window with a mission to stop takes Stop; otherwise, while a
+            // program installer downloads, Stop stops the download.
+            const QAction* stop = w != nullptr ? modSerpcompass::FindMenuItem(w, QStringLiteral("mnuMissionStop")) : nullptr;
+            const bool missionStop = stop != nullptr && stop->isVisible() && stop->isEnabled();
+            if (GlobalModule::DownloadingUpdate() && !missionStop)
                 m_stoppedFromEXEUpload = true;
+            else if (w != nullptr)
+                w->mnuMissionStop_Click();
             break;
+        }
         case 7:
             if (w != nullptr && w->IsWebBrowser()) {
                 if (QWidget* parentForm = w->ParentForm()) {

@@ -4,6 +4,7 @@
 #include "platform/nested_wait.h"
 
 #include "core/common_module.h"
+#include "reports/report_resources.h"
 #include "core/dealer_info.h"
 #include "core/status_line.h"
 #include "net/connection/connection_policy.h"
@@ -519,14 +520,13 @@ void MainMDIForm::mnuWebsiteCommands_Click(qint32 Index)
         if (Index < 1 || Index > 5)
             return;
         if (!InsureConnection(false)) {
-            const int pressed = Prompt::ShowCustom(
+            // A warning with the Help button of topic 94; the box stays open while its help shows.
+            Prompt::MessageWithHelp(
                 CommonModule::GetLocalizedString(4837, QStringLiteral("A connection to the Internet could not be "
                                                                       "established. Please try again after a TCP/IP "
                                                                       "connection has been established.")),
-                CommonModule::GetLocalizedString(4836, QStringLiteral("No Connection")),
-                {QStringLiteral("OK"), QStringLiteral("Help")});
-            if (pressed == 2)
-                ShowHelp(m_helpFile, 1, 94);
+                PromptButtons::Ok, PromptIcon::Exclamation,
+                CommonModule::GetLocalizedString(4836, QStringLiteral("No Connection")), PromptHelp{m_helpFile, 94});
             return;
         }
         const QString url = WebsiteCommandURL(Index);
@@ -715,10 +715,14 @@ void MainMDIForm::SideBarItemClick(const QString& key)
         NewMission(6);
     else if (key == QLatin1String("Scheduler"))
         NewMission(7);
-    else if (key == QLatin1String("Tag Alchemist"))
-        NewMission(8);
-    else if (key == QLatin1String("Anchor Sentry"))
-        NewMission(9);
+    // The tag and link tools list their missions, where the tool is there.
+    else if (key == QLatin1String("Tag Alchemist")) {
+        if (GlobalModule::IsTagComponentAvailable())
+            OpenNamedWindow(QStringLiteral("frmMissionManager"), {5});
+    } else if (key == QLatin1String("Anchor Sentry")) {
+        if (GlobalModule::IsLinkComponentAvailable())
+            OpenNamedWindow(QStringLiteral("frmMissionManager"), {6});
+    }
     else if (key == QLatin1String("Application"))
         OpenNamedWindow(QStringLiteral("frmSettings"), {false});
     else if (key == QLatin1String("Connection"))

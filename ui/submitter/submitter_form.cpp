@@ -13,18 +13,23 @@
 #include "engines/results_file_naming.h"
 #include "net/connection/base_url.h"
 #include "net/download/download.h"
+#include "net/download/page_title_meta.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/file_dialogs.h"
+#include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_options.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
+#include "settings/simultaneous_value_warning.h"
+#include "ui/controls/engines_form.h"
 #include "ui/controls/report_settings.h"
 #include "ui/download/download_view.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/shell/window_helpers.h"
 #include "ui/submitter/keywords.h"
 #include "ui/submitter/login_dialog.h"
 #include "ui/submitter/submitter_guided_pane.h"
@@ -33,15 +38,20 @@
 #include "ui/submitter/submitter_reports_pane.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,8 +60,37 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
+
+// Runs a step when the watched box loses the focus to another control of the
+// program (not to its own window going, nor to a box that opens).
+class FocusLeaveFilter : public QObject {
+public:
+    FocusLeaveFilter(QObject* watched, std::function<void()> step) : QObject(watched), m_step(std::move(step))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && !m_running) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && widget != nullptr
+                && widget->isVisible() && widget->isEnabled()) {
+                m_running = true;
+                m_step();
+                m_running = false;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_step;
+    bool m_running = false;
+};
 
 // A row as the file's order knows it.
 QString RowOrderKey(const SubmitPageEntry& entry)
@@ -117,6 +156,23 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     AddPlainLine(site, QStringLiteral("txtEmail"), tr("E-mail:"));
     AddPlainLine(site, QStringLiteral("txtLanguage"), tr("Language:"));
     AddPlainLine(site, QStringLiteral("txtCountry"), tr("Country:"));
+    // Two links into the help: why submit, and when.
+    const auto helpLink = [this, site](const char* name, const QString& caption) {
+        auto* link = new QLabel(QStringLiteral("<a href=\"#help\">%1</a>").arg(caption.toHtmlEscaped()));
+        link->setObjectName(QString::fromLatin1(name));
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        link->setCursor(Qt::PointingHandCursor);
+        SubmitterPaneLayout(site)->addRow(link);
+        return link;
+    };
+    connect(helpLink("cmdWhyUse", tr("Why use this Submitter?")), &QLabel::linkActivated, this, [this] {
+        SetHelpContextID(310);
+        ChildWindow::ShowHelp();
+    });
+    connect(helpLink("cmdWhenSubmit", tr("When do I submit?")), &QLabel::linkActivated, this, [this] {
+        SetHelpContextID(317);
+        ChildWindow::ShowHelp();
+    });
     m_tabs->addTab(site, SubmitterText(11931, "1. Web Site"));
 
     // 2. URLs/Engines
@@ -134,6 +190,11 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
         lblInfoAboutDumbEngines->setObjectName(QStringLiteral("lblInfoAboutDumbEngines"));
         lblInfoAboutDumbEngines->setWordWrap(true);
         layout->addWidget(lblInfoAboutDumbEngines);
+        cmdFillFromWebPage = new QPushButton(tr("&Auto-Fill From Web Page..."));
+        cmdFillFromWebPage->setObjectName(QStringLiteral("cmdFillFromWebPage"));
+        cmdFillFromWebPage->setAutoDefault(false);
+        connect(cmdFillFromWebPage, &QPushButton::clicked, this, [this] { cmdFillFromWebPage_Click(); });
+        layout->addWidget(cmdFillFromWebPage, 0, Qt::AlignLeft);
         layout->addWidget(KeywordsTabbed);
         m_tabs->addTab(keywords, SubmitterText(4917, "3. Keywords"));
     } else {
@@ -183,6 +244,22 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
         UpdateWizardButtons();
         oTab_TabChanged(index + 1);
     });
+    // The boxes take no more characters than their values hold.
+    const struct {
+        const char* box;
+        int length;
+    } limits[] = {{"txtName", 50},          {"txtEmail", 80},          {"txtTimeout", 3}, {"txtSimulSubmissions", 2},
+                  {"txtMinSubmitDelay", 4}, {"txtMaxSubmitDelay", 4},  {"txtArchiveDays", 3},
+                  {"RetryText", 2},         {"WaitText", 2}};
+    for (const auto& limit : limits)
+        m_plainLines.value(QString::fromLatin1(limit.box))->setMaxLength(limit.length);
+    m_plainLines.value(QStringLiteral("txtSimulSubmissions"))->installEventFilter(this);
+    m_plainLines.value(QStringLiteral("txtDomain"))->installEventFilter(this);
+    // The boxes that only count with their check box follow it.
+    for (const char* name : {"chkSkipRanking", "chkSlowSubmit", "chkArchive"})
+        connect(m_boxes.value(QString::fromLatin1(name)), &QCheckBox::toggled, this, [this] { UpdateDependentBoxes(); });
+    connect(m_plainLines.value(QStringLiteral("txtSimulSubmissions")), &QLineEdit::textEdited, this,
+            [this] { m_reenterSimulSubmissions = false; });
     // A folder typed by the person is theirs: the window stops proposing one.
     connect(m_plainLines.value(QStringLiteral("txtOutputPath")), &QLineEdit::textEdited, this, [this] {
         if (!m_bSettingOutputPath)
@@ -234,6 +311,15 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     m_boxes.insert(updateCheck->objectName(), updateCheck);
 
     SetFormMinSize(SubmitterLayout::FormMinWidth, SubmitterLayout::FormMinHeight);
+    // The size the window had when it last closed, in twips.
+    const auto stored = [](const char* key, qint32 least) {
+        const double twips = Compat::Val(CommonProcs::ReadSetting(AppIdentity::Instance().SettingsFile(),
+                                                                 QStringLiteral("Main Window"), QString::fromLatin1(key),
+                                                                 QString::number(least)));
+        return twips > 0 ? qRound(twips) : least;
+    };
+    resize(Twips::TwipsToPixelsX(stored("SubmitterX", SubmitterLayout::FormMinWidth)),
+           Twips::TwipsToPixelsY(stored("SubmitterY", SubmitterLayout::FormMinHeight)));
     m_guidedPane->Guided().LoadGuidedEngines();
     // A new mission starts from what the submitter's last save remembered;
     // opening a file then reads over it.
@@ -250,7 +336,7 @@ SubmitterForm::~SubmitterForm()
 {
     // A run still going when the window goes is stopped; its end saves.
     if (m_run && m_run->RunState() != 0)
-        m_run->mnuMissionStop_Click();
+        m_run->StopRun();
     m_locks.UnlockResultsDirectory();
     m_locks.ReleaseMissionLock();
 }
@@ -324,6 +410,17 @@ QWidget* SubmitterForm::BuildUrlsTab()
             [this](const QPoint& at) { ShowSubmitListMenu(at); });
     layout->addWidget(mlstAutomatedSubmissions, 1);
     m_listPane = new SubmitterListPane(*this, *mlstAutomatedSubmissions, *layout);
+    // The engines of the list, the current row's engine chosen.
+    auto* engines = new QPushButton(tr("Engine Properties..."));
+    engines->setObjectName(QStringLiteral("cmdEngines"));
+    engines->setAutoDefault(false);
+    connect(engines, &QPushButton::clicked, this, [this] {
+        const qint32 row = mlstAutomatedSubmissions->CurrentIndex();
+        const bool current = row > 0 && row <= RowCount();
+        EnginesForm::ShowEngines(this, current ? GetSubmissionListURL(row, true) : QString(),
+                                 SubmitterText(11921, "Submitter Engines:"), current ? RowEngine(row) : QString());
+    });
+    layout->addWidget(engines, 0, Qt::AlignLeft);
     auto* options = new QWidget;
     auto* form = new QFormLayout(options);
     Q_UNUSED(form);
@@ -452,7 +549,8 @@ QLineEdit* SubmitterForm::AddNumberLine(QWidget* pane, const QString& name, cons
 void SubmitterForm::cmdSelectOutputPath_Click()
 {
     QLineEdit* box = m_plainLines.value(QStringLiteral("txtOutputPath"));
-    const QString folder = FileDialogs::BrowseForFolder(box->text(), tr("Select Results Folder"));
+    const QString folder = FileDialogs::BrowseForFolder(
+        box->text(), SubmitterText(12051, "Select the directory where submission results will be written:"));
     if (folder.isEmpty())
         return;
     // A chosen folder is the person's: the window proposes none over it any more.
@@ -524,6 +622,8 @@ void SubmitterForm::ShowTab(int index)
             return;
         }
     }
+    // A pane whose boxes are all closed leaves the person on the tab strip.
+    m_tabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void SubmitterForm::oTab_TabChanged(qint32 nTab)
@@ -548,8 +648,9 @@ void SubmitterForm::oTab_TabChanged(qint32 nTab)
     if (nTab == m_nKeywordsTab) {
         // Needed when an engine of a ticked row asks for keywords, a title or a description.
         const bool needed = modSubmitter::SitesNeedKeywords(*this) || modSubmitter::SitesNeedWebSiteTitle(*this);
-        // The boxes stay open either way: the list has no commands yet to add the
-        // row that would open them.
+        // Its boxes are open exactly while a ticked row's engine asks for them.
+        KeywordsTabbed->setEnabled(needed);
+        cmdFillFromWebPage->setEnabled(needed);
         QFont font = lblInfoAboutDumbEngines->font();
         font.setBold(!needed);
         lblInfoAboutDumbEngines->setFont(font);
@@ -585,6 +686,147 @@ void SubmitterForm::ProposeOutputPath()
         folder->setText(modSerpcompass::DomainToFilename(m_mission.Domain, prefix, {}));
     }
     m_bSettingOutputPath = false;
+}
+
+void SubmitterForm::UpdateDependentBoxes()
+{
+    const struct {
+        const char* box;
+        std::initializer_list<const char*> dependents;
+    } groups[] = {
+        {"chkSkipRanking", {"txtRankPosition", "txtRankDays"}},
+        {"chkSlowSubmit", {"txtMinSubmitDelay", "txtMaxSubmitDelay"}},
+        {"chkArchive", {"txtArchiveDays", "chkArchiveResults"}},
+    };
+    for (const auto& group : groups) {
+        const bool on = m_boxes.value(QString::fromLatin1(group.box))->isChecked();
+        for (const char* name : group.dependents) {
+            QWidget* control = Control(QString::fromLatin1(name));
+            control->setEnabled(on);
+            // The unit beside a number box goes with it.
+            if (QWidget* unit = findChild<QWidget*>(QString::fromLatin1(name) + QStringLiteral("Unit")))
+                unit->setEnabled(on);
+        }
+    }
+}
+
+void SubmitterForm::ShowLastRunDate()
+{
+    const QString stored = m_mission.LastRunDate.trimmed();
+    bool ok = false;
+    const double date = stored.isEmpty() ? 0 : CommonProcs::TextToDate(stored, &ok);
+    QDate day;
+    if (stored.isEmpty() || stored == QLatin1String("0") || (ok && date == 0)) {
+        m_lastRunDate->setText(SubmitterText(12052, "<Mission has not yet run>"));
+    } else if (ok && OleDate::ToDateAndTime(date, &day, nullptr)) {
+        m_lastRunDate->setText(QLocale().toString(day, QLocale::LongFormat));
+    } else {
+        // A date this program cannot read is shown as the file holds it.
+        m_lastRunDate->setText(stored);
+    }
+}
+
+void SubmitterForm::txtDomain_LostFocus()
+{
+    QLineEdit* box = m_plainLines.value(QStringLiteral("txtDomain"));
+    if (box->text().contains(QLatin1Char(','))) {
+        SelectTab(1, 0);
+        box->setFocus(Qt::OtherFocusReason);
+        Prompt::Message(SubmitterText(4808, "Please enter one domain only and remove the comma from the domain name."),
+                        PromptButtons::Ok, PromptIcon::Exclamation, SubmitterText(4809, "Invalid Domain"));
+        return;
+    }
+    if (m_listPane->ResubmitRecommended()) {
+        mlstAutomatedSubmissions->SetEnableRedraw(false);
+        m_listPane->List().RemoveRecommendedSubmissions();
+        m_listPane->List().AddRecommendedSubmissions();
+        mlstAutomatedSubmissions->SetEnableRedraw(true);
+    }
+}
+
+void SubmitterForm::cmdFillFromWebPage_Click()
+{
+    const QString domain = DomainText();
+    if (domain.trimmed().isEmpty()) {
+        Prompt::Message(SubmitterText(9663, "You must first specify a domain name on tab #1 before clicking this button."),
+                        PromptButtons::Ok, PromptIcon::Exclamation, SubmitterText(4813, "Enter Domain Name"));
+        return;
+    }
+    const QString program = AppIdentity::Instance().DisplayName();
+    const auto fill = [&](QString text) { return text.replace(QStringLiteral("%1"), domain).replace(QStringLiteral("%P"), program); };
+    const bool filled = !KeywordsTabbed->WebSiteTitle().trimmed().isEmpty() ||
+                        !KeywordsTabbed->Description().trimmed().isEmpty() ||
+                        !KeywordsTabbed->KeywordsText().trimmed().isEmpty();
+    const QString question =
+        filled ? SubmitterText(11923, "%P will now retrieve the Web site title, Meta Tag keywords, and Meta Tag description "
+                                      "found at %1. The existing data you have entered on this tab will be overwritten.  "
+                                      "Continue?")
+               : SubmitterText(11922, "%P will now retrieve the Web site title, Meta Tag keywords, and Meta Tag description "
+                                      "found at %1. Continue?");
+    if (Prompt::Message(fill(question), PromptButtons::YesNo, PromptIcon::Exclamation,
+                        SubmitterText(11405, "Auto Fill Data"), filled ? 2 : 1) != PromptAnswer::Yes)
+        return;
+    // While the page is read, the person stays on this tab and the window stays open.
+    const int current = m_tabs->currentIndex();
+    QList<QPair<QWidget*, bool>> locked;
+    for (QWidget* control : {static_cast<QWidget*>(cmdFillFromWebPage), static_cast<QWidget*>(cmdStart),
+                             static_cast<QWidget*>(cmdNext), static_cast<QWidget*>(cmdBack),
+                             static_cast<QWidget*>(cmdClose)}) {
+        locked.append({control, control->isEnabled()});
+        control->setEnabled(false);
+    }
+    QList<QPair<QAction*, bool>> lockedItems;
+    for (const char* name : {"mnuFileClose", "mnuMissionStart"})
+        if (QAction* item = Item(QString::fromLatin1(name))) {
+            lockedItems.append({item, item->isEnabled()});
+            item->setEnabled(false);
+        }
+    {
+        const QSignalBlocker blocker(m_tabs);
+        for (int tab = 0; tab < m_tabs->count(); ++tab)
+            m_tabs->setTabEnabled(tab, tab == current);
+        m_tabs->setCurrentIndex(current);
+    }
+    GlobalModule::EnableCloseButton(this, false);
+    const QString address = domain.endsWith(QLatin1Char('/')) || domain.endsWith(QLatin1Char('\\'))
+                                ? domain
+                                : domain + QLatin1Char('/');
+    QString title;
+    QString description;
+    QString keywords;
+    const bool read = GlobalModule::GetMetaAndTitleFromPage(address, title, description, keywords, true, true, true);
+    GlobalModule::EnableCloseButton(this, true);
+    {
+        const QSignalBlocker blocker(m_tabs);
+        for (int tab = 0; tab < m_tabs->count(); ++tab)
+            m_tabs->setTabEnabled(tab, true);
+        m_tabs->setCurrentIndex(current);
+    }
+    for (const auto& [control, enabled] : locked)
+        control->setEnabled(enabled);
+    for (const auto& [item, enabled] : lockedItems)
+        item->setEnabled(enabled);
+    if (!read)
+        return;
+    const auto missing = [&](qint32 id, const char* text, qint32 titleId, const char* titleText) {
+        Prompt::Message(fill(SubmitterText(id, text)), PromptButtons::Ok, PromptIcon::Exclamation,
+                        SubmitterText(titleId, titleText));
+    };
+    if (!title.isEmpty())
+        KeywordsTabbed->SetWebSiteTitle(title);
+    else
+        missing(11924, "%P was unable to find a Title tag at %1.", 11409, "No Title Tag");
+    if (!description.isEmpty())
+        KeywordsTabbed->SetDescription(description);
+    else
+        missing(11925, "%P was unable to find a meta description tag at %1.", 11411, "No Description Tag");
+    if (!keywords.isEmpty())
+        KeywordsTabbed->SetKeywords(keywords);
+    else
+        missing(4817, "%P was unable to find a Meta Keywords tag at %1.", 11413, "No Keywords Tag");
+    // What was filled in is the person's change of the mission.
+    if (!title.isEmpty() || !description.isEmpty() || !keywords.isEmpty())
+        m_modified = true;
 }
 
 void SubmitterForm::FillKeywordDefaults()
@@ -678,6 +920,21 @@ void SubmitterForm::UpdateWizardButtons()
 
 bool SubmitterForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && watched == m_plainLines.value(QStringLiteral("txtDomain"))) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Once the focus has arrived where it went: the check may bring it back.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(this, [this] { txtDomain_LostFocus(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (event->type() == QEvent::FocusOut && watched == m_plainLines.value(QStringLiteral("txtSimulSubmissions"))) {
+        // Another window or a pop-up taking the focus is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Asked at once, before whatever took the focus acts (a Start waits for the answer).
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtSimulSubmissions_LostFocus();
+        return false;
+    }
     if (watched != mlstAutomatedSubmissions || event->type() != QEvent::Resize)
         return ChildWindow::eventFilter(watched, event);
     const double dpi = Twips::ScreenDpiX();
@@ -732,13 +989,14 @@ void SubmitterForm::WriteControls()
     set("txtSMTPTemplate", m_mission.SMTPTemplate);
     set("txtSMTPserver", m_mission.SMTPserver);
     tick("chkZipAttachment", m_mission.ZipAttachment);
+    UpdateDependentBoxes();
     tick("chkIncludeSubmissionResults", m_mission.IncludeSubmissionResults);
     m_reportSettings->SetCompanyLogo(m_mission.CompanyLogo);
     m_reportSettings->SetCompanyName(m_mission.CompanyName);
     m_reportSettings->SetCompanyWebsite(m_mission.CompanyWebsite);
     m_reportSettings->SetSuppressMentionOfSerpcompass(m_mission.HideSerpcompass);
     m_reportSettings->SetTemplateTheme(m_mission.TemplateTheme);
-    m_lastRunDate->setText(m_mission.LastRunDate);
+    ShowLastRunDate();
     m_run->LogInInfo() = m_mission.LogInInfo;
     m_listPane->ResubmitBox()->setChecked(m_mission.ResubmitRecommended != 0);
     m_reportsPane->ShowEmailCaptions();
@@ -778,8 +1036,8 @@ void SubmitterForm::ReadControls()
     const auto text = [this](const char* name) { return m_plainLines.value(QString::fromLatin1(name))->text(); };
     const auto ticked = [this](const char* name) { return m_boxes.value(QString::fromLatin1(name))->isChecked(); };
     m_mission.Domain = SubmitterMissionRules::StoredDomain(text("txtDomain"));
-    m_mission.Name = text("txtName");
-    m_mission.Email = text("txtEmail");
+    m_mission.Name = text("txtName").trimmed();
+    m_mission.Email = text("txtEmail").trimmed();
     m_mission.Language = text("txtLanguage");
     m_mission.Country = text("txtCountry");
     m_mission.Keywords = KeywordsTabbed->KeywordsText();
@@ -802,6 +1060,20 @@ void SubmitterForm::ReadControls()
     m_mission.MinSubmitDelay = SubmitterBoxNumber<qint16>(text("txtMinSubmitDelay"), m_mission.MinSubmitDelay);
     m_mission.MaxSubmitDelay = SubmitterBoxNumber<qint16>(text("txtMaxSubmitDelay"), m_mission.MaxSubmitDelay);
     m_mission.IncludeGuidedOnReport = ticked("chkIncludeGuidedOnReport");
+    // A number box shows the number the mission keeps: a text past the
+    // value's range keeps the old value, and the box says so.
+    const struct {
+        const char* box;
+        qint32 value;
+    } numbers[] = {{"txtTimeout", m_mission.Timeout},           {"txtSimulSubmissions", m_mission.SimulSubmissions},
+                   {"RetryText", m_mission.Retry},              {"WaitText", m_mission.Wait},
+                   {"txtArchiveDays", m_mission.ArchiveDays},   {"txtMinSubmitDelay", m_mission.MinSubmitDelay},
+                   {"txtMaxSubmitDelay", m_mission.MaxSubmitDelay}};
+    for (const auto& number : numbers) {
+        QLineEdit* box = m_plainLines.value(QString::fromLatin1(number.box));
+        if (box->text() != SubmitterNumber(number.value))
+            box->setText(SubmitterNumber(number.value));
+    }
     m_mission.EmailReports = ticked("chkEmail");
     m_mission.SMTPto = text("txtSMTPto");
     m_mission.SMTPbccto = text("txtSMTPbccto");
@@ -971,12 +1243,43 @@ bool SubmitterForm::NeedsWebSiteTitle() const
 
 bool SubmitterForm::NeedsExtendedData() const
 {
-    return modSubmitter::GetExtendedEngineList(*this).size() > 2;
+    // Keywords are asked for only where an engine that needs the extended
+    // data also sends them.
+    return modSubmitter::GetExtendedEngineList(*this).size() > 2 && modSubmitter::SitesNeedKeywords(*this);
 }
 
 QString SubmitterForm::ExtendedEngineList() const
 {
     return modSubmitter::GetExtendedEngineList(*this);
+}
+
+void SubmitterForm::BringToFront()
+{
+    if (QMdiSubWindow* sub = SubWindow()) {
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    activateWindow();
+    // The focus goes back to where it was in this window (a field the end of
+    // the run pointed to stays focused).
+    if (QWidget* inner = focusWidget())
+        inner->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
+void SubmitterForm::ShowOptionsField(qint32 subTab, const QString& controlName)
+{
+    SelectTab(m_nOptionsTab, subTab);
+    // During a run the window is locked: the field takes the focus once it is over.
+    if (m_nState != 0) {
+        m_pendingOptionsField = std::make_pair(subTab, controlName);
+        return;
+    }
+    QWidget* control = Control(controlName);
+    if (control != nullptr && control->isEnabled() && control->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
 }
 
 void SubmitterForm::SelectTab(qint32 tab, qint32 subTab)

@@ -65,6 +65,9 @@ public:
     void mnuMissionStart_Click() override;
     void mnuMissionPause_Click() override;
     void mnuMissionStop_Click() override;
+    // The results page of the Results folder ("SubmitResults.htm", else the
+    // "Submit Results.htm" of earlier versions); empty when there is none.
+    QString ResultsPage() const;
     void mnuMissionViewResults_Click() override;
     qint32 NewMissionType() const override { return 5; }
     bool ShowsResults() const override { return true; }
@@ -92,6 +95,9 @@ public:
     bool ValidateFields() override;
     void ReleaseResultsDirLock() override { m_locks.UnlockResultsDirectory(); }
     void ShowResults() override { mnuMissionViewResults_Click(); }
+    void ShowOptionsField(qint32 subTab, const QString& controlName) override;
+    void BringToFront() override;
+    void ShowStartField(StartField field) override { m_pendingStartField = field; }
 
     // ---- ISubmitterFieldsView ----
     QString Text(Field field) const override;
@@ -131,6 +137,8 @@ public:
     void cmdNext_Click();
 
     void cmdStart_Click();
+    // Leaving the simultaneous-submissions box above 8 warns (not in an unattended run).
+    void txtSimulSubmissions_LostFocus();
     bool Modified() const { return m_modified; }
     const SubmitterMission& Mission() const { return m_mission; }
     // A control by its name (tests and the menus' look-ups).
@@ -177,6 +185,14 @@ private:
     void ProposeOutputPath();
     // The Keywords tab's one chance at the remembered keywords, title and description of the domain.
     void FillKeywordDefaults();
+    // The boxes that count only while their check box is ticked follow it.
+    void UpdateDependentBoxes();
+    // The last run's date in the long form, or "<Mission has not yet run>".
+    void ShowLastRunDate();
+    // Leaving the domain box: one domain only.
+    void txtDomain_LostFocus();
+    // The Keywords tab's title, description and keywords read from the site's page.
+    void cmdFillFromWebPage_Click();
     // The help topic of the current tab.
     qint32 CurrentHelpTopic() const;
     void cmdHelp_Click();
@@ -200,6 +216,13 @@ private:
     bool m_bSettingOutputPath = false;
     bool m_unattended = false;
     qint32 m_nState = 0;
+    // The box a start that gave up shows once the window is idle again.
+    std::optional<StartField> m_pendingStartField;
+    // An Options field that a message of the run asked to show while the window
+    // was locked: it takes the focus once the run is over.
+    std::optional<std::pair<qint32, QString>> m_pendingOptionsField;
+    // The person chose to re-enter the number of simultaneous submissions.
+    bool m_reenterSimulSubmissions = false;
     qint32 m_nKeywordsTab = 3;
     qint32 m_nOptionsTab = 4;
     qint32 m_nCustomizeTab = 5;
@@ -231,4 +254,5 @@ private:
     QPushButton* cmdStart = nullptr;
     QPushButton* cmdClose = nullptr;
     QPushButton* cmdResults = nullptr;
+    QPushButton* cmdFillFromWebPage = nullptr;
 };

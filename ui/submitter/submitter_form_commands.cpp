@@ -4,9 +4,12 @@
 
 #include "ui/submitter/submitter_form.h"
 
+#include "ui/shell/browser_launch.h"
+
 #include "submitter/submitter_mission_file.h"
 #include "submitter/submitter_mission_rules.h"
 #include "submitter/submitter_run.h"
+#include "submitter/submitter_shared.h"
 #include "submitter/submitter_validation.h"
 
 #include "core/common_module.h"
@@ -24,10 +27,14 @@
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "services/compat.h"
+#include "settings/simultaneous_value_warning.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "shell/mru_list.h"
 #include "ui/shell/browser_launcher.h"
+#include "ui/shell/main_mdi_form.h"
+#include "ui/twips.h"
 #include "ui/submitter/submitter_guided_pane.h"
 #include "ui/submitter/submitter_list_pane.h"
 #include "submitter/submission_list.h"
@@ -37,7 +44,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <cmath>
@@ -304,8 +314,15 @@ bool SubmitterForm::SaveAs()
         const QString folder = GlobalModule::DefaultMissionFolder();
         start = CommonProcs::JoinPath(folder, modSerpcompass::DomainToFilename(DomainText(), {}, QStringLiteral(".smis")));
     }
-    const QString chosen = FileDialogs::SaveFile(SubmitterCommandText(11987, "Save As"), start,
-                                                 SubmitterCommandText(9672, "Submitter Mission Files (*.smis)|*.smis"));
+    QString chosen;
+    for (;;) {
+        chosen = FileDialogs::SaveFile(SubmitterCommandText(11987, "Save As"), start,
+                                       SubmitterCommandText(9672, "Submitter Mission Files (*.smis)|*.smis"));
+        // A name no file can have brings the dialog back, starting from it.
+        if (chosen.isEmpty() || CommonProcs::CheckPath(chosen))
+            break;
+        start = chosen;
+    }
     // Cancel keeps the name the mission had before.
     if (chosen.isEmpty())
         return false;
@@ -335,7 +352,7 @@ void SubmitterForm::mnuFileDeleteMission_Click()
                         2) != PromptAnswer::Yes)
         return;
     if (m_run->RunState() != 0)
-        m_run->mnuMissionStop_Click();
+        m_run->StopRun();
     SubmitterMissionRules::DeleteMissionResults(m_fileName, ResultsFolder(), m_mission.MissionID);
     QFile::remove(m_fileName);
     MruList::Instance().Remove(m_fileName);
@@ -357,7 +374,7 @@ bool SubmitterForm::QueryUnload()
 {
     // Closing during a run stops it first; its end saves.
     if (m_run->RunState() != 0)
-        m_run->mnuMissionStop_Click();
+        m_run->StopRun();
     m_guidedPane->Guided().StoreGuidedEdits();
     const auto unsaved = [this] { return m_modified || m_guidedPane->Guided().HasGuidedChanges(); };
     if (!unsaved())
@@ -400,8 +417,16 @@ void SubmitterForm::closeEvent(QCloseEvent* event)
     ChildWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    // A window in its normal state leaves its size for the next one.
+    if (QMdiSubWindow* sub = SubWindow(); sub == nullptr || (!sub->isMinimized() && !sub->isMaximized())) {
+        const QString settings = AppIdentity::Instance().SettingsFile();
+        CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("SubmitterX"),
+                                  QString::number(qRound(Twips::PixelsToTwipsX(width()))));
+        CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("SubmitterY"),
+                                  QString::number(qRound(Twips::PixelsToTwipsY(height()))));
+    }
     if (m_run->RunState() != 0)
-        m_run->mnuMissionStop_Click();
+        m_run->StopRun();
     m_locks.UnlockResultsDirectory();
     m_locks.ReleaseMissionLock();
 }
@@ -512,7 +537,29 @@ void SubmitterForm::mnuMissionStart_Click()
 {
     if (m_run->RunState() != 0)
         return;
+    // The person asked to look at the number again: the start takes them there.
+    if (m_reenterSimulSubmissions && !GlobalModule::UnattendedRun()) {
+        SelectTab(m_nOptionsTab, 1);
+        m_plainLines.value(QStringLiteral("txtSimulSubmissions"))->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     m_run->mnuMissionStart_Click();
+}
+
+void SubmitterForm::txtSimulSubmissions_LostFocus()
+{
+    if (GlobalModule::UnattendedRun())
+        return;
+    QLineEdit* box = m_plainLines.value(QStringLiteral("txtSimulSubmissions"));
+    if (Compat::Val(box->text()) <= 8) {
+        m_reenterSimulSubmissions = false;
+        return;
+    }
+    m_reenterSimulSubmissions = OrderModule::WarnSimultaneousValueChange(2);
+    if (m_reenterSimulSubmissions) {
+        SelectTab(m_nOptionsTab, 1);
+        box->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void SubmitterForm::mnuMissionStop_Click()
@@ -531,19 +578,32 @@ void SubmitterForm::mnuMissionPause_Click()
     SetState(pause ? 2 : 1, true);
 }
 
+QString SubmitterForm::ResultsPage() const
+{
+    // The results page of the folder, or the one of earlier versions.
+    for (const bool olderName : {false, true}) {
+        const QString page = SubmitterShared::GetSubmitReportFilename(ResultsFolder(), olderName);
+        if (QFileInfo::exists(page))
+            return page;
+    }
+    return {};
+}
+
 void SubmitterForm::mnuMissionViewResults_Click()
 {
-    const QString report = m_run->GetSubmitResultFilename(0, 0, -1);
-    if (!QFileInfo::exists(report)) {
+    const QString page = ResultsPage();
+    if (page.isEmpty()) {
         Prompt::Message(tr("There are no results for this mission yet."), PromptButtons::Ok, PromptIcon::Information,
                         AppIdentity::Instance().DisplayName());
         return;
     }
-    BrowserLauncher::Instance().ShellOpen(this, report);
+    NetscapeDDEModule::OpenMissionResultsFile(QUrl::fromLocalFile(page).toString(), this, true, HelpContextID(),
+                                              QString());
 }
 
 void SubmitterForm::SetState(qint32 nState, bool bEnablePause)
 {
+    const bool wasIdle = m_nState == 0;
     m_nState = nState;
     const bool idle = nState == 0;
     const auto enable = [this](const char* name, bool on) {
@@ -553,13 +613,60 @@ void SubmitterForm::SetState(qint32 nState, bool bEnablePause)
     enable("mnuMissionStart", idle);
     enable("mnuMissionPause", !idle && bEnablePause);
     enable("mnuMissionStop", !idle);
-    enable("mnuMissionViewResults", idle);
+    // View Results while idle and the folder holds a results page.
+    const bool results = idle && !ResultsPage().isEmpty();
+    enable("mnuMissionViewResults", results);
     enable("mnuFileSaveAs", idle);
     enable("mnuFileDeleteMission", idle);
     if (QAction* pause = Item(QStringLiteral("mnuMissionPause")))
         pause->setText(nState == 2 ? tr("&Resume") : tr("&Pause"));
     cmdStart->setText(idle ? tr("&Start") : tr("Sto&p"));
-    cmdResults->setEnabled(idle);
+    cmdStart->setEnabled(idle || bEnablePause);
+    cmdResults->setEnabled(results);
+    // A run reads the window's rows and domain as it goes: while it runs
+    // nothing of the mission can be edited, saved over or closed, and the
+    // Results tab stays in front.
+    enable("mnuFileNew", idle);
+    enable("mnuFileOpen", idle);
+    enable("mnuFileSave", idle);
+    if (QMenu* edit = Menu(QStringLiteral("mnuEdit")))
+        edit->menuAction()->setEnabled(idle);
+    m_boxes.value(QStringLiteral("UpdateCheck"))->setEnabled(idle);
+    for (const char* name : {"RetryText", "WaitText"})
+        m_plainLines.value(QString::fromLatin1(name))->setEnabled(idle);
+    cmdClose->setEnabled(idle);
+    mlstAutomatedSubmissions->setEnabled(idle);
+    if (!idle && wasIdle)
+        m_tabs->setCurrentIndex(m_nResultsTab - 1);
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->setTabEnabled(i, idle || i == m_tabs->currentIndex());
+    if (idle) {
+        UpdateWizardButtons();
+    } else {
+        cmdBack->setEnabled(false);
+        cmdNext->setEnabled(false);
+    }
+    if (idle && m_pendingOptionsField) {
+        const auto [subTab, controlName] = *m_pendingOptionsField;
+        m_pendingOptionsField.reset();
+        ShowOptionsField(subTab, controlName);
+    }
+    if (idle && m_pendingStartField) {
+        const StartField field = *m_pendingStartField;
+        m_pendingStartField.reset();
+        if (field == StartField::ResultsFolder) {
+            SelectTab(m_nOptionsTab, 1);
+            if (isVisible())
+                m_plainLines.value(QStringLiteral("txtOutputPath"))->setFocus(Qt::OtherFocusReason);
+        } else {
+            SelectTab(2, 0);
+            m_urlsSubTab->setCurrentIndex(0);
+            if (isVisible())
+                if (QWidget* page = findChild<QWidget*>(QStringLiteral("txtPageName")))
+                    page->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    modSerpcompass::SyncToolbarWithForm(this);
 }
 
 void SubmitterForm::RunEnded()
@@ -570,7 +677,7 @@ void SubmitterForm::RunEnded()
         // The run recorded its date in the mission; the window shows it.
         m_mission.LastRunDate = m_run->MissionStore().GetValue(QStringLiteral("General"), QStringLiteral("LastRunDate"),
                                                                m_mission.LastRunDate);
-        m_lastRunDate->setText(m_mission.LastRunDate);
+        ShowLastRunDate();
     }
     if (m_unattended && !m_keepOpen) {
         m_modified = false;

@@ -233,19 +233,20 @@ void SubmitterListPane::ShowSubmitListMenu(bool logInEnabled)
     auto* menu = new QMenu(&m_form);
     menu->setObjectName(QStringLiteral("mnuSubmitList"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* properties = menu->addAction(ListPaneText(12063, "Engine &Properties..."), this, [this, row] {
+    QAction* properties = menu->addAction(ListPaneText(32643, "Engine &Properties..."), this, [this, row] {
         EnginesForm::ShowEngines(&m_form, m_logic->GetSubmissionListURL(row, true), QString(), Item(row, 2));
     });
     properties->setObjectName(QStringLiteral("mnuSubmitEngineProperties"));
-    QAction* date = menu->addAction(ListPaneText(12064, "&Edit Last Submitted Date..."), this,
+    QAction* date = menu->addAction(ListPaneText(32644, "&Edit Last Submitted Date..."), this,
                                     [this] { m_logic->EditLastSubmittedDate(); });
-    date->setObjectName(QStringLiteral("mnuSubmitEditDate"));
+    date->setObjectName(QStringLiteral("mnuSubmitListEditDate"));
     QAction* login = menu->addAction(ListPaneText(12065, "Log-in Username/Password..."), this,
                                      [this] { m_form.mnuSubmitLogin_Click(); });
     login->setObjectName(QStringLiteral("mnuSubmitLogin"));
     login->setEnabled(logInEnabled);
-    QAction* refresh = menu->addAction(ListPaneText(12066, "&Refresh"), this, [this] { m_logic->RefreshListDates(); });
-    refresh->setObjectName(QStringLiteral("mnuSubmitRefresh"));
+    menu->addSeparator();
+    QAction* refresh = menu->addAction(ListPaneText(32645, "&Refresh"), this, [this] { m_logic->RefreshListDates(); });
+    refresh->setObjectName(QStringLiteral("mnuSubmitListRefresh"));
     menu->popup(m_mlst.mapToGlobal(m_menuAt));
 }
 

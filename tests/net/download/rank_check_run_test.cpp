@@ -17,6 +17,7 @@
 #include "engines/url_helpers.h"
 #include "net/connection/proxy_settings.h"
 #include "net/download/download_list_model.h"
+#include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "services/mission_data.h"
@@ -105,6 +106,11 @@ TEST_F(RankCheckRunTest, SavedPagesGiveTheExpectedListings)
     EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://beta.test/")), 1);
     EXPECT_EQ(GlobalModule::EnginePatterns().at(0).Pattern, QStringLiteral("http://beta.test/find?q=^SearchTerm^&lang=en&n=10"));
     EXPECT_EQ(GlobalModule::CustomConfig().Get(QStringLiteral("CustomPattern")).toString(),
+              QStringLiteral("http://custom.test/search.cgi?query=^SearchTerm^&fmt=html"));
+    // The custom engine's learned pattern is in its file, for the next run to fall back on.
+    ConfigStore custom;
+    ASSERT_TRUE(custom.Load(CommonProcs::LookUpFile(AppIdentity::Instance().UserDataFile(GlobalModule::CustomConfigFileName()))));
+    EXPECT_EQ(custom.Get(QStringLiteral("CustomPattern")).toString(),
               QStringLiteral("http://custom.test/search.cgi?query=^SearchTerm^&fmt=html"));
 
     // ---- the query phase, in several random orders

@@ -13,13 +13,15 @@
 // window's first paint the probe waits for the first paint of a widget of that
 // class (a window the program opens after its own first picture), notes
 // "awaited <microseconds of CPU>" and only then exits; after a minute without
-// one it exits all the same.
+// one it exits all the same. RANKWRIGHT_PROBE_CHILD makes it wait, after the
+// first paint, for a child window whose title begins with its value.
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -44,6 +46,36 @@ QByteArray CpuMicroseconds()
     const qint64 cpuUs = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
                          + usage.ru_stime.tv_usec;
     return QByteArray::number(cpuUs);
+}
+
+void ChooseExit(QMainWindow* window)
+{
+    if (QAction* exit = window->findChild<QAction*>(QStringLiteral("mnuFileExit"))) {
+        Note("exit");
+        exit->trigger();
+    }
+}
+
+// With RANKWRIGHT_PROBE_CHILD set: File > Exit once a child window whose
+// title begins with its value is open (the title noted as "child <title>"),
+// or after 30 seconds without one.
+void WaitForChild(QPointer<QMainWindow> window, int tries)
+{
+    if (!window)
+        return;
+    const QString wanted = qEnvironmentVariable("RANKWRIGHT_PROBE_CHILD");
+    for (QMdiSubWindow* child : window->findChildren<QMdiSubWindow*>()) {
+        if (child->widget() && child->widget()->windowTitle().startsWith(wanted)) {
+            Note("child " + child->widget()->windowTitle().toUtf8());
+            ChooseExit(window);
+            return;
+        }
+    }
+    if (tries >= 600) {
+        ChooseExit(window);
+        return;
+    }
+    QTimer::singleShot(50, window, [window, tries] { WaitForChild(window, tries + 1); });
 }
 
 class ExitProbe : public QObject {
@@ -85,10 +117,10 @@ private:
         QTimer::singleShot(0, this, [target] {
             if (!target)
                 return;
-            if (QAction* exit = target->findChild<QAction*>(QStringLiteral("mnuFileExit"))) {
-                Note("exit");
-                exit->trigger();
-            }
+            if (qEnvironmentVariableIsSet("RANKWRIGHT_PROBE_CHILD"))
+                WaitForChild(target, 0);
+            else
+                ChooseExit(target);
         });
     }
 

@@ -10,6 +10,7 @@
 #include "critic/analyzer_info.h"
 #include "critic/ianalyzer_form.h"
 #include "core/data_store.h"
+#include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
@@ -34,6 +35,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -349,8 +351,16 @@ TEST_F(GeneratorFormTest, ABuildWritesThePageAndClosingAChangedMissionAsksToSave
     // The save offer was answered No: the build leaves the mission changed.
     EXPECT_TRUE(form.Entries().MissionChanged);
 
-    // The mission changed: closing asks, No closes without saving.
+    // The mission changed: closing asks; Cancel keeps the window, No closes
+    // without saving.
     TypeInto(QStringLiteral("txtCompanyName"), QStringLiteral("Acme"), 4);
+    Prompts().QueueCustom(3);
+    form.SubWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_GE(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().last().buttonTexts, QStringList({"&Yes", "&No", "&Cancel"}));
+    EXPECT_EQ(m_main->findChildren<GeneratorForm*>().size(), 1);
+    EXPECT_TRUE(form.Entries().MissionChanged);
     Prompts().QueueCustom(2);
     form.SubWindow()->close();
     QCoreApplication::processEvents();
@@ -497,6 +507,35 @@ TEST_F(GeneratorFormTest, ACustomColourAsksForItsCodeAndCancelGoesBackToWhite)
     EXPECT_TRUE(form.Control(QStringLiteral("LabFontColorcode"))->isVisible());
     EXPECT_FALSE(form.Control(QStringLiteral("LabColorcode"))->isVisible());
     EXPECT_EQ(Focused()->objectName(), QStringLiteral("TxtFontcolor"));
+
+    // Leaving the box with a code that is no colour is told at once, and the person comes back to it.
+    auto* code = qobject_cast<QLineEdit*>(form.Control(QStringLiteral("TxtFontcolor")));
+    const struct {
+        const char* typed;
+        bool valid;
+        const char* shown;
+    } codes[] = {{"gg00zz", false, "GG00ZZ"}, {"#00ff0", true, "#00FF0"}, {"00ff00", true, "00FF00"}};
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.typed);
+        Prompts().Clear();
+        if (!c.valid)
+            Prompts().QueueAnswer(PromptAnswer::Ok);
+        QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(code, QString::fromLatin1(c.typed));
+        QTest::keyClick(code, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(code->text(), QString::fromLatin1(c.shown));
+        ASSERT_EQ(Prompts().QuestionCount(), c.valid ? 0 : 1);
+        if (!c.valid) {
+            EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Invalid Color Code"));
+            EXPECT_EQ(form.CurrentPane(), 7);
+            EXPECT_EQ(Focused(), code);
+        } else {
+            EXPECT_NE(Focused(), code);
+            QTest::mouseClick(code, Qt::LeftButton);
+        }
+    }
+    EXPECT_EQ(form.Entries().TextColor, QStringLiteral("00FF00"));
 }
 
 TEST_F(GeneratorFormTest, CustomSettingsAreMadeInTheOptionsDialogAndKeptByOk)
@@ -791,6 +830,70 @@ TEST_F(GeneratorFormTest, AnEngineWithoutAKnowledgeBaseRecordIsToldOnChoosingAnd
     PressPane(3);
     EXPECT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(form.CurrentPane(), 3);
+}
+
+TEST_F(GeneratorFormTest, TheMetaKeywordsTagHoldsTheKeywordsInTheirThreeFormsWithinTheShippedLimits)
+{
+    // The knowledge base as shipped: the generic engine allows each word of the
+    // primary keyword twice, 250 characters and 25 words.
+    for (auto [store, name] : {std::pair{&GlobalModule::EngineKBPt(), "sekb_40pt.dat"},
+                               std::pair{&GlobalModule::EngineKBSg(), "sekb_40sg.dat"}}) {
+        store->Clear();
+        store->SetFileName(AppIdentity::Instance().ProgramDataFolder() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(store->Load()) << name;
+    }
+    GeneratorForm& form = OpenNew();
+    const struct {
+        const char* keywords;
+        const char* content;
+    } cases[] = {
+        {"blue widgets", "blue widgets, BLUE WIDGETS"},
+        {"blue widgets\ncheap gadgets\ngizmo repair",
+         "blue widgets, cheap gadgets, gizmo repair, BLUE WIDGETS, CHEAP GADGETS, GIZMO REPAIR, Cheap Gadgets, Gizmo Repair"},
+        // The fifth shares no whole word with the primary keyword and joins; the
+        // sixth and seventh never do; past the second, "blue" and "widgets" are cut.
+        {"blue widgets\ncheap gadgets\ngizmo repair\nred widgets\nwidget parts\ngadget shop\nspare gizmos",
+         "blue widgets, cheap gadgets, gizmo repair, red widgets, widget parts, BLUE, CHEAP GADGETS, GIZMO REPAIR, RED, "
+         "WIDGET PARTS, Cheap Gadgets, Gizmo Repair, Red, Widget Parts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keywords);
+        TypeInto(QStringLiteral("txtKeywords"), QString::fromUtf8(c.keywords), 3);
+        PressPane(5);
+        EXPECT_EQ(qobject_cast<QPlainTextEdit*>(form.Control(QStringLiteral("TxtMetakeywords")))->toPlainText(),
+                  QStringLiteral("<META NAME=\"keywords\" content=\"%1\">").arg(QString::fromUtf8(c.content)));
+    }
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+    // An eighth line is refused with a word, and the seven stay as they were.
+    PressPane(3);
+    QTest::keyClick(Focused(), Qt::Key_End, Qt::ControlModifier);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Seven Keywords at Most"));
+    auto* box = qobject_cast<QPlainTextEdit*>(form.Control(QStringLiteral("txtKeywords")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->toPlainText().endsWith(QStringLiteral("spare gizmos"))) << box->toPlainText().toStdString();
+    // The pane's advice names the button as it stands.
+    bool named = false;
+    for (QLabel* label : form.findChildren<QLabel*>())
+        named = named || label->text().contains(QStringLiteral("click the Keyword Help button"));
+    EXPECT_TRUE(named);
+}
+
+TEST_F(GeneratorFormTest, APageWithoutADescriptionGetsNoEmptyDescriptionTag)
+{
+    GeneratorForm& form = OpenNew();
+    FillInAPage();
+    StartBuild();
+    const QString page = PathIn(QStringLiteral("out/widgets.htm"));
+    ASSERT_TRUE(QFile::exists(page)) << Prompts().QuestionCount();
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("<META NAME=\"keywords\""));
+    EXPECT_FALSE(bytes.contains("NAME=\"description\"")) << bytes.constData();
+    EXPECT_FALSE(form.Building());
 }
 
 TEST_F(GeneratorFormTest, QuotesComeOffTheKeywordsWhenTheBasketIsLeft)

@@ -24,6 +24,9 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -395,6 +398,37 @@ TEST_F(EngineListWidgetTest, TheInformationLinesShowTheEngineOfTheRowThePersonCl
     ClickRow(global, 3);
     EXPECT_EQ(m_picker->InfoLine(5)->toolTip(), "Apex, Bolt, Cirrus");
     EXPECT_TRUE(m_picker->InfoLine(5)->font().underline());
+
+    // A click on the reach line lists the engines one a line, under Hub's
+    // comments; OK closes the list.
+    GlobalModule::EngineConfig().Set(CommonProcs::EngineKey("Hub") + "Comments", "Hub feeds three engines.");
+    QString caption;
+    QString heading;
+    QString listed;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        heading = dialog->findChild<QLabel*>(QStringLiteral("lblInstructions"))->text();
+        listed = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtFile"))->toPlainText();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    QTest::mouseClick(m_picker->InfoLine(5), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(caption, "Submission Also Includes...");
+    EXPECT_EQ(heading, "Submitting to Hub will also get you listed in these engines.");
+    EXPECT_EQ(listed, "Apex\nBolt\nCirrus\n\nHub feeds three engines.");
+
+    // A click on the domain line hands the engine's page to the opener the
+    // main window installs, with the picker's window and the picker.
+    QStringList opened;
+    EngineList::SetUrlOpener([&](const QString& url, QWidget* host, const QObject* picker) {
+        opened << url;
+        EXPECT_EQ(host, m_host.get());
+        EXPECT_EQ(picker, m_picker);
+    });
+    QTest::mouseClick(m_picker->InfoLine(1), Qt::LeftButton, {}, QPoint(4, 4));
+    EngineList::SetUrlOpener({});
+    EXPECT_EQ(opened, QStringList{"hub.ex"});
 
     // A tab whose tree has no current row: the panel of no engine.
     m_picker->SetAutoSelectFirstItem(false);

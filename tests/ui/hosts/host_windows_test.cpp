@@ -16,6 +16,8 @@
 #include "ui/hosts/anchorsentry_form.h"
 #include "ui/hosts/tagalchemist_form.h"
 #include "ui/hosts/tg_duplicate_finder_form.h"
+#include "ui/shell/list_menu_bar.h"
+#include <QToolButton>
 #include "ui/shell/cool_bar.h"
 #include "ui/shell/ictl_events.h"
 #include "ui/twips.h"
@@ -716,6 +718,31 @@ TEST_F(HostWindowsTest, AnUnattendedLinkMissionRunsInItsWindowAndTheNextMissionF
         ComponentRegistry::Clear();
         WindowFactory::Instance().Clear();
         AppGlobals::Instance().ClearForms();
+    }
+}
+
+// With the tools installed, their side-bar items show each tool's missions in
+// the Mission Manager (its list for the tool), and start none.
+TEST_F(HostWindowsTest, TheSideBarItemsOfTheToolsShowTheirMissionLists)
+{
+    Open();
+    m_main->AddSideBarGroup(QStringLiteral("Tools"), QStringLiteral("Tools"), QStringLiteral("Serpcompass Tools"));
+    m_main->AddSideBarItem(QStringLiteral("Tools"), QStringLiteral("Tag Alchemist"), QStringLiteral("Tag Alchemist"), 8);
+    m_main->AddSideBarItem(QStringLiteral("Tools"), QStringLiteral("Anchor Sentry"), QStringLiteral("Anchor Sentry"), 9);
+    m_main->SideBar()->OpenGroup(QStringLiteral("Tools"));
+    // The list of each tool: filters 5 and 6, of the mission kinds 8 and 9.
+    for (const auto& [item, type] : {std::pair{"Tag Alchemist", 8}, std::pair{"Anchor Sentry", 9}}) {
+        SCOPED_TRACE(item);
+        QTest::mouseClick(m_main->SideBar()->ItemButton(QString::fromLatin1(item)), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (ChildWindow* child : WindowsOf<ChildWindow>()) {
+                if (child->objectName() == QLatin1String("frmMissionManager") && child->property("CurrentType").toInt() == type)
+                    return true;
+            }
+            return false;
+        }, 10000)) << "the tool's mission list is not shown";
+        for (ChildWindow* child : WindowsOf<ChildWindow>())
+            EXPECT_EQ(child->objectName(), QStringLiteral("frmMissionManager")) << "a tool window was opened";
     }
 }
 

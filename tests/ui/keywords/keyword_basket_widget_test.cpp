@@ -291,11 +291,14 @@ TEST_F(KeywordBasketWidgetTest, ThePageBuilderKeepsSevenLinesAndRefusesAnEighth)
     EXPECT_EQ(basket->KeywordCount(), 7);
     EXPECT_EQ(box->toPlainText(), Lines(1, 7, QStringLiteral("\n")));
 
-    // Enter at the end of seven keywords is refused; typing on the last line is not.
+    // Enter at the end of seven keywords is refused, with a word; typing on the last line is not.
     QTextCursor end = box->textCursor();
     end.movePosition(QTextCursor::End);
     box->setTextCursor(end);
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
     QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_TRUE(m_prompt->Questions().first().text.contains(QStringLiteral("seven lines at most")));
     QTest::keyClicks(box, QStringLiteral("x"));
     EXPECT_EQ(basket->KeywordsControlText(), Lines(1, 7, kCrLf) + QStringLiteral("x"));
 

@@ -137,8 +137,8 @@ TEST_F(EmailSettingsFormTest, EditOfAMissingTemplateOffersTheDefault)
 // the dialog shows the mission's own path, writes that file, and OK accepts it.
 TEST_F(EmailSettingsFormTest, ANewMissionsTemplateIsTheDialogsDefault)
 {
-    const QString misFile = PathIn(QStringLiteral("new.mis"));
-    QFile(misFile).open(QIODevice::WriteOnly);
+    // A mission file of no keys (an empty file is no mission).
+    const QString misFile = WriteFile(QStringLiteral("new.mis"), "RankwrightConfigStore 1\n");
     MissionDataType mission;
     ASSERT_TRUE(MissionModule::ReadMissionFromFile(mission, misFile));
     EXPECT_EQ(mission.SMTPtemplate, EmailSettings::DefaultTemplatePath(0));

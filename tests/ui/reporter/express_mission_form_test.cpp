@@ -162,6 +162,15 @@ TEST_F(ExpressMissionFormTest, WalksThePagesAndRunsTheNewMission)
     EXPECT_EQ(form->txtSummaryKeywords->text(), QStringLiteral("red shoes, blue shoes"));
     EXPECT_EQ(form->txtSummarySearchEngines->text(), QStringLiteral("Bing, Google"));
     EXPECT_EQ(form->txtSummaryTitle->text(), QStringLiteral("Search Positions for www.shoes.example"));
+    // The title is shown whole: its box grows to it, inside the wizard and its screen.
+    for (QLineEdit* box : {form->txtSummaryDomain, form->txtSummaryKeywords, form->txtSummaryTitle}) {
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->contentsRect().width() - 4)
+            << box->objectName().toStdString();
+        EXPECT_TRUE(form->rect().contains(QRect(box->mapTo(form.get(), QPoint(0, 0)), box->size())))
+            << box->objectName().toStdString();
+    }
+    EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
+    EXPECT_TRUE(form->rect().contains(form->cmdNext->geometry()));
     EXPECT_TRUE(form->chkRunMissionNow->isChecked());
     EXPECT_FALSE(SaveWidgetArtefact(*form, QStringLiteral("quick_start"), QStringLiteral("step4_finish")).isEmpty());
 

@@ -168,6 +168,38 @@ TEST_F(MissionFormMainWindowTest, OpenAndSaveAsPutTheMissionAtTheTopOfTheRecentF
     EXPECT_EQ(Files().PendingCount(), 0);
 }
 
+// A file named .mis that is no mission (empty, a web page, random bytes),
+// chosen with File > Open: the Read Error box, no window, and the file as it was.
+TEST_F(MissionFormMainWindowTest, AMisFileThatIsNoMissionShowsTheReadErrorAndIsLeftAsItWas)
+{
+    QByteArray random;
+    for (int i = 0; i < 512; ++i)
+        random += char((i * 7919 + 13) % 251);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"Empty.mis", QByteArray()},
+        {"Page.mis", QByteArray("<!DOCTYPE html>\r\n<html><head><title>Summary</title></head>\r\n"
+                                "<body><p>Report</p></body></html>\r\n")},
+        {"Noise.mis", random},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = WriteFile(QString::fromLatin1(file.name), file.bytes);
+        const int asked = Prompts().QuestionCount();
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        OpenWithFileOpen(path);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(Prompts().QuestionCount(), asked + 1);
+        EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Read Error"));
+        EXPECT_TRUE(Prompts().Questions().last().text.startsWith(QStringLiteral("Error reading the mission from disk.")));
+        EXPECT_TRUE(Forms().isEmpty());
+        EXPECT_EQ(ReadFile(path), file.bytes);
+    }
+    EXPECT_EQ(Files().PendingCount(), 0);
+}
+
 // Pressing Start in the window in front: the main tool bar's Start, Pause,
 // Stop and Save follow the window's menus, and the close box is greyed, for
 // as long as the run goes; the tool bar's Stop ends it and both come back.

@@ -7,12 +7,16 @@
 #include "services/mission_data.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/mission_file_cuts.h"
 #include "tests/support/mission_window_test.h"
 #include "tests/support/qstring_printer.h"
 
 #include <QAction>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
 
 class MissionFormSaveAsTest : public MissionWindowTest {};
 
@@ -35,7 +39,7 @@ TEST_F(MissionFormSaveAsTest, ARefusedSaveAsKeepsTheWindowOnItsOwnFile)
     EXPECT_EQ(Prompts().Questions().at(0).text,
               QStringLiteral("Unable to overwrite selected mission file because it is currently being used by Rankwright."));
     EXPECT_EQ(ReadFile(site), siteBytes);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Reporter - Other.mis"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Other.mis - Reporter"));
     EXPECT_EQ(GlobalModule::MissionSlots().at(window.Model().MissionIndex()).FileName, other);
 
     // The next Save writes the window's own file, never the other mission.
@@ -71,3 +75,30 @@ TEST_F(MissionFormSaveAsTest, ADamagedMissionFileOpensWithANoticeAndIsKeptBefore
         EXPECT_TRUE(ReadFile(path).endsWith('\n'));
     }
 }
+
+// A save that fails on a full disk says why in its box, and the file keeps
+// what it held.
+TEST_F(MissionFormSaveAsTest, ASaveThatFailsOnAFullDiskNamesTheCause)
+{
+    FullDisk disk(PathIn(QStringLiteral("full")));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    const QString path = disk.Folder() + QStringLiteral("/Full.mis");
+    MissionDataType mission;
+    mission.MissionName = QStringLiteral("Full");
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, path));
+    const QByteArray before = ReadFile(path);
+    MissionForm& window = Open(path);
+    TypeInto(QStringLiteral("MissionNameText"), QStringLiteral("changed"));
+    disk.Fill();
+    const int asked = Prompts().QuestionCount();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    window.Item(QStringLiteral("mnuFileSave"))->trigger();
+    disk.Free();
+    ASSERT_EQ(Prompts().QuestionCount(), asked + 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Save Error"));
+    EXPECT_TRUE(Prompts().Questions().last().text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << Prompts().Questions().last().text.toStdString();
+    EXPECT_EQ(ReadFile(path), before);
+}
+

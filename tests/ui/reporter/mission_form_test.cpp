@@ -101,7 +101,7 @@ TEST_F(MissionFormTest, OpeningShowsTheMissionUnchangedAndEveryEditMarksItChange
     EXPECT_EQ(Shown(QStringLiteral("ResultsDirText")), Results());
     EXPECT_EQ(Window().KeywordBasket1()->KeywordsControlText(), QStringLiteral("blue widgets"));
     EXPECT_TRUE(Window().EngineList1()->Selected(QStringLiteral("Beta Find")));
-    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Reporter - Site.mis"));
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Site.mis - Reporter"));
 
     const QList<QPair<const char*, Steps>> edits = {
         {"title", [](MissionWindowTest& t) { t.TypeInto(QStringLiteral("MissionNameText"), QStringLiteral("New")); }},

@@ -71,6 +71,15 @@ TEST_F(MainWindowTest, SideBarItemsRunTheirCommands)
     EXPECT_EQ(opened.at(2).args, QVariantList({QString()}));
     // The pointer is back to normal afterwards.
     EXPECT_EQ(CommonModule::GetScreen().MousePointer(), 0);
+
+    // The tag and link tools show their mission lists, and only where the
+    // tool answers; they never start a mission (none is installed here).
+    Form().AddSideBarItem(QStringLiteral("Tools"), QStringLiteral("Tag Alchemist"), QStringLiteral("Tag Alchemist"), 8);
+    Form().AddSideBarItem(QStringLiteral("Tools"), QStringLiteral("Anchor Sentry"), QStringLiteral("Anchor Sentry"), 9);
+    bar->OpenGroup(QStringLiteral("Tools"));
+    QTest::mouseClick(bar->ItemButton(QStringLiteral("Tag Alchemist")), Qt::LeftButton);
+    QTest::mouseClick(bar->ItemButton(QStringLiteral("Anchor Sentry")), Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 3);
 }
 
 TEST_F(MainWindowTest, HoverShowsTheItemsTextAndLeavingClearsIt)
@@ -150,14 +159,24 @@ TEST_F(MainWindowTest, DownloadLatestUpdateDoesNotStartInsideItself)
 
 TEST_F(MainWindowTest, WebsiteCommandsNeedAConnectionAndTakeConfiguredAddresses)
 {
+    // Without a connection: a warning whose Help button opens topic 94, the
+    // box staying until OK.
     connected = false;
-    Prompts().QueueCustom(2);
+    QList<qint32> topics;
+    Prompt::SetHelpOpener([&topics](const QString&, qint32 topic) {
+        topics.append(topic);
+        return true;
+    });
+    Prompts().QueueHelp();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
     MainItem("mnuWebsiteCommands1")->trigger();
+    Prompt::SetHelpOpener({});
     EXPECT_TRUE(urls.isEmpty());
     ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("No Connection"));
-    ASSERT_EQ(helps.size(), 1);
-    EXPECT_EQ(helps.first().context, 94);
+    EXPECT_EQ(Prompts().Questions().first().icon, PromptIcon::Exclamation);
+    EXPECT_EQ(Prompts().Questions().first().help.topic, 94);
+    EXPECT_EQ(topics, QList<qint32>{94});
 
     connected = true;
     GlobalModule::AppConfig().Set(QStringLiteral("CompanySupportAreaMenu"), QStringLiteral("https://help.test/desk"));

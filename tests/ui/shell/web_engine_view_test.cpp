@@ -66,6 +66,45 @@ TEST_F(WebEngineViewTest, ARealPageReportsItsTitleAndRefreshAndItsMarkup)
     delete form.data();
 }
 
+// A saved answer page of an outside site holds a script that reads a local
+// file; opened in the built-in browser, it runs no script and reads nothing,
+// while a report of the program beside it keeps its scripts and style sheet.
+TEST_F(WebEngineViewTest, ASavedOutsidePageReadsNoLocalFileAndAReportKeepsItsScriptsAndStyle)
+{
+    const QString secret = WriteFile(QStringLiteral("rankwright.key"), "c2VjcmV0IGtleSBieXRlcw==\n");
+    const QByteArray target = QUrl::fromLocalFile(secret).toEncoded();
+    const QString hostile = WriteFile(
+        QStringLiteral("Results/SR7_1.htm"),
+        "<html><head><BASE HREF=\"http://engine.test/add\"><title>answer</title></head><body><script>"
+        "document.title='script ran';"
+        "try{var x=new XMLHttpRequest();x.open('GET','" + target + "',false);x.send();"
+        "document.title='read:'+x.responseText;}catch(e){}"
+        "</script></body></html>");
+    WriteFile(QStringLiteral("Results/report.css"), "body { color: rgb(1, 2, 3); }");
+    const QString report = WriteFile(
+        QStringLiteral("Results/SR7.htm"),
+        "<html><head><title>report</title><link rel=\"stylesheet\" href=\"report.css\"></head><body>"
+        "<script>window.onload=function(){document.title='ran:'+getComputedStyle(document.body).color;};</script>"
+        "</body></html>");
+
+    QPointer<WebBrowserForm> form = new WebBrowserForm();
+    form->resize(640, 480);
+    form->show();
+    const auto open = [&form](const QString& page) {
+        QSignalSpy completed(form->Browser(), &BrowserView::NavigateComplete);
+        form->Navigate(QUrl::fromLocalFile(page).toString(), false, false);
+        EXPECT_TRUE(completed.wait(60000));
+        return form->windowTitle();
+    };
+    // Twice each, in turn: the page's own setting follows each page.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(open(hostile), QStringLiteral("answer"));
+        EXPECT_EQ(open(report), QStringLiteral("ran:rgb(1, 2, 3)"));
+    }
+    delete form.data();
+}
+
 // The shipped start page as the browser window shows it, kept as a picture
 // under the build folder.
 TEST_F(WebEngineViewTest, TheShippedStartPageRenders)

@@ -5,12 +5,17 @@
 #include "app/program_services.h"
 #include "app/window_factory.h"
 #include "reporter/running_missions.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
 #include "services/global_stores.h"
 #include "shell/mru_list.h"
 #include "tests/ui/shell/program_window_test.h"
 #include "tests/support/widget_artefact.h"
 #include "ui/shell/app_globals.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/controls/engine_list.h"
+#include "ui/controls/engines_form.h"
+#include "ui/controls/treelist.h"
 #include "ui/submitter/submitter_form.h"
 
 #include <QAction>
@@ -24,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -64,6 +70,10 @@ protected:
 
 TEST_F(SubmitterFormTest, AMissionTypedInAWindowComesBackInAFreshWindowFromItsFile)
 {
+    // One engine, whose submissions carry the keywords, title and description.
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("EngineList@Opal400"), QStringLiteral("Alpha"));
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) + QStringLiteral("Pattern"),
+                                        QStringLiteral("http://alpha.test/add?u={@PageURL}&kw={@Keywords}"));
     SubmitterForm* form = OpenNew();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->NewMissionType(), 5);
@@ -82,6 +92,25 @@ TEST_F(SubmitterFormTest, AMissionTypedInAWindowComesBackInAFreshWindowFromItsFi
         {"txtOutputPath", "/tmp/results"},
         {"txtArchiveDays", "45"},
     };
+    // A page for the first engine, whose submissions carry the keywords: the
+    // Keywords tab's boxes open for it.
+    TypeInto(*form, QStringLiteral("txtDomain"), QStringLiteral("www.example.test"));
+    TypeInto(*form, QStringLiteral("txtPageName"), QStringLiteral("index.html"));
+    QTimer::singleShot(0, [] {
+        auto* chooser = qobject_cast<EnginesForm*>(QApplication::activeModalWidget());
+        if (!chooser) {
+            ADD_FAILURE() << "the engine chooser did not open";
+            return;
+        }
+        TreeList* tree = chooser->Picker()->Tree(0);
+        const QPoint at(tree->width() / 2, 2 + tree->RowHeight() / 2);
+        QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+        QTest::keyClick(tree, Qt::Key_Space);
+        QTest::mouseClick(chooser->FinishedButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_GE(form->RowCount(), 1);
     for (const auto& row : typed)
         TypeInto(*form, QString::fromLatin1(row.control), QString::fromUtf8(row.text));
     QTest::mouseClick(qobject_cast<QCheckBox*>(form->Control(QStringLiteral("chkSlowSubmit"))), Qt::LeftButton);
@@ -172,12 +201,13 @@ TEST_F(SubmitterFormTest, AltWithADigitShowsThatTabWithTheFocusOnItsFirstBox)
     SubmitterForm* form = OpenNew();
     ASSERT_NE(form, nullptr);
     TypeInto(*form, QStringLiteral("txtName"), QStringLiteral("x"));
-    // The fixture's engines ask for keywords: the Keywords tab is there.
+    // The fixture's engines ask for keywords: the Keywords tab is there, its
+    // boxes closed while no row of the new mission asks for them.
     ASSERT_EQ(form->KeywordsTab(), 3);
     const struct {
         int digit;
         const char* focused;
-    } cases[] = {{4, "txtOutputPath"}, {3, "txtKeywords"}, {2, "mlstAutomatedSubmissions"},
+    } cases[] = {{4, "txtOutputPath"}, {3, "qt_tabwidget_tabbar"}, {2, "mlstAutomatedSubmissions"},
                  {1, "txtDomain"}};
     for (const auto& c : cases) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + c.digit), Qt::AltModifier);
@@ -186,6 +216,47 @@ TEST_F(SubmitterFormTest, AltWithADigitShowsThatTabWithTheFocusOnItsFirstBox)
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focused)) << c.digit;
     }
+    form->SetModified(false);
+}
+
+// More than eight simultaneous submissions ask, when the box is left,
+// whether the value stands: "re-enter" brings the person back to the box; the
+// check box of the question ends the question for good.
+TEST_F(SubmitterFormTest, MoreThanEightSimultaneousSubmissionsAskWhetherTheValueStands)
+{
+    SubmitterForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    const QString box = QStringLiteral("txtSimulSubmissions");
+    auto leave = [&](const QString& value) {
+        TypeInto(*form, box, value);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+    leave(QStringLiteral("8"));
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+
+    Prompts().QueueCustom(2); // No, re-enter the value
+    leave(QStringLiteral("12"));
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    const auto& asked = Prompts().Questions().first();
+    EXPECT_EQ(asked.title, QStringLiteral("WARNING"));
+    EXPECT_EQ(asked.buttonTexts,
+              (QStringList{QStringLiteral("&Yes, use the value"), QStringLiteral("&No, re-enter the value")}));
+    EXPECT_TRUE(asked.text.startsWith(QStringLiteral("WARNING:  Change the simultaneous value from the default of 8")));
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("submissions start to FAIL")));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), box);
+
+    // Yes, with "Do Not Display this message again." ticked: no question after.
+    Prompts().QueueCustom(1, 1);
+    leave(QStringLiteral("12"));
+    EXPECT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_NE(QApplication::focusWidget()->objectName(), box);
+    leave(QStringLiteral("20"));
+    EXPECT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"),
+                                       QStringLiteral("SubmitterSimulSurpress"), QString()),
+              QStringLiteral("True"));
     form->SetModified(false);
 }
 

@@ -652,7 +652,13 @@ TEST_F(SubmitterPanesTest, TheListsPopUpEditsTheRowsLastSubmittedDateInTheHistor
         if (widget->objectName() == QLatin1String("mnuSubmitList") && widget->isVisible())
             menu = qobject_cast<QMenu*>(widget);
     ASSERT_NE(menu, nullptr);
-    QAction* edit = menu->findChild<QAction*>(QStringLiteral("mnuSubmitEditDate"));
+    // Its items in their order, Refresh behind a separator.
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList{"Engine &Properties...", "&Edit Last Submitted Date...", "Log-in Username/Password...",
+                                  "-", "&Refresh"}));
+    QAction* edit = menu->findChild<QAction*>(QStringLiteral("mnuSubmitListEditDate"));
     ASSERT_NE(edit, nullptr);
     Prompts().QueueInput(QStringLiteral("2026-03-08 09:30:00"));
     edit->trigger();

@@ -25,6 +25,7 @@
 #include "ui/controls/icon_view.h"
 #include "ui/controls/multilist.h"
 #include "ui/controls/treelist.h"
+#include "ui/shell/web_browser_form.h"
 #include "ui/shell/browser_launcher.h"
 #include "ui/shell/new_mission_form.h"
 #include "ui/submitter/keywords.h"
@@ -388,7 +389,12 @@ TEST_F(SubmitterRoadTest, ANewMissionGoesFromTheMainWindowThroughEveryPaneToItsR
     EXPECT_EQ(indexNow, (QStringList{QStringLiteral("api.indexnow.org http://%1/about.html %2 200").arg(domain, key),
                                      QStringLiteral("api.indexnow.org http://%1/index.html %2 200").arg(domain, key)}));
     const QString report = SubmitterShared::GetSubmitResultFilename(Results(), form->Mission().MissionID, 0, 0, -1);
-    EXPECT_EQ(m_launcher->opened, QStringList{report});
+    // The results page opens in the program's own browser.
+    EXPECT_TRUE(m_launcher->opened.isEmpty()) << m_launcher->opened.join(u' ').toStdString();
+    const QList<WebBrowserForm*> browsers = WindowsOf<WebBrowserForm>();
+    ASSERT_EQ(browsers.size(), 1);
+    EXPECT_EQ(browsers.first()->Browser()->LocationURL(),
+              QUrl::fromLocalFile(SubmitterShared::GetSubmitReportFilename(Results(), false)).toString());
     QFile file(report);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << report.toStdString();
     const QString text = QString::fromUtf8(file.readAll());

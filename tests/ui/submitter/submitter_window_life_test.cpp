@@ -6,6 +6,7 @@
 #include "shell/help_service.h"
 #include "ui/shell/cool_bar.h"
 #include "ui/submitter/login_form.h"
+#include "ui/twips.h"
 
 #include <QMdiSubWindow>
 #include <QToolButton>
@@ -197,6 +198,239 @@ TEST_F(SubmitterWindowLifeTest, AlwaysSaveWithoutPromptingIsTickedOnTheQuestionA
     }
 }
 
+TEST_F(SubmitterWindowLifeTest, SavedTextsLoseTheirBlanksAndANumberBoxShowsTheNumberKept)
+{
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* shown; // after the save
+    } typed[] = {
+        {"txtName", "  Jane  Roe  ", "  Jane  Roe  "},
+        {"txtEmail", " jane@example.test ", " jane@example.test "},
+        // No more digits than the value holds: 70000 retries cannot be typed.
+        {"RetryText", "70000", "70"},
+        // A number past its range keeps the value the mission had, and the box shows it.
+        {"txtTimeout", "9e9", "60"},
+        {"WaitText", "4x", "4"},
+    };
+    for (const auto& row : typed)
+        TypeOnItsTab(*form, row.box, QString::fromLatin1(row.typed));
+    Trigger(*form, "mnuFileSave");
+    for (const auto& row : typed)
+        EXPECT_EQ(Shown(*form, row.box), QString::fromLatin1(row.shown)) << row.box;
+    CDataStore store;
+    store.SetFileName(form->FileName());
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Name"), QString()), QStringLiteral("Jane  Roe"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Email"), QString()),
+              QStringLiteral("jane@example.test"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Results Tab"), QStringLiteral("Retry"), QString()), QStringLiteral("70"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("Timeout"), QString()), QStringLiteral("60"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Results Tab"), QStringLiteral("Wait"), QString()), QStringLiteral("4"));
+}
+
+TEST_F(SubmitterWindowLifeTest, SavingSaysSoAndSaveAsOntoAFileAnotherProgramHoldsIsToldInFull)
+{
+    // The status line as the main window would show it, every text kept.
+    struct Recorder : GlobalModule::StatusLineWriter {
+        QStringList texts;
+        void SetStatus(const QString& text, double, double, bool, bool) override { texts << text; }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    GlobalModule::SetStatusLineWriter(recorder);
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    TypeOnItsTab(*form, "txtName", QStringLiteral("Jane"));
+    Trigger(*form, "mnuFileSave");
+    EXPECT_TRUE(recorder->texts.contains(QStringLiteral("Saving Site.smis...")))
+        << recorder->texts.join(u'|').toStdString();
+    EXPECT_FALSE(form->Modified());
+
+    const QString held = WriteMission(QStringLiteral("Held.smis"), SiteMission());
+    SubmitterFlockHolder holder(PathIn(QStringLiteral("~Held.smis.NUS")));
+    ASSERT_TRUE(holder.Held());
+    TypeOnItsTab(*form, "txtName", QStringLiteral("Ann"));
+    Files().QueueSave(held);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Trigger(*form, "mnuFileSaveAs");
+    GlobalModule::SetStatusLineWriter(nullptr);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Mission Already In Use"));
+    EXPECT_EQ(Prompts().Questions().first().text,
+              QStringLiteral("Unable to overwrite selected mission file because it is currently being used by Rankwright."));
+    // Nothing written, the window still on its own file and changed.
+    EXPECT_EQ(form->FileName(), PathIn(QStringLiteral("Site.smis")));
+    EXPECT_TRUE(form->Modified());
+    CDataStore store;
+    store.SetFileName(held);
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Name"), QString()), QStringLiteral("Jane Roe"));
+    form->SetModified(false);
+}
+
+TEST_F(SubmitterWindowLifeTest, AutoFillFromWebPageFillsTheKeywordsTabFromTheSiteAndNamesWhatItLacks)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.Start());
+    SubmitterForm* form = nullptr;
+    QString whileReading;
+    server.Route(QStringLiteral("/"), [&](const LocalHttpServer::Request&) {
+        if (form) {
+            QString tabs;
+            for (int i = 0; i < form->Tabs()->count(); ++i)
+                tabs += form->Tabs()->isTabEnabled(i) ? QLatin1Char('1') : QLatin1Char('0');
+            whileReading = tabs + QStringLiteral(" close %1 start %2")
+                                      .arg(form->Control(QStringLiteral("cmdClose"))->isEnabled())
+                                      .arg(form->Control(QStringLiteral("cmdStart"))->isEnabled());
+        }
+        return LocalHttpServer::Response::Text(
+            "<html><head><title>Blue Widgets</title><meta name=\"description\" content=\"Widgets of every blue\">"
+            "</head><body>x</body></html>",
+            200, "text/html");
+    });
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) + QStringLiteral("Pattern"),
+                                        QStringLiteral("http://alpha.test/add?u={@PageURL}&kw={@Keywords}"));
+    SubmitterMission mission = SiteMission();
+    mission.Domain = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    form = Open(WriteMission(QStringLiteral("Site.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    ClickTab(form->Tabs(), form->KeywordsTab());
+    QPushButton* fill = Button(*form, "cmdFillFromWebPage");
+    ASSERT_NE(fill, nullptr);
+    // The tab holds the mission's texts: the question warns they go, No first.
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Click(fill);
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Auto Fill Data"));
+    EXPECT_TRUE(Prompts().Questions().at(0).text.contains(QStringLiteral("will be overwritten")));
+    EXPECT_EQ(Prompts().Questions().at(0).defaultButton, 2);
+    EXPECT_EQ(Prompts().Questions().at(1).title, QStringLiteral("No Keywords Tag"));
+    EXPECT_TRUE(Prompts().Questions().at(1).text.contains(mission.Domain));
+    // Only the Keywords tab, and no closing or start, while the page was read.
+    QString expected(form->Tabs()->count(), QLatin1Char('0'));
+    expected[form->KeywordsTab() - 1] = QLatin1Char('1');
+    EXPECT_EQ(whileReading, expected + QStringLiteral(" close 0 start 0"));
+    auto* title = qobject_cast<QLineEdit*>(form->Control(QStringLiteral("txtWebSiteTitle")));
+    auto* description = qobject_cast<QPlainTextEdit*>(form->Control(QStringLiteral("txtDescription")));
+    auto* keywords = qobject_cast<QPlainTextEdit*>(form->Control(QStringLiteral("txtKeywords")));
+    ASSERT_TRUE(title && description && keywords);
+    EXPECT_EQ(title->text(), QStringLiteral("Blue Widgets"));
+    EXPECT_EQ(description->toPlainText(), QStringLiteral("Widgets of every blue"));
+    EXPECT_EQ(keywords->toPlainText(), QStringLiteral("blue widgets"));
+    EXPECT_TRUE(form->Modified());
+    EXPECT_TRUE(form->Control(QStringLiteral("cmdClose"))->isEnabled());
+    form->SetModified(false);
+}
+
+TEST_F(SubmitterWindowLifeTest, TheSmallChecksOfThePanesAsAPersonMeetsThem)
+{
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    // A mission that never ran says so on its Results tab.
+    ClickTab(form->Tabs(), form->ResultsTab());
+    EXPECT_EQ(qobject_cast<QLabel*>(form->Control(QStringLiteral("lblLastRunDate")))->text(),
+              QStringLiteral("<Mission has not yet run>"));
+
+    // Two domains in the domain box: told on leaving it, and brought back.
+    TypeOnItsTab(*form, "txtDomain", QStringLiteral("a.test, b.test"));
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Invalid Domain"));
+    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("txtDomain")));
+    EXPECT_EQ(Shown(*form, "txtDomain"), QStringLiteral("a.test, b.test"));
+    // Mended where it stands, without leaving the box.
+    TypeInto(*form, "txtDomain", QStringLiteral("www.example.test"));
+
+    // The boxes that count only with their check box follow it.
+    const struct {
+        const char* box;
+        std::initializer_list<const char*> dependents;
+    } groups[] = {
+        {"chkSlowSubmit", {"txtMinSubmitDelay", "txtMaxSubmitDelay"}},
+        {"chkSkipRanking", {"txtRankPosition", "txtRankDays"}},
+        {"chkArchive", {"txtArchiveDays", "chkArchiveResults"}},
+    };
+    for (const auto& group : groups) {
+        auto* box = qobject_cast<QCheckBox*>(form->Control(QString::fromLatin1(group.box)));
+        ASSERT_NE(box, nullptr) << group.box;
+        for (QTabWidget* tabs : {form->Tabs(), form->URLsSubTabs(), form->OptionsSubTabs()})
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(box))
+                    ClickTab(tabs, i + 1);
+        for (int click = 0; click < 2; ++click) {
+            for (const char* name : group.dependents)
+                EXPECT_EQ(form->Control(QString::fromLatin1(name))->isEnabled(), box->isChecked()) << name;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        }
+    }
+    form->SetModified(false);
+}
+
+TEST_F(SubmitterWindowLifeTest, AnEngineNeedingExtendedDataThatSendsNoKeywordsIsNotMadeToWaitForThem)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 0);
+    ConfigStore& config = GlobalModule::SubmitterConfig();
+    const QString alpha = CommonProcs::EngineKey(QStringLiteral("Alpha"));
+    config.Set(alpha + QStringLiteral("RequiresExtendedData"), QStringLiteral("1"));
+    config.Set(alpha + QStringLiteral("Pattern"), QStringLiteral("http://alpha.test/add?u={@PageURL}&t={@WebSiteTitle}"));
+    SubmitterMission mission = SiteMission();
+    mission.Keywords.clear();
+    mission.OutputPath = Results();
+    mission.VerifyPageExists = false;
+    mission.WarnIfTooMany = false;
+    mission.SlowSubmit = false;
+    mission.Archive = false;
+    mission.Retry = 0;
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    Prompts().QueueAnswer(PromptAnswer::No); // the end of the run offers to show its results
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    Click(Button(*form, "cmdStart"));
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000)) << Prompts().Questions().value(0).text.toStdString();
+    for (const ScriptedPrompt::Question& asked : Prompts().Questions())
+        EXPECT_FALSE(asked.text.contains(QStringLiteral("extended data"))) << asked.text.toStdString();
+    EXPECT_EQ(submitted.filter(QStringLiteral("alpha.test")).size(), 1) << submitted.join(u' ').toStdString();
+}
+
+TEST_F(SubmitterWindowLifeTest, TheWindowOpensAtTheSizeItLastClosedWithAndAMaximisedOneLeavesItAlone)
+{
+    const QString settings = AppIdentity::Instance().SettingsFile();
+    const auto stored = [&](const char* key) {
+        return CommonProcs::ReadSetting(settings, QStringLiteral("Main Window"), QString::fromLatin1(key)).toInt();
+    };
+    CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("SubmitterX"), QStringLiteral("14250"));
+    CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("SubmitterY"), QStringLiteral("9750"));
+    SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(form, nullptr);
+    form->SubWindow()->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(Twips::TwipsToPixelsX(14250), Twips::TwipsToPixelsY(9750)));
+    // Made larger by the person, then closed: the next window opens so.
+    form->SubWindow()->resize(form->SubWindow()->size() + QSize(150, 90));
+    QCoreApplication::processEvents();
+    const int width = qRound(Twips::PixelsToTwipsX(form->width()));
+    const int height = qRound(Twips::PixelsToTwipsY(form->height()));
+    ASSERT_TRUE(PressClose(form));
+    EXPECT_EQ(stored("SubmitterX"), width);
+    EXPECT_EQ(stored("SubmitterY"), height);
+    // A maximised window closes without changing them.
+    SubmitterForm* big = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(big, nullptr);
+    big->SubWindow()->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(PressClose(big));
+    EXPECT_EQ(stored("SubmitterX"), width);
+    EXPECT_EQ(stored("SubmitterY"), height);
+}
+
 TEST_F(SubmitterWindowLifeTest, F1AndTheToolBarsHelpButtonShowTheTopicOfTheTabInFront)
 {
     QStringList shown;
@@ -217,13 +451,39 @@ TEST_F(SubmitterWindowLifeTest, F1AndTheToolBarsHelpButtonShowTheTopicOfTheTabIn
     ASSERT_NE(m_main->Toolbar()->Button(8), nullptr);
     QTest::mouseClick(m_main->Toolbar()->Button(8), Qt::LeftButton);
     QCoreApplication::processEvents();
+    // The Web Site tab's two links into the help.
+    ClickTab(form->Tabs(), 1);
+    for (const char* link : {"cmdWhyUse", "cmdWhenSubmit"}) {
+        auto* label = qobject_cast<QLabel*>(form->Control(QString::fromLatin1(link)));
+        ASSERT_NE(label, nullptr) << link;
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
+        QCoreApplication::processEvents();
+    }
     HelpService::Instance().SetOpener(nullptr);
-    ASSERT_EQ(shown.size(), 3) << shown.join(u' ').toStdString();
-    const char* topics[] = {"topic-351.htm", "topic-189.htm", "topic-407.htm"};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(shown.size(), 5) << shown.join(u' ').toStdString();
+    const char* topics[] = {"topic-351.htm", "topic-189.htm", "topic-407.htm", "topic-310.htm", "topic-317.htm"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(shown.at(i).endsWith(QLatin1String(topics[i]))) << shown.at(i).toStdString();
         EXPECT_TRUE(QFileInfo::exists(shown.at(i))) << shown.at(i).toStdString();
     }
+}
+
+TEST_F(SubmitterWindowLifeTest, EnginePropertiesShowsTheSubmitterEnginesWithTheCurrentRowsEngineChosen)
+{
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), SiteMission()));
+    ASSERT_NE(form, nullptr);
+    ClickTab(form->Tabs(), 2);
+    ClickRow(*form->AutomatedSubmissions(), 2); // index.html, Alpha
+    QString chosen;
+    QString caption;
+    WhenShown<EnginesForm>([&](EnginesForm& engines) {
+        chosen = engines.Picker()->SelectedItem();
+        caption = engines.Picker()->Caption();
+    });
+    Click(Button(*form, "cmdEngines"));
+    Settle();
+    EXPECT_EQ(chosen, QStringLiteral("Alpha"));
+    EXPECT_EQ(caption, QStringLiteral("Submitter Engines:"));
 }
 
 TEST_F(SubmitterWindowLifeTest, AKeyOnlyEngineIsAskedForItsKeyAloneAndTheRunSendsIt)

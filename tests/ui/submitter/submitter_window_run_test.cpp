@@ -9,6 +9,7 @@
 #include "platform/ole_date.h"
 #include "shell/settings_file.h"
 #include "ui/twips.h"
+#include "ui/shell/web_browser_form.h"
 
 namespace {
 
@@ -202,11 +203,12 @@ TEST_F(SubmitterWindowTest, TheRunStateShowsOnTheMissionMenuAndTheStartButton)
         bool startOn, pauseOn, stopOn, resultsOn;
         const char* button;
     } states[] = {
-        {0, false, true, false, false, true, "&Start"},
+        // (No results page in the folder yet: View Results stays off.)
+        {0, false, true, false, false, false, "&Start"},
         {1, true, false, true, true, false, "Sto&p"},
         {1, false, false, false, true, false, "Sto&p"},
         {2, true, false, true, true, false, "Sto&p"},
-        {0, false, true, false, false, true, "&Start"},
+        {0, false, true, false, false, false, "&Start"},
     };
     for (const auto& s : states) {
         form->SetState(s.state, s.pause);
@@ -216,10 +218,33 @@ TEST_F(SubmitterWindowTest, TheRunStateShowsOnTheMissionMenuAndTheStartButton)
         EXPECT_EQ(form->Item(QStringLiteral("mnuMissionViewResults"))->isEnabled(), s.resultsOn) << s.state;
         EXPECT_EQ(start->text(), QLatin1String(s.button));
     }
-    // No report yet: View Results says so and opens nothing.
+    // No report yet: View Results (the tool bar's, which may still call it) says so and opens nothing.
+    const qsizetype browsersBefore = WindowsOf<WebBrowserForm>().size();
     Prompts().QueueAnswer(PromptAnswer::Ok);
-    Trigger(*form, "mnuMissionViewResults");
+    form->mnuMissionViewResults_Click();
     EXPECT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(WindowsOf<WebBrowserForm>().size(), browsersBefore);
+
+    // A results page in the folder, and one of an earlier version: each is
+    // offered when idle and opens in the program's own browser.
+    const QString folder = Results();
+    ClickTab(form->Tabs(), form->OptionsTab());
+    TypeInto(*form, "txtOutputPath", folder);
+    for (const bool olderName : {true, false}) {
+        const QString page = SubmitterShared::GetSubmitReportFilename(folder, olderName);
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html>results</html>");
+        file.close();
+        form->SetState(0, false);
+        ASSERT_TRUE(form->Item(QStringLiteral("mnuMissionViewResults"))->isEnabled());
+        EXPECT_TRUE(Button(*form, "cmdResults")->isEnabled());
+        Trigger(*form, "mnuMissionViewResults");
+        QStringList shown;
+        for (WebBrowserForm* browser : WindowsOf<WebBrowserForm>())
+            shown << browser->Browser()->LocationURL();
+        EXPECT_TRUE(shown.contains(QUrl::fromLocalFile(page).toString())) << shown.join(u' ').toStdString();
+    }
 }
 
 TEST_F(SubmitterWindowTest, StartRunsTheTickedRowsThroughTheEnginesAndTheEndReleasesTheFolderAndSaves)
@@ -251,7 +276,10 @@ TEST_F(SubmitterWindowTest, StartRunsTheTickedRowsThroughTheEnginesAndTheEndRele
     EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/~submittermission.DLK")));
     EXPECT_TRUE(QFile::exists(SubmitterShared::GetSubmitResultFilename(Results(), mission.MissionID, 0, 0, -1)));
     EXPECT_FALSE(form->Mission().LastRunDate.isEmpty());
-    EXPECT_EQ(qobject_cast<QLabel*>(form->Control(QStringLiteral("lblLastRunDate")))->text(), form->Mission().LastRunDate);
+    // Shown as the long form of the day.
+    EXPECT_EQ(qobject_cast<QLabel*>(form->Control(QStringLiteral("lblLastRunDate")))->text(),
+              QLocale().toString(QDate::fromString(form->Mission().LastRunDate.left(10), QStringLiteral("yyyy-MM-dd")),
+                                 QLocale::LongFormat));
     EXPECT_TRUE(form->Item(QStringLiteral("mnuMissionStart"))->isEnabled());
     EXPECT_FALSE(form->Modified());
 }
@@ -350,10 +378,12 @@ TEST_F(SubmitterWindowTest, AScheduledRunEmptiesItsEntryAtItsEndAndOnlyTheLastOf
 
 TEST_F(SubmitterWindowTest, StartChecksTheFieldsAndShowsEachFailureOnItsTabWithItsBoxFocused)
 {
-    // Alpha needs the extended data: the keyword checks run.
+    // Alpha needs the extended data and sends the keywords: the keyword checks run.
     GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) +
                                             QStringLiteral("RequiresExtendedData"),
                                         QStringLiteral("1"));
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) + QStringLiteral("Pattern"),
+                                        QStringLiteral("http://alpha.test/add?u={@PageURL}&kw={@Keywords}"));
     SubmitterMission mission = SiteMission();
     mission.OutputPath = Results();
     mission.Keywords = QStringLiteral("blue widgets\r\nred widgets");
@@ -401,14 +431,24 @@ TEST_F(SubmitterWindowTest, StartChecksTheFieldsAndShowsEachFailureOnItsTabWithI
         guided->KeywordsControl()->setPlainText(QStringLiteral("green widgets\nold widgets"));
         guided->WebSiteTitleControl()->setText(QStringLiteral("Widgets"));
         guided->DescriptionControl()->setPlainText(QStringLiteral("Widgets of every colour"));
-        form->Tabs()->setCurrentIndex(1);
+        // More than 8 at once, left for the Start button, is warned of first; the value is kept.
+        bool manyAtOnce = false;
+        for (const auto& [control, text] : c.typed)
+            manyAtOnce = manyAtOnce || (QLatin1String(control) == QLatin1String("txtSimulSubmissions") && text.toInt() > 8);
         Prompts().Clear();
+        if (manyAtOnce)
+            Prompts().QueueCustom(1);
+        else
+            form->Tabs()->setCurrentIndex(1);
         Prompts().QueueAnswer(PromptAnswer::Ok);
         QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
         QCoreApplication::processEvents();
-        ASSERT_EQ(Prompts().QuestionCount(), 1);
-        EXPECT_TRUE(Prompts().Questions().first().text.startsWith(QLatin1String(c.text)))
-            << Prompts().Questions().first().text.toStdString();
+        ASSERT_EQ(Prompts().QuestionCount(), manyAtOnce ? 2 : 1);
+        if (manyAtOnce) {
+            EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("WARNING"));
+        }
+        EXPECT_TRUE(Prompts().Questions().last().text.startsWith(QLatin1String(c.text)))
+            << Prompts().Questions().last().text.toStdString();
         EXPECT_EQ(form->Tabs()->currentIndex() + 1, c.tab);
         if (c.subTab) {
             EXPECT_EQ(form->OptionsSubTabs()->currentIndex() + 1, c.subTab);
@@ -480,6 +520,9 @@ TEST_F(SubmitterWindowTest, EveryEditOfABoxOrATickMarksTheMissionChanged)
         } else {
             widget->setFocus();
             QTest::keyClick(widget, Qt::Key_End);
+            // A box already holding as many characters as it takes loses its last one first.
+            if (line && line->text().size() >= line->maxLength())
+                QTest::keyClick(widget, Qt::Key_Backspace);
             QTest::keyClick(widget, Qt::Key_X);
         }
         EXPECT_TRUE(form->Modified()) << widget->objectName().toStdString();
@@ -497,7 +540,9 @@ TEST_F(SubmitterWindowTest, WithoutEnginesAskingForKeywordsTheWindowHasFiveTabsA
     } layouts[] = {
         {"http://alpha.test/?u={@PageURL}&k={@Keywords}",
          {"1. Web Site", "2. URLs/Engines", "3. Keywords", "4. Options", "5. Customize", "6. Results"},
-         {{3, "txtKeywords"}, {4, "txtOutputPath"}, {1, "txtDomain"}}},
+         // A new mission has no row yet whose engine asks for keywords: the
+         // tab's boxes are closed and the focus stays on the tab strip.
+         {{3, "qt_tabwidget_tabbar"}, {4, "txtOutputPath"}, {1, "txtDomain"}}},
         {"http://alpha.test/?u={@PageURL}",
          {"1. Web Site", "2. URLs/Engines", "3. Options", "4. Customize", "5. Results"},
          {{3, "txtOutputPath"}, {6, ""}, {1, "txtDomain"}}},
@@ -529,7 +574,8 @@ TEST_F(SubmitterWindowTest, WithoutEnginesAskingForKeywordsTheWindowHasFiveTabsA
                 continue;
             }
             EXPECT_EQ(form->Tabs()->currentIndex(), digit - 1);
-            EXPECT_EQ(QApplication::focusWidget(), form->Control(QString::fromLatin1(focused))) << digit;
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(focused)) << digit;
             EXPECT_FALSE(form->Modified()) << digit;
         }
         form->close();

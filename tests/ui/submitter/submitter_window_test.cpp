@@ -131,6 +131,14 @@ TEST_F(SubmitterWindowTest, SaveAsGivesTheSmisEndingAndMovesTheLockBesideTheNewN
     Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
     Trigger(*form, "mnuFileSaveAs");
     EXPECT_TRUE(form->FileName().isEmpty());
+    // A name no file can have brings the dialog back from it; cancelled there, nothing is named.
+    Files().Clear();
+    Files().QueueSave(PathIn(QStringLiteral("bad|name")));
+    Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
+    Trigger(*form, "mnuFileSaveAs");
+    ASSERT_EQ(Files().Requests().size(), 2);
+    EXPECT_EQ(Files().Requests().at(1).startFolder, PathIn(QStringLiteral("bad|name")));
+    EXPECT_TRUE(form->FileName().isEmpty());
 
     const struct {
         const char* typed;

@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <cstdlib>
@@ -29,6 +30,12 @@ public:
     {
         if (m_profile == nullptr) {
             m_profile = new QWebEngineProfile();
+            // A local page never reaches out to the web from its scripts, nor
+            // loads what is insecure. (Saved pages from outside run no scripts
+            // at all: WebEnginePageView.)
+            QWebEngineSettings* settings = m_profile->settings();
+            settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+            settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
             if (!m_hooksInstalled) {
                 m_hooksInstalled = true;
                 // Registered after WebEngine's own clean-up, so it runs before it.

@@ -1,12 +1,15 @@
 #include "ui/shell/web_engine/web_engine_page_view.h"
 
 #include <QAction>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QUrl>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -24,13 +27,50 @@ const char* const MarkupScript =
 constexpr int CommandForward = 1;
 constexpr int CommandBack = 2;
 
+// True for a page the program saved from outside (an engine's answer, a page
+// of results): a local file whose head holds the BASE element the program puts
+// there, naming the web address it came from.
+bool IsSavedOutsidePage(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(8192).toLower();
+    for (qsizetype at = head.indexOf("<base"); at >= 0; at = head.indexOf("<base", at + 5)) {
+        const qsizetype end = head.indexOf('>', at);
+        const QByteArray tag = head.mid(at, end < 0 ? -1 : end - at);
+        if (tag.contains("href=\"http") || tag.contains("href='http") || tag.contains("href=http"))
+            return true;
+    }
+    return false;
+}
+
+// Pages that come from outside open with their scripts off, whatever they
+// hold: from a file:// address a script could read the user's local files. The
+// program's own reports and pages keep theirs. The program's own questions to a
+// page (its title, its markup) run in a world of their own and are always answered.
+class GuardedPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (isMainFrame)
+            settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, !IsSavedOutsidePage(url));
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+};
+
 } // namespace
 
 WebEnginePageView::WebEnginePageView(QWidget* parent, QWebEngineProfile* profile, Events events)
     : m_events(std::move(events))
 {
     m_view = new QWebEngineView(parent);
-    auto* page = new QWebEnginePage(profile, m_view);
+    auto* page = new GuardedPage(profile, m_view);
     m_view->setPage(page);
     QObject::connect(m_view, &QWebEngineView::loadFinished, m_view, [this](bool) { LoadFinished(); });
     QObject::connect(page, &QWebEnginePage::linkHovered, m_view, [this](const QString& text) {
@@ -79,7 +119,7 @@ void WebEnginePageView::Reload()
 void WebEnginePageView::ScrollToTop()
 {
     if (m_view != nullptr)
-        m_view->page()->runJavaScript(QStringLiteral("window.scrollTo(0,0);"));
+        m_view->page()->runJavaScript(QStringLiteral("window.scrollTo(0,0);"), QWebEngineScript::ApplicationWorld);
 }
 
 void WebEnginePageView::Stop()
@@ -117,7 +157,7 @@ void WebEnginePageView::RequestMarkup(MarkupReceiver done)
         done(false, {}, {});
         return;
     }
-    m_view->page()->runJavaScript(QString::fromLatin1(MarkupScript), [done](const QVariant& result) {
+    m_view->page()->runJavaScript(QString::fromLatin1(MarkupScript), QWebEngineScript::ApplicationWorld, [done](const QVariant& result) {
         const QVariantMap map = result.toMap();
         if (map.isEmpty())
             done(false, {}, {});
@@ -133,7 +173,8 @@ void WebEnginePageView::LoadFinished()
     const QString address = m_view->url().toString();
     // The answer may come after the page went: it then reaches no one.
     QPointer<QWebEngineView> view = m_view;
-    m_view->page()->runJavaScript(QString::fromLatin1(PageFactsScript), [this, view, address](const QVariant& result) {
+    m_view->page()->runJavaScript(QString::fromLatin1(PageFactsScript), QWebEngineScript::ApplicationWorld,
+                                  [this, view, address](const QVariant& result) {
         if (view == nullptr || !m_events.completed)
             return;
         const QVariantMap map = result.toMap();
