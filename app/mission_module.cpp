@@ -72,7 +72,7 @@ void Main(IMainWindowHost& window, QObject* fromForm)
         startupWrites.Release();
 
         if (SettingsFile::Settings::ShowStartPage.Flag())
-            window.ShowStartPage();
+            window.ShowStartPageAfterFirstPaint();
         if (SettingsFile::Settings::ShowAbout.Flag() && !GlobalModule::UnattendedRun())
             MainMDIFormInstance().ShowAboutForm(true, true, true, false);
         GlobalModule::SetUnattendedRun(false);

@@ -417,6 +417,22 @@ void PrintRatios(int pages, int rounds)
     show("growth of the build held to the by-hand's (10 x ratio at 10x / ratio at 1x)", heldGrowth, "x");
     show("wall: build with the stores, " + n10 + " (s)", buildWall10, " s");
     show("wall: by hand, " + n10 + " (s)", handWall10, " s");
+    // The goal reads the build's own growth: the file system's growth (what the
+    // same saves cost by hand at 10x the pages) held out; the raw growth is
+    // printed beside it, as is whether build / by hand grows.
+    std::vector<double> ratioGrowth;
+    for (std::size_t i = 0; i < ratio1.size(); ++i)
+        ratioGrowth.push_back(ratio10[i] / ratio1[i]);
+    const Spread held = SpreadOf(heldGrowth);
+    const Spread raw = SpreadOf(growth);
+    const Spread hand = SpreadOf(handGrowth);
+    const Spread ratio = SpreadOf(ratioGrowth);
+    std::printf("\ngoal (10x the pages, the build grows <= 11x once the file system's own growth is held out): "
+                "%.2fx [%.2f..%.2f] -> %s; raw CPU growth %.2fx [%.2f..%.2f] (the by-hand saves grow %.2fx "
+                "[%.2f..%.2f] on this file system); build / by hand at 10x over at 1x %.2fx [%.2f..%.2f] "
+                "(goal: does not grow)\n",
+                held.median, held.low, held.high, held.median <= 11.0 ? "met" : "NOT met", raw.median, raw.low,
+                raw.high, hand.median, hand.low, hand.high, ratio.median, ratio.low, ratio.high);
 }
 
 // The value of --name N among the arguments (taken out of them), or fallback.

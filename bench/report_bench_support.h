@@ -42,10 +42,13 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
+#include <linux/perf_event.h>
 #include <malloc.h>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ReportBench {
@@ -76,6 +79,34 @@ inline double CpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The instructions retired so far by the thread that first asked (and the
+// threads it starts after that), from the processor's hardware counter
+// (perf_event_open), user and kernel where the host allows, user only else;
+// -1 where the host forbids the counter or has none (a virtual machine
+// without one). Printed beside the CPU ratios, so that two runs on a loaded
+// host can be compared by the work done, not the time it took.
+inline qint64 Instructions()
+{
+    static const int counter = [] {
+        perf_event_attr attr{};
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof attr;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.inherit = 1;
+        int fd = static_cast<int>(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+        if (fd < 0) {
+            attr.exclude_kernel = 1;
+            attr.exclude_hv = 1;
+            fd = static_cast<int>(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+        }
+        return fd;
+    }();
+    quint64 value = 0;
+    if (counter < 0 || ::read(counter, &value, sizeof value) != static_cast<ssize_t>(sizeof value))
+        return -1;
+    return static_cast<qint64>(value);
 }
 
 // CPU seconds to write bytes with 64 KB fwrite()s, then close the file.
@@ -116,6 +147,9 @@ public:
 struct Figures {
     double ReportCpu = 0;
     double BaselineCpu = 0;
+    // Instructions of the report and of its baseline; negative: no counter.
+    double ReportInstructions = 0;
+    double BaselineInstructions = 0;
     qint64 Peak = 0;
     qint64 RssBefore = 0;
     qint64 Bytes = 0;
@@ -124,6 +158,12 @@ struct Figures {
     {
         ReportCpu += other.ReportCpu;
         BaselineCpu += other.BaselineCpu;
+        ReportInstructions = ReportInstructions < 0 || other.ReportInstructions < 0
+                                 ? -1
+                                 : ReportInstructions + other.ReportInstructions;
+        BaselineInstructions = BaselineInstructions < 0 || other.BaselineInstructions < 0
+                                   ? -1
+                                   : BaselineInstructions + other.BaselineInstructions;
         Peak = std::max(Peak, other.Peak);
         RssBefore = other.RssBefore;
         Bytes += other.Bytes;
@@ -161,14 +201,18 @@ Figures Measure(benchmark::State& state, const QString& path, const QString& bas
     ResetPeak();
     const qint64 before = ProcKb("VmRSS");
     figures.RssBefore = before;
+    const qint64 instructions = Instructions();
     const double start = CpuSeconds();
     if (!create())
         state.SkipWithError("Create failed");
     figures.ReportCpu = CpuSeconds() - start;
+    figures.ReportInstructions = instructions < 0 ? -1 : double(Instructions() - instructions);
     figures.Peak = ProcKb("VmHWM") - before;
     figures.Bytes = QFileInfo(path).size();
     state.PauseTiming();
+    const qint64 baselineInstructions = Instructions();
     figures.BaselineCpu = BufferedWrite(baselinePath, figures.Bytes);
+    figures.BaselineInstructions = baselineInstructions < 0 ? -1 : double(Instructions() - baselineInstructions);
     QFile::remove(baselinePath);
     state.ResumeTiming();
     return figures;
@@ -186,14 +230,20 @@ Figures MeasureRepeated(benchmark::State& state, const QString& path, const QStr
     Figures figures = Measure(state, path, baselinePath, create);
     for (int i = 1; i < times; ++i) {
         QFile::remove(path);
+        const qint64 instructions = Instructions();
         const double start = CpuSeconds();
         if (!create())
             state.SkipWithError("Create failed");
         figures.ReportCpu += CpuSeconds() - start;
+        if (figures.ReportInstructions >= 0 && instructions >= 0)
+            figures.ReportInstructions += double(Instructions() - instructions);
         const qint64 bytes = QFileInfo(path).size();
         figures.Bytes += bytes;
         state.PauseTiming();
+        const qint64 baselineInstructions = Instructions();
         figures.BaselineCpu += BufferedWrite(baselinePath, bytes);
+        if (figures.BaselineInstructions >= 0 && baselineInstructions >= 0)
+            figures.BaselineInstructions += double(Instructions() - baselineInstructions);
         QFile::remove(baselinePath);
         state.ResumeTiming();
     }
@@ -236,18 +286,33 @@ inline Spread SpreadOf(std::vector<double> values)
 // "ratio_max"; "ratio" stays the ratio of the sums, Figures::Report).
 struct RatioRounds {
     std::vector<double> Ratios;
+    // Each round's instructions, the report's and the baseline's (none: no counter).
+    std::vector<double> ReportInstructions;
+    std::vector<double> BaselineInstructions;
 
     void Add(const Figures& round)
     {
         if (round.BaselineCpu > 0)
             Ratios.push_back(round.ReportCpu / round.BaselineCpu);
+        if (round.ReportInstructions > 0 && round.BaselineInstructions > 0) {
+            ReportInstructions.push_back(round.ReportInstructions);
+            BaselineInstructions.push_back(round.BaselineInstructions);
+        }
     }
     Spread Of() const { return SpreadOf(Ratios); }
     void Print(const std::string& what) const
     {
         const Spread spread = Of();
-        std::printf("%-44s %6.2fx (%.2f-%.2f) over %zu rounds\n", what.c_str(), spread.Median, spread.Low, spread.High,
+        std::printf("%-44s %6.2fx (%.2f-%.2f) over %zu rounds", what.c_str(), spread.Median, spread.Low, spread.High,
                     Ratios.size());
+        if (ReportInstructions.empty() || ReportInstructions.size() != Ratios.size()) {
+            std::printf("; instructions n/a\n");
+        } else {
+            const double report = SpreadOf(ReportInstructions).Median;
+            const double baseline = SpreadOf(BaselineInstructions).Median;
+            std::printf("; instructions a round: report %.1f M, baseline %.1f M (%.2fx)\n", report / 1e6,
+                        baseline / 1e6, report / baseline);
+        }
         std::fflush(stdout);
     }
     void Report(benchmark::State& state, const std::string& prefix = std::string()) const

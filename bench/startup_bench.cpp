@@ -1,12 +1,17 @@
-// From start to the first turn of the event loop after the main window showed:
-// the real program with a fresh home and with a home a few runs have filled
+// From start to the main window's first paint event (the first picture of the
+// window the user sees): the real program with a fresh home and with a home a few runs have filled
 // (settings, stores, ten recent files, ten user tools), against the smallest Qt
 // Widgets main window. Every program is started the same way, with the exit
-// probe loaded: it notes that turn in its log with the CPU the process used so
+// probe loaded: it notes that paint in its log with the CPU the process used so
 // far (all its threads), and then chooses File > Exit. The time is from
 // QProcess::start to the note; leaving is not measured. The three starts run
 // interleaved, round by round, and the ratios (of wall time and of CPU) are
 // taken per round.
+//
+// The real program shows its start page (on as it ships) after that paint; the
+// probe waits for the first paint of the start page's browser window too, and
+// the bench prints that time and CPU beside the ratios, without a goal, so that
+// the work the start-up puts behind its first picture stays in sight.
 //
 // The platform is the one users run on: the display of the environment (xcb)
 // when DISPLAY is set, else offscreen; RANKWRIGHT_STARTUP_PLATFORM names another.
@@ -32,9 +37,25 @@ namespace {
 using BenchStats::Median;
 
 struct Start {
-    double seconds = -1; // negative: the main window never showed
+    double seconds = -1; // negative: the main window never painted
     double cpuSeconds = 0;
+    double awaitedSeconds = -1; // negative: nothing awaited, or it never painted
+    double awaitedCpuSeconds = 0;
 };
+
+// The CPU seconds of the probe's line that starts with the word given; false
+// while there is no whole line.
+bool ProbeLine(const QByteArray& text, const QByteArray& word, double& cpuSeconds)
+{
+    const qsizetype at = text.indexOf(word + ' ');
+    if (at < 0 || (at > 0 && text.at(at - 1) != '\n'))
+        return false;
+    const qsizetype end = text.indexOf('\n', at);
+    if (end < 0)
+        return false;
+    cpuSeconds = text.mid(at + word.size() + 1, end - at - word.size() - 1).toDouble() / 1e6;
+    return true;
+}
 
 QString Platform()
 {
@@ -44,14 +65,18 @@ QString Platform()
     return qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen") : QStringLiteral("xcb");
 }
 
-// Starts the program in the home; the time and CPU until the first turn of its
-// event loop after the main window showed. Waits for the program to leave.
-Start StartUntilShown(const QString& program, const QString& home)
+// Starts the program in the home; the time and CPU until the main window's
+// first paint, and, when a window class is awaited, until that window's first
+// paint. Waits for the program to leave.
+Start StartUntilShown(const QString& program, const QString& home, const QString& await = {})
 {
     const QString probeLog = QDir(home).filePath(QStringLiteral("probe.log"));
     QFile::remove(probeLog);
     QProcess process;
-    process.setProcessEnvironment(ExitProbeEnvironment(home, probeLog, Platform()));
+    QProcessEnvironment environment = ExitProbeEnvironment(home, probeLog, Platform());
+    if (!await.isEmpty())
+        environment.insert(QStringLiteral("RANKWRIGHT_PROBE_AWAIT"), await);
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
@@ -61,13 +86,12 @@ Start StartUntilShown(const QString& program, const QString& home)
         QFile log(probeLog);
         if (log.open(QIODevice::ReadOnly)) {
             const QByteArray text = log.readAll();
-            const qsizetype turn = text.indexOf("turn ");
-            if (turn >= 0 && text.indexOf('\n', turn) > 0) {
+            if (start.seconds < 0 && ProbeLine(text, "paint", start.cpuSeconds))
                 start.seconds = double(timer.nsecsElapsed()) / 1e9;
-                const QByteArray line = text.mid(turn + 5, text.indexOf('\n', turn) - turn - 5);
-                start.cpuSeconds = line.toDouble() / 1e6;
+            if (start.seconds >= 0 && !await.isEmpty() && ProbeLine(text, "awaited", start.awaitedCpuSeconds))
+                start.awaitedSeconds = double(timer.nsecsElapsed()) / 1e9;
+            if (start.seconds >= 0 && (await.isEmpty() || start.awaitedSeconds >= 0 || text.contains("exit\n")))
                 break;
-            }
         }
         if (process.state() == QProcess::NotRunning && timer.elapsed() > 1000)
             break;
@@ -142,6 +166,9 @@ const QTemporaryDir& PopulatedHome()
     return home;
 }
 
+// The window the start page opens in: what the program shows after its first picture.
+const QString StartPageWindow = QStringLiteral("WebBrowserForm");
+
 // Rounds of three starts, one after the other: the minimal window, the program
 // with a fresh home, the program with a populated home. Interleaving them lets
 // a change in the machine's load reach all three alike. "fresh_ratio" and
@@ -152,6 +179,7 @@ void BM_StartupRatio(benchmark::State& state)
 {
     const QString program = Program();
     std::vector<double> minimal, fresh, populated, freshRatio, populatedRatio, freshCpuRatio, populatedCpuRatio;
+    std::vector<double> freshPage, populatedPage, freshPageCpu, populatedPageCpu;
     PopulatedHome();
     for (auto _ : state) {
         QTemporaryDir minimalHome;
@@ -159,10 +187,10 @@ void BM_StartupRatio(benchmark::State& state)
         QTemporaryDir populatedHome;
         CopyFolder(PopulatedHome().path(), populatedHome.path());
         const Start m = StartUntilShown(QStringLiteral(RANKWRIGHT_MINIMAL_WINDOW), minimalHome.path());
-        const Start f = StartUntilShown(program, freshHome.path());
-        const Start p = StartUntilShown(program, populatedHome.path());
+        const Start f = StartUntilShown(program, freshHome.path(), StartPageWindow);
+        const Start p = StartUntilShown(program, populatedHome.path(), StartPageWindow);
         if (m.seconds <= 0 || f.seconds < 0 || p.seconds < 0 || m.cpuSeconds <= 0) {
-            state.SkipWithError("the main window was never shown");
+            state.SkipWithError("the main window never painted");
             return;
         }
         minimal.push_back(m.seconds);
@@ -172,6 +200,14 @@ void BM_StartupRatio(benchmark::State& state)
         populatedRatio.push_back(p.seconds / m.seconds);
         freshCpuRatio.push_back(f.cpuSeconds / m.cpuSeconds);
         populatedCpuRatio.push_back(p.cpuSeconds / m.cpuSeconds);
+        if (f.awaitedSeconds >= 0) {
+            freshPage.push_back(f.awaitedSeconds);
+            freshPageCpu.push_back(f.awaitedCpuSeconds);
+        }
+        if (p.awaitedSeconds >= 0) {
+            populatedPage.push_back(p.awaitedSeconds);
+            populatedPageCpu.push_back(p.awaitedCpuSeconds);
+        }
         state.SetIterationTime(f.seconds);
     }
     const auto spread = [](const std::vector<double>& values) {
@@ -189,11 +225,23 @@ void BM_StartupRatio(benchmark::State& state)
     const auto [pl, ph] = spread(populatedRatio);
     const auto [fcl, fch] = spread(freshCpuRatio);
     const auto [pcl, pch] = spread(populatedCpuRatio);
+    std::printf("to the first paint of the main window, ");
     std::printf("start-up over the minimal window on %s, %zu interleaved rounds: wall time fresh home %.2fx "
                 "(%.2f-%.2f), populated home %.2fx (%.2f-%.2f); CPU fresh %.2fx (%.2f-%.2f), populated %.2fx "
                 "(%.2f-%.2f); minimal window %.1f ms\n",
                 qPrintable(Platform()), freshRatio.size(), Median(freshRatio), fl, fh, Median(populatedRatio), pl, ph,
                 Median(freshCpuRatio), fcl, fch, Median(populatedCpuRatio), pcl, pch, Median(minimal) * 1000);
+    const auto pageLine = [&](const char* home, const std::vector<double>& wall, const std::vector<double>& cpu,
+                              std::size_t rounds) {
+        if (wall.empty()) {
+            std::printf("  start page (no goal), %s home: never shown in %zu rounds\n", home, rounds);
+            return;
+        }
+        std::printf("  start page (no goal), %s home: shown after %.1f ms, %.1f ms of CPU (%zu of %zu rounds)\n", home,
+                    Median(wall) * 1000, Median(cpu) * 1000, wall.size(), rounds);
+    };
+    pageLine("fresh", freshPage, freshPageCpu, freshRatio.size());
+    pageLine("populated", populatedPage, populatedPageCpu, freshRatio.size());
 }
 
 BENCHMARK(BM_StartupRatio)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

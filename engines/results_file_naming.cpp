@@ -83,11 +83,9 @@ void AppendResultsFileTitle(QString& to, const EngineClass& search, qint16 missi
                 search.IsDomainLinkSearch(), search.IsDomainSiteSearch());
 }
 
-QString GetLocalFilename(const EngineClass& ThisEngine, qint16 MissionIndex)
+QString ResultsFolder(qint16 MissionIndex)
 {
-    TraceScope trace(Module, QStringLiteral("Function GetLocalFilename"),
-                     {{QStringLiteral("ThisEngine"), ThisEngine.EngineName()},
-                      {QStringLiteral("MissionIndex"), MissionIndex}});
+    TraceScope trace(Module, QStringLiteral("Function ResultsFolder"), {{QStringLiteral("MissionIndex"), MissionIndex}});
     try {
         const MissionTable& missions = GlobalModule::Missions();
         if (MissionIndex < 0 || MissionIndex >= missions.size())
@@ -107,13 +105,28 @@ QString GetLocalFilename(const EngineClass& ThisEngine, qint16 MissionIndex)
                 return {};
             }
         }
-        return ResultsFileName(folder, ThisEngine.ListIndex(), ThisEngine.SearchTermIndex(), mission.MissionID,
-                               !ThisEngine.Url().isEmpty(), ThisEngine.IsDomainLinkSearch(),
-                               ThisEngine.IsDomainSiteSearch());
+        return folder;
     } catch (const std::exception& error) {
         trace.ReportOrRethrow(error);
         return {};
     }
+}
+
+QString LocalFilenameIn(const QString& folder, const EngineClass& ThisEngine, qint16 MissionIndex)
+{
+    const MissionTable& missions = GlobalModule::Missions();
+    if (folder.isEmpty() || MissionIndex < 0 || MissionIndex >= missions.size())
+        return {};
+    return ResultsFileName(folder, ThisEngine.ListIndex(), ThisEngine.SearchTermIndex(), missions.at(MissionIndex).MissionID,
+                           !ThisEngine.Url().isEmpty(), ThisEngine.IsDomainLinkSearch(), ThisEngine.IsDomainSiteSearch());
+}
+
+QString GetLocalFilename(const EngineClass& ThisEngine, qint16 MissionIndex)
+{
+    TraceScope trace(Module, QStringLiteral("Function GetLocalFilename"),
+                     {{QStringLiteral("ThisEngine"), ThisEngine.EngineName()},
+                      {QStringLiteral("MissionIndex"), MissionIndex}});
+    return LocalFilenameIn(ResultsFolder(MissionIndex), ThisEngine, MissionIndex);
 }
 
 QString DomainToFilename(const QString& sDomain, const QString& sPrefix, const QString& sSuffix)

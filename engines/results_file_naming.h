@@ -20,6 +20,12 @@ namespace modSerpcompass {
 // Empty when it cannot be created (after a message) or on any other failure
 // (reported).
 QString GetLocalFilename(const EngineClass& ThisEngine, qint16 MissionIndex);
+// The folder of the mission's results files as GetLocalFilename finds it
+// (created when missing; empty when it cannot be), and the search's results
+// file in a folder found so: what a pass over many searches of one mission
+// names them by, looking at the disk once.
+QString ResultsFolder(qint16 MissionIndex);
+QString LocalFilenameIn(const QString& folder, const EngineClass& ThisEngine, qint16 MissionIndex);
 
 // The results file name from its parts (what GetLocalFilename returns once the
 // folder stands).

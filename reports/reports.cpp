@@ -1,4 +1,5 @@
 #include "reports/reports.h"
+#include "engines/results_file_naming.h"
 #include "platform/nested_wait.h"
 
 #include "engines/custom_engine.h"
@@ -27,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstdlib>
 
@@ -463,10 +465,24 @@ bool CReports::CreatePerEngineOrSingle(ReportWriterKind kind)
     return true;
 }
 
+QString CReports::LocalFileOf(const EngineClass& search) const
+{
+    if (!m_sResultsFolder.isEmpty())
+        return modSerpcompass::LocalFilenameIn(m_sResultsFolder, search, m_nMissionIndex);
+    return modSerpcompass::GetLocalFilename(search, m_nMissionIndex);
+}
+
 bool CReports::CreateTrendReport()
 {
     TraceScope trace(kModule, QStringLiteral("Function CreateTrendReport"));
     try {
+        // The results folder is listed once for the reports of all the engines.
+        if (m_oCommonInfo)
+            m_oCommonInfo->KeepHtmFiles(Mission().OutputPath, CReportsCommonInfo::ListHtmFiles(Mission().OutputPath));
+        const auto forget = qScopeGuard([this] {
+            if (m_oCommonInfo)
+                m_oCommonInfo->ForgetHtmFiles();
+        });
         return CreatePerEngineOrSingle(ReportWriterKind::Trend);
     } catch (const std::exception& error) {
         ReleaseWriter(ReportWriterKind::Trend);

@@ -152,6 +152,9 @@ public:
 
     // Adds the listings (or the status entry) of one keyword search to the
     // keyword matches and keeps "URLFound.dat" (open in urlFoundStore).
+    // The search's results file (no extension): in the results folder the
+    // Summary and Detail step found once, else found for the search alone.
+    QString LocalFileOf(const EngineClass& search) const;
     void ExtractKeywordMatches(const QString& content, const QString& contentUpper, EngineClass& search,
                                const QString& detailFileUrl, const QString& searchType,
                                CEngineConfig& engineConfig, UrlFoundStore& urlFoundStore);
@@ -319,6 +322,8 @@ private:
     QList<DomainEntry> m_asUserDomains;
     qint32 m_nUserDomainCount = 0;
     QString m_sTrackedDomains;
+    // The results folder while the Summary and Detail step reads the searches' pages.
+    QString m_sResultsFolder;
     // The same entries, trimmed and joined by "," (as the URL look-up reads them).
     QStringList m_asDomainPrefixes;
     QStringList m_asRootDomains;

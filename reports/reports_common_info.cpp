@@ -25,6 +25,7 @@
 #include "core/file_helpers.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QHash>
@@ -921,4 +922,31 @@ QString CReportsCommonInfo::EncodeReportData(const QVariant& sText)
 QString CReportsCommonInfo::EscapeReportData(const QVariant& sText)
 {
     return JsString(IsNumberValue(sText) ? NumberText(sText) : sText.toString());
+}
+
+void CReportsCommonInfo::KeepHtmFiles(const QString& folder, QSet<QString> names)
+{
+    m_htmFolder = folder;
+    m_htmFiles = std::move(names);
+    m_htmKept = true;
+}
+
+void CReportsCommonInfo::ForgetHtmFiles()
+{
+    m_htmFolder.clear();
+    m_htmFiles.clear();
+    m_htmKept = false;
+}
+
+const QSet<QString>* CReportsCommonInfo::HtmFilesOf(const QString& folder) const
+{
+    return m_htmKept && m_htmFolder == folder ? &m_htmFiles : nullptr;
+}
+
+QSet<QString> CReportsCommonInfo::ListHtmFiles(const QString& folder)
+{
+    QSet<QString> names;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.htm")}, QDir::Files | QDir::Hidden))
+        names.insert(name.toUpper());
+    return names;
 }

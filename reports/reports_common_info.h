@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -77,6 +78,15 @@ public:
     // The number of report links still to come in a list of report links.
     qint32 ReportLinksLeft() const { return m_nReportLinksLeft; }
 
+    // The names of the .htm files of a folder (hidden ones too), in upper case.
+    static QSet<QString> ListHtmFiles(const QString& folder);
+    // A listing of the results folder made once for the Trend reports of all
+    // the engines (they add no file they look up); null for another folder or
+    // while none is kept: the report lists the folder itself.
+    void KeepHtmFiles(const QString& folder, QSet<QString> names);
+    void ForgetHtmFiles();
+    const QSet<QString>* HtmFilesOf(const QString& folder) const;
+
 private:
     bool ReplaceValue(const QString& tag, const CReportsTemplateDOMNode& oNode, QString& sValue);
     bool IfState(const QString& cond, bool testValue, CReportsTemplateDOMNode& oNode, bool& bProcess);
@@ -100,4 +110,7 @@ private:
     QString m_trendReport;
     qint32 m_nReportLinksLeft = 0;
     bool m_bLogoCopied = false;
+    QString m_htmFolder;
+    QSet<QString> m_htmFiles;
+    bool m_htmKept = false;
 };

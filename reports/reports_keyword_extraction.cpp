@@ -240,7 +240,7 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
 
     try {
         const QString localFile =
-            MissionModule::AddHtmExtension(modSerpcompass::GetLocalFilename(search, m_nMissionIndex));
+            MissionModule::AddHtmExtension(LocalFileOf(search));
         if (m_sTrackedDomains.isEmpty())
             BuildTrackedDomains();
 

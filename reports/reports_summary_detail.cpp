@@ -22,6 +22,9 @@
 #include "core/common_module.h"
 #include "engines/results_file_naming.h"
 
+#include <QHash>
+#include <QScopeGuard>
+
 namespace {
 
 const QString kModule = QStringLiteral("CReports");
@@ -67,6 +70,9 @@ bool CReports::CreateSummaryDetailReports()
     try {
         qint32 mark = ClockMark();
         const MissionDataType& mission = Mission();
+        // The results folder is looked at once for the pages of all the searches.
+        m_sResultsFolder = modSerpcompass::ResultsFolder(m_nMissionIndex);
+        const auto forgetFolder = qScopeGuard([this] { m_sResultsFolder.clear(); });
         const QString number = MissionModule::MissionNumberText(mission);
         const QString summaryPath = CommonProcs::JoinPath(
             mission.OutputPath, MissionModule::CreateExtraReportName(mission, QStringLiteral("Summary")));
@@ -94,6 +100,10 @@ bool CReports::CreateSummaryDetailReports()
 
         CEngineConfig config;
         const QStringList engines = mission.PickedEngines;
+        // Each engine's searches, in the order of the list, gathered in one pass.
+        QHash<QString, QList<std::shared_ptr<EngineClass>>> searchesOf;
+        for (const std::shared_ptr<EngineClass>& search : SearchList())
+            searchesOf[search->EngineName()].append(search);
         for (qsizetype n = 0; n < engines.size(); ++n) {
             if (m_bCancel)
                 return false;
@@ -109,14 +119,13 @@ bool CReports::CreateSummaryDetailReports()
             config.Initialize(definitionKey);
 
             std::unique_ptr<UrlFoundStore> urlFound;
-            for (const std::shared_ptr<EngineClass>& search : SearchList()) {
+            const QList<std::shared_ptr<EngineClass>> searches = searchesOf.value(engines.at(n));
+            for (const std::shared_ptr<EngineClass>& search : searches) {
                 if (m_bCancel)
                     return false;
                 YieldIfDue(mark);
-                if (search->EngineName() != engines.at(n))
-                    continue;
                 const QString localFile =
-                    MissionModule::AddHtmExtension(modSerpcompass::GetLocalFilename(*search, m_nMissionIndex));
+                    MissionModule::AddHtmExtension(LocalFileOf(*search));
                 QString content = MissionModule::ExtractContentFromFile(*search, localFile, config);
                 QString upper = CommonModule::ToUpperCase(content);
                 if (content == MissionModule::NoRecordsFound && !CommonProcs::FileExists(localFile) &&
@@ -129,7 +138,7 @@ bool CReports::CreateSummaryDetailReports()
                     UpdateStatus(QStringLiteral("URLs for %1").replace(QStringLiteral("%1"), search->Description()));
                     qint32 count = 0;
                     const QString detailFileUrl = MissionModule::AddHtmExtension(
-                        CommonProcs::FileNamePart(modSerpcompass::GetLocalFilename(*search, m_nMissionIndex)));
+                        CommonProcs::FileNamePart(LocalFileOf(*search)));
                     ExtractURLMatches(content, upper, *search, search->Url(), detailFileUrl, config, count);
                     if (search->IsDomainSearch())
                         search->SetDomainSearchMatchCount(count);

@@ -593,10 +593,9 @@ QString CReportsTrendReport::DetailLinkCell(const TrendHistory::StoredDay& day)
         link.chop(1);
     if (!m_HtmFilesListed) {
         m_HtmFilesListed = true;
-        const QStringList names =
-            QDir(mission.OutputPath).entryList({QStringLiteral("*.htm")}, QDir::Files | QDir::Hidden);
-        for (const QString& name : names)
-            m_HtmFiles.insert(name.toUpper());
+        // One listing of the folder for the Trend reports of all the engines.
+        const QSet<QString>* kept = CommonInfo() != nullptr ? CommonInfo()->HtmFilesOf(mission.OutputPath) : nullptr;
+        m_HtmFiles = kept != nullptr ? *kept : CReportsCommonInfo::ListHtmFiles(mission.OutputPath);
         for (const QString& name : std::as_const(m_HtmFiles))
             m_anyArchivedPage = m_anyArchivedPage || name.startsWith(QLatin1String("ARCHIVE_D"));
     }

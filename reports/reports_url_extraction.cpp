@@ -38,7 +38,7 @@ void CReports::ExtractURLMatches(const QString& content, const QString& contentU
     QString message;
     try {
         const QString localFile =
-            MissionModule::AddHtmExtension(modSerpcompass::GetLocalFilename(search, m_nMissionIndex));
+            MissionModule::AddHtmExtension(LocalFileOf(search));
         QString tracked = m_frmMission ? m_frmMission->DomainNameText() : QString();
         const QString competitors = m_frmMission ? m_frmMission->CompetitorDomainsText() : QString();
         if (!competitors.isEmpty())

@@ -74,4 +74,8 @@ public:
     }
     // The start page (the settings ask for it after the load).
     virtual void ShowStartPage() {}
+    // The start page of the start-up: once the window has painted itself for
+    // the first time, so that the built-in browser does not hold up the first
+    // picture of the window. A window that paints nothing shows it at once.
+    virtual void ShowStartPageAfterFirstPaint() { ShowStartPage(); }
 };

@@ -193,3 +193,37 @@ TEST_F(PersonRoadTest, AMissionNamedOnTheCommandLineStaysInFrontOfTheStartPage)
 }
 
 } // namespace
+
+namespace {
+
+using namespace person_road;
+
+// A start as it ships: the start page on, a mission named on the command line.
+class StartPageAtStartUpTest : public PersonRoadTest {
+protected:
+    QString StartCommandLine() override
+    {
+        QByteArray mission = Read(SourceFile(QStringLiteral("data/demo/demo-short.mis")));
+        mission += "OutputPath=s:" + QDir(Home()).filePath(QStringLiteral("Results/Named")).toUtf8() + '\n';
+        const QString named = QDir(Home()).filePath(QStringLiteral("named.mis"));
+        if (!Write(named, mission))
+            return {};
+        SettingsFile::Settings::ShowStartPage.Write(QStringLiteral("TRUE"));
+        return named;
+    }
+};
+
+// The start page waits for the main window's first picture, then opens behind
+// the mission named on the command line, which keeps the front and its Start
+// button.
+TEST_F(StartPageAtStartUpTest, TheStartPageOpensAfterTheFirstPaintBehindTheNamedMission)
+{
+    auto* form = qobject_cast<MissionForm*>(ActiveChild());
+    ASSERT_NE(form, nullptr) << "the named mission did not open";
+    ASSERT_FALSE(BrowserShowing(QStringLiteral("startpage.htm")).isEmpty()) << "the start page did not open";
+    EXPECT_EQ(ActiveChild(), form) << "the start page came in front of the named mission";
+    EXPECT_TRUE(form->Control(QStringLiteral("StartButton"))->isEnabled());
+    EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("mnuMissionStart"))->isEnabled());
+}
+
+} // namespace

@@ -183,7 +183,7 @@ protected:
         m_window = std::make_unique<MainMDIForm>();
         ProgramServices::Install(*m_window);
         MissionFileCommands::Install(*m_window);
-        CommandLine::SetProcessText(QString());
+        CommandLine::SetProcessText(StartCommandLine());
         MissionModule::Main(*m_window, m_window.get());
         m_window->resize(1280, 900);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -263,6 +263,10 @@ protected:
         SettingsFile::Settings::ShowAbout.Write(QStringLiteral("FALSE"));
         return true;
     }
+
+    // The command line of the start, once the home is written (a fixture may
+    // change the home there too).
+    virtual QString StartCommandLine() { return {}; }
 
     MainMDIForm& Main() { return *m_window; }
 

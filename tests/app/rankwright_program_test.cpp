@@ -186,7 +186,7 @@ TEST(RankwrightProgram, FileExitEndsTheProgramWritingWhatTheRunChanged)
 
     QFile log(probeLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the main window was never shown";
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^shown\n(turn [0-9]+\n)exit\n$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^shown\n(paint [0-9]+\n)exit\n$"))
                     .match(QString::fromLatin1(log.readAll()))
                     .hasMatch());
     ASSERT_TRUE(finished) << program.readAllStandardError().toStdString();
@@ -233,7 +233,7 @@ TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInA
     const bool finished = RunToExit(program, home.path(), probeLog);
     QFile log(probeLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the main window was never shown";
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^shown\n(turn [0-9]+\n)exit\n$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^shown\n(paint [0-9]+\n)exit\n$"))
                     .match(QString::fromLatin1(log.readAll()))
                     .hasMatch());
     log.remove();
@@ -286,7 +286,7 @@ TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInA
     ASSERT_TRUE(ini.Load());
     EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("Application"), QStringLiteral("ErrorReporting"),
                                            QStringLiteral("LogFile"), QStringLiteral("Connecting"),
-                                           QStringLiteral("Main Window")}));
+                                           QStringLiteral("Backup"), QStringLiteral("Main Window")}));
     EXPECT_EQ(ini.Keys(QStringLiteral("Application")),
               (QStringList{QStringLiteral("ApplicationPath"), QStringLiteral("Upgraded"), QStringLiteral("TemplateTheme"),
                            QStringLiteral("Path"), QStringLiteral("Version"), QStringLiteral("Toolbar"),
@@ -411,7 +411,7 @@ TEST(RankwrightProgram, InstallsIntoAPrefixAsADesktopProgramThatFindsItsData)
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     QFile probe(probeLog);
     ASSERT_TRUE(probe.open(QIODevice::ReadOnly)) << "the main window was never shown";
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^shown\n(turn [0-9]+\n)exit\n$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^shown\n(paint [0-9]+\n)exit\n$"))
                     .match(QString::fromLatin1(probe.readAll()))
                     .hasMatch());
     QFile copied(QDir(home.path()).filePath(QStringLiteral("EngineTranslation.ini")));

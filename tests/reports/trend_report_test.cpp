@@ -400,6 +400,20 @@ TEST_F(TrendReportTest, ADayLinksItsArchivedDetailCopyWhenTheResultsFolderHoldsI
         EXPECT_EQ(page.contains(plainOctober), !c.octoberArchived) << page.toStdString();
         EXPECT_TRUE(page.contains(plainNovember)) << page.toStdString();
     }
+
+    // Through the driver, the pages of all the engines find the copy in the
+    // one listing of the folder they share.
+    UseLayout(true);
+    const QString archive = m_run.ReportPath(QStringLiteral("archive_D20251021-Detail-AlphaSearch-7.htm"));
+    {
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<p>archived</p>");
+    }
+    ASSERT_TRUE(RunDriver());
+    const QString page = ReadText(m_run.ReportPath(QStringLiteral("Trend-AlphaSearch-7.htm")));
+    EXPECT_TRUE(page.contains(archivedOctober)) << page.toStdString();
+    EXPECT_FALSE(page.contains(plainOctober)) << page.toStdString();
 }
 
 // The pages with their graphs in a real browser, per engine and as one page:

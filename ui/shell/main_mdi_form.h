@@ -174,6 +174,7 @@ public:
     void OpenFile(const QString& sFileName, bool bRunMission, bool bViewResults) override;
     bool GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin) override;
     void ShowStartPage() override;
+    void ShowStartPageAfterFirstPaint() override;
 
     // ---- ICtlEvents ----
     void ICtlEvents_SetStatus(const QString& StatusMessage, double GaugeValue, double GaugeMax) override;

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVersionNumber>
 
 #include <utility>
@@ -584,8 +585,62 @@ void MainMDIForm::SetProductWebSiteMenuVisible(bool visible)
     Item(QStringLiteral("mnuHelpCommands5"))->setVisible(visible);
 }
 
+namespace {
+
+// Watches the main window for its first paint event (its first picture on the
+// screen); what waits for it is called once, from the event loop after that
+// paint, or after the longest wait, whichever comes first, and never once the
+// window is gone.
+class FirstPaintWatch : public QObject {
+public:
+    static constexpr const char* Name = "firstPaintWatch";
+
+    explicit FirstPaintWatch(QWidget* window) : QObject(window)
+    {
+        setObjectName(QLatin1String(Name));
+        window->installEventFilter(this);
+    }
+
+    bool Painted() const { return m_painted; }
+
+    void Then(std::function<void()> then)
+    {
+        m_then = std::move(then);
+        QTimer::singleShot(LongestWaitMs, this, &FirstPaintWatch::Fire);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            m_painted = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, &FirstPaintWatch::Fire);
+        }
+        return false;
+    }
+
+private:
+    // A window covered by others may not paint until it is uncovered; what
+    // waits does not wait for that.
+    static constexpr int LongestWaitMs = 2000;
+
+    void Fire()
+    {
+        if (m_then)
+            std::exchange(m_then, {})();
+    }
+
+    std::function<void()> m_then;
+    bool m_painted = false;
+};
+
+} // namespace
+
 void MainMDIForm::ShowWindow(bool minimized)
 {
+    if (findChild<QObject*>(QLatin1String(FirstPaintWatch::Name), Qt::FindDirectChildrenOnly) == nullptr)
+        new FirstPaintWatch(this);
     if (minimized)
         showMinimized();
     else
@@ -626,6 +681,19 @@ void MainMDIForm::ShowAboutForm(bool DoShow, bool Showbutton, bool DisplayedAsTi
 void MainMDIForm::ShowStartPage()
 {
     OpenNamedWindow(QStringLiteral("ShowStartPage"));
+}
+
+void MainMDIForm::ShowStartPageAfterFirstPaint()
+{
+    auto* watch = static_cast<FirstPaintWatch*>(
+        findChild<QObject*>(QLatin1String(FirstPaintWatch::Name), Qt::FindDirectChildrenOnly));
+    // A window that painted already, or paints nothing yet (hidden or
+    // minimised), has the page at once.
+    if (watch == nullptr || watch->Painted() || !isVisible() || isMinimized()) {
+        ShowStartPage();
+        return;
+    }
+    watch->Then([this] { ShowStartPage(); });
 }
 
 void MainMDIForm::SideBarItemClick(const QString& key)

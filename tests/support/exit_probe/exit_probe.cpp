@@ -1,14 +1,20 @@
 // A probe for tests of the real program, loaded into it with LD_PRELOAD: once
-// the program has shown a main window (QMainWindow) and its event loop runs
-// again, it chooses File > Exit there, as a person would, by triggering the
-// window's action named mnuFileExit. The program carries nothing for it.
+// the program's main window (QMainWindow) has shown and painted itself for the
+// first time, it chooses File > Exit there from the event loop, as a person
+// would, by triggering the window's action named mnuFileExit. The program
+// carries nothing for it.
 //
 // RANKWRIGHT_PROBE_LOG, when set, names a file to which the probe appends one
-// line per step ("shown"; "turn <microseconds of CPU>" at the first turn of the
-// event loop after the show, the CPU of every thread of the process so far;
-// "exit"), so that a test sees how far it got and a benchmark what it cost.
-// RANKWRIGHT_PROBE_CHILD makes it wait first for a child window whose title
-// begins with its value.
+// line per step ("shown"; "paint <microseconds of CPU>" at the main window's
+// first paint event, the CPU of every thread of the process so far; "exit"),
+// so that a test sees how far it got and a benchmark what it cost.
+//
+// RANKWRIGHT_PROBE_AWAIT, when set, names a widget class: after the main
+// window's first paint the probe waits for the first paint of a widget of that
+// class (a window the program opens after its own first picture), notes
+// "awaited <microseconds of CPU>" and only then exits; after a minute without
+// one it exits all the same. RANKWRIGHT_PROBE_CHILD makes it wait, after the
+// first paint, for a child window whose title begins with its value.
 
 #include <QAction>
 #include <QCoreApplication>
@@ -23,17 +29,26 @@
 
 namespace {
 
-void Note(const char* line)
+void Note(const QByteArray& line)
 {
     const QString path = qEnvironmentVariable("RANKWRIGHT_PROBE_LOG");
     if (path.isEmpty())
         return;
     QFile file(path);
     if (file.open(QIODevice::Append))
-        file.write(QByteArray(line) + '\n');
+        file.write(line + '\n');
 }
 
-void Exit(QMainWindow* window)
+QByteArray CpuMicroseconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const qint64 cpuUs = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
+                         + usage.ru_stime.tv_usec;
+    return QByteArray::number(cpuUs);
+}
+
+void ChooseExit(QMainWindow* window)
 {
     if (QAction* exit = window->findChild<QAction*>(QStringLiteral("mnuFileExit"))) {
         Note("exit");
@@ -51,13 +66,13 @@ void WaitForChild(QPointer<QMainWindow> window, int tries)
     const QString wanted = qEnvironmentVariable("RANKWRIGHT_PROBE_CHILD");
     for (QMdiSubWindow* child : window->findChildren<QMdiSubWindow*>()) {
         if (child->widget() && child->widget()->windowTitle().startsWith(wanted)) {
-            Note(QByteArray("child " + child->widget()->windowTitle().toUtf8()).constData());
-            Exit(window);
+            Note("child " + child->widget()->windowTitle().toUtf8());
+            ChooseExit(window);
             return;
         }
     }
     if (tries >= 600) {
-        Exit(window);
+        ChooseExit(window);
         return;
     }
     QTimer::singleShot(50, window, [window, tries] { WaitForChild(window, tries + 1); });
@@ -70,32 +85,49 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_armed && event->type() == QEvent::Show) {
+        if (m_target == nullptr && !m_done && event->type() == QEvent::Show) {
             if (auto* window = qobject_cast<QMainWindow*>(watched)) {
-                m_armed = true;
+                m_target = window;
                 Note("shown");
-                QPointer<QMainWindow> target(window);
-                // From the event loop, once the show and whatever started it are over.
-                QTimer::singleShot(0, this, [target] {
-                    rusage usage{};
-                    ::getrusage(RUSAGE_SELF, &usage);
-                    const qint64 cpuUs = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000
-                                         + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
-                    Note(QByteArray("turn " + QByteArray::number(cpuUs)).constData());
-                    if (!target)
-                        return;
-                    if (qEnvironmentVariableIsSet("RANKWRIGHT_PROBE_CHILD"))
-                        WaitForChild(target, 0);
-                    else
-                        Exit(target);
-                });
+            }
+        } else if (event->type() == QEvent::Paint && m_target != nullptr && !m_done) {
+            if (!m_painted && watched == m_target) {
+                m_painted = true;
+                Note("paint " + CpuMicroseconds());
+                if (m_await.isEmpty())
+                    Exit();
+                else
+                    QTimer::singleShot(60000, this, &ExitProbe::Exit);
+            } else if (m_painted && !m_await.isEmpty() && watched->inherits(m_await.constData())) {
+                Note("awaited " + CpuMicroseconds());
+                Exit();
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    bool m_armed = false;
+    // From the event loop, once the paint and whatever started it are over.
+    void Exit()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        QPointer<QMainWindow> target = m_target;
+        QTimer::singleShot(0, this, [target] {
+            if (!target)
+                return;
+            if (qEnvironmentVariableIsSet("RANKWRIGHT_PROBE_CHILD"))
+                WaitForChild(target, 0);
+            else
+                ChooseExit(target);
+        });
+    }
+
+    QPointer<QMainWindow> m_target;
+    const QByteArray m_await = qgetenv("RANKWRIGHT_PROBE_AWAIT");
+    bool m_painted = false;
+    bool m_done = false;
 };
 
 void InstallProbe()
