@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <semaphore.h>
@@ -182,7 +183,17 @@ TEST(RankwrightProgram, FileExitEndsTheProgramWritingWhatTheRunChanged)
 
     QProcess program;
     const bool finished = RunToExit(program, home.path(), probeLog);
-    const QList<qint64> leftOver = ProcessesWithHome(home.path());
+    // The program's helper processes (the built-in browser's) end just after it.
+    QList<qint64> leftOver = ProcessesWithHome(home.path());
+    for (int waited = 0; waited < 100 && !leftOver.isEmpty(); ++waited) {
+        QThread::msleep(100);
+        leftOver = ProcessesWithHome(home.path());
+    }
+    QStringList leftNames;
+    for (const qint64 pid : leftOver) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        leftNames << (comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString::number(pid));
+    }
 
     QFile log(probeLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the main window was never shown";
@@ -192,7 +203,7 @@ TEST(RankwrightProgram, FileExitEndsTheProgramWritingWhatTheRunChanged)
     ASSERT_TRUE(finished) << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    EXPECT_TRUE(leftOver.isEmpty()) << leftOver.size() << " processes left";
+    EXPECT_TRUE(leftOver.isEmpty()) << leftOver.size() << " processes left: " << leftNames.join(u' ').toStdString();
 
     IniFile ini(settings);
     ASSERT_TRUE(ini.Load());
