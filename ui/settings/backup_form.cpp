@@ -69,8 +69,13 @@ frmBackup::frmBackup(QWidget* parent) : ChildWindow(parent)
             .replace(QLatin1String("%1"), product),
         this));
     auto* destination = new QHBoxLayout;
+    auto* driveLabel = new QLabel(
+        CommonModule::GetLocalizedString(23416, QStringLiteral("Destination Folder/Drive:")), this);
+    driveLabel->setObjectName(QStringLiteral("Label2"));
+    destination->addWidget(driveLabel);
     auto* drive = new QLineEdit(this);
     drive->setObjectName(QStringLiteral("txtBackupDrive"));
+    driveLabel->setBuddy(drive);
     destination->addWidget(drive, 1);
     QPushButton* select = NamedButton("cmdSelect", QStringLiteral("&Select..."), this);
     destination->addWidget(select);

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -63,6 +64,12 @@ TEST_F(BackupFormTest, AFirstOpeningShowsTheDefaultsAndTheTreeKeepsHistoryWithIt
     ASSERT_NE(form, nullptr);
     TreeList* tree = form->TreeList1();
     EXPECT_TRUE(form->Control<QLineEdit>("txtBackupDrive")->text().endsWith(QLatin1String("/Backup")));
+    // The destination box carries its caption.
+    auto* driveLabel = form->findChild<QLabel*>(QStringLiteral("Label2"));
+    ASSERT_NE(driveLabel, nullptr);
+    EXPECT_EQ(driveLabel->text(), QStringLiteral("Destination Folder/Drive:"));
+    EXPECT_EQ(driveLabel->buddy(), form->Control<QLineEdit>("txtBackupDrive"));
+    EXPECT_TRUE(driveLabel->isVisible());
     EXPECT_EQ(form->lstFolders()->Count(), 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(tree->Selected(i));
