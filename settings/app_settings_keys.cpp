@@ -120,6 +120,28 @@ QString AppSettingsKeys::BuiltInExtensions()
     return QStringLiteral("*.htm;*.html;*.shtml;*.asp;*.aspx;*.cfm;*.php;*.php3");
 }
 
+bool AppSettingsKeys::IsProgramFile(const QString& path)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+#ifdef Q_OS_WIN
+    if (!trimmed.contains(QLatin1String(".EXE"), Qt::CaseInsensitive))
+        return false;
+#endif
+    const QFileInfo program(CommonProcs::PlatformPath(trimmed));
+    return program.isFile() && program.isExecutable();
+}
+
+QString AppSettingsKeys::ProgramFilter()
+{
+#ifdef Q_OS_WIN
+    return CommonModule::GetLocalizedString(5003, QStringLiteral("Program Files (*.exe)|*.exe"));
+#else
+    return QStringLiteral("Program Files|*");
+#endif
+}
+
 double AppSettingsKeys::LeadingNumber(const QString& text)
 {
     int i = 0;
@@ -250,11 +272,7 @@ bool AppSettingsKeys::Check(Values& values, CheckFailure* failure)
         return fail(folderMessage, verify, 1, "TextDefaultMissionPath");
     const QString browser = values.Text("TextBrowserPath");
     if (!browser.isEmpty()) {
-        // A program here is an executable regular file; its name still holds ".EXE".
-        const QFileInfo program(CommonProcs::PlatformPath(browser.trimmed()));
-        const bool isProgram = browser.contains(QLatin1String(".EXE"), Qt::CaseInsensitive)
-                               && !browser.trimmed().isEmpty() && program.isFile() && program.isExecutable();
-        if (!isProgram)
+        if (!IsProgramFile(browser))
             return fail(CommonModule::GetLocalizedString(5004, QStringLiteral("%1 is not an existing program file!"))
                             .replace(QLatin1String("%1"), browser),
                         CommonModule::GetLocalizedString(5005, QStringLiteral("Invalid Program File Name")), 1,

@@ -86,6 +86,11 @@ public:
     static QString DefaultOf(const Key& key);
     // The built-in list of web-page file patterns.
     static QString BuiltInExtensions();
+    // True when the path names a program: an existing, executable regular file. On
+    // Windows its name also holds ".EXE"; elsewhere programs carry no such ending.
+    static bool IsProgramFile(const QString& path);
+    // The file-dialog filter of the program pickers.
+    static QString ProgramFilter();
     // The window's size in twips ("Main Window"/"AppSettingsWidth", "AppSettingsHeight").
     static qint32 StoredWidth();
     static qint32 StoredHeight();

@@ -516,11 +516,10 @@ void frmSettings::BrowseForProgramPath(QLineEdit* box, const QString& title)
         start = text.left(slash + 1);
     else if (text.contains(QLatin1Char(':')))
         start = text.left(text.indexOf(QLatin1Char(':')) + 1);
-    const QString chosen = FileDialogs::OpenFile(title, start, Text(5003, "Program Files (*.exe)|*.exe"));
+    const QString chosen = FileDialogs::OpenFile(title, start, AppSettingsKeys::ProgramFilter());
     if (chosen.isEmpty())
         return;
-    const QFileInfo program(chosen);
-    if (chosen.contains(QLatin1String(".EXE"), Qt::CaseInsensitive) && program.isFile() && program.isExecutable()) {
+    if (AppSettingsKeys::IsProgramFile(chosen)) {
         box->setText(chosen);
         return;
     }

@@ -211,6 +211,46 @@ TEST_F(SettingsFormTest, TheChecksOfOkStopInTheirOrderOnTheirTabAndBox)
     EXPECT_EQ(Stored("Reporter", "MinSearchDelay"), QStringLiteral("3"));
 }
 
+// A browser here is any program: an executable file, whatever its name ends with.
+TEST_F(SettingsFormTest, TheBrowserPickerTakesAProgramOfThisPlatformAndRefusesAPlainFile)
+{
+    WriteFile(QStringLiteral("bin/webbrowser"), "#!/bin/sh\n");
+    const QString program = PathIn(QStringLiteral("bin/webbrowser"));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    WriteFile(QStringLiteral("bin/readme.exe.txt"), "not a program");
+    const QString plain = PathIn(QStringLiteral("bin/readme.exe.txt"));
+    frmSettings* form = Open();
+    ASSERT_NE(form, nullptr);
+    QLineEdit* browser = form->Control<QLineEdit>("TextBrowserPath");
+
+    // A file that is no program is refused and the box emptied, with the focus in it.
+    TypeInto(browser, QStringLiteral("old"));
+    Files().QueueOpen(plain);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Click(form, "CmdSelect0");
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Invalid Program File Name"));
+    EXPECT_EQ(Prompts().Questions().last().text, plain + QStringLiteral(" is not an existing program file!"));
+    EXPECT_TRUE(browser->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), browser);
+
+    // The picker offers every file, and a program is taken.
+    Files().QueueOpen(program);
+    Click(form, "CmdSelect0");
+    ASSERT_FALSE(Files().Requests().isEmpty());
+    EXPECT_EQ(Files().Requests().last().title, QStringLiteral("Select Browser Program File"));
+    EXPECT_FALSE(Files().Requests().last().filter.contains(QLatin1String("exe"), Qt::CaseInsensitive));
+    EXPECT_EQ(browser->text(), program);
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+
+    // OK's own check takes it too, and stores it.
+    Click(form, "cmdOK");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prompts().QuestionCount(), 1) << "no refusal on OK";
+    EXPECT_EQ(SettingsWindows::Settings(), nullptr);
+    EXPECT_EQ(Stored("Application", "BrowserPath"), program);
+}
+
 TEST_F(SettingsFormTest, TheHiddenKeysWorkFromWhicheverControlHasTheFocus)
 {
     frmSettings* form = Open();
