@@ -14,6 +14,7 @@
 #include "integrations/analytics_export.h"
 #include "integrations/tallyhawk_connection.h"
 #include "net/connection/connection_policy.h"
+#include "net/connection/remote_access.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "reporter/running_missions.h"
@@ -34,6 +35,9 @@ namespace ProgramServices {
 
 void Install(MainMDIForm& window)
 {
+    // The names of the dial-up states and errors, for the messages that show them.
+    RemoteAccessServiceStatus::InitRasStateNames();
+    RemoteAccessServiceError::InitRasErrorNames();
     ReporterPrompts::Install();
     CReportsCriticReport::InstallAsWriter();
     ShellWindows::Install();
