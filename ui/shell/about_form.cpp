@@ -2,6 +2,7 @@
 #include "platform/nested_wait.h"
 
 #include "core/common_module.h"
+#include "core/dealer_info.h"
 #include "platform/app_identity.h"
 #include "platform/trace_log.h"
 #include "services/date_helpers.h"
@@ -94,6 +95,15 @@ AboutForm::AboutForm(QWidget* mainWindow, bool Showbutton, bool AsTitleBox)
     m_versionLabel->move(m_versionLabel->x(),
                          std::max(m_versionLabel->y(), m_productNameLabel->y() + m_productNameLabel->height() + 4));
     m_buildLabel->move(m_versionLabel->x() + m_versionLabel->width() + Twips::TwipsToPixelsX(80), m_versionLabel->y());
+
+    // A copy sold by a reseller names the reseller under the version line.
+    const QString dealer = CDealerInfo::Instance().Company();
+    m_dealerLabel = AddLabel(this, "lblDealer", dealer, false, 360, 900);
+    m_dealerLabel->setTextFormat(Qt::PlainText);
+    m_dealerLabel->adjustSize();
+    m_dealerLabel->move(m_dealerLabel->x(),
+                        std::max(m_dealerLabel->y(), m_versionLabel->y() + m_versionLabel->height() + 4));
+    m_dealerLabel->setVisible(!dealer.isEmpty());
 
     m_picLogo = new QLabel(this);
     m_picLogo->setObjectName(QStringLiteral("picLogo"));

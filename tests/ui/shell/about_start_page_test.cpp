@@ -1,4 +1,6 @@
 #include "app/start_page.h"
+#include "core/dealer_info.h"
+#include "platform/common_procs.h"
 #include "platform/clock.h"
 #include "shell/iweb_browser_host.h"
 #include "shell/settings_file.h"
@@ -95,6 +97,27 @@ TEST_F(AboutFormTest, OkOrActivatingTheMainWindowClosesItAndItShowsAgain)
 
     ShowBox(false);
     EXPECT_NE(AboutForm::Current(), nullptr);
+}
+
+TEST_F(AboutFormTest, AResellersCopyNamesTheResellerUnderTheVersion)
+{
+    // The maker's own copy shows no reseller line.
+    CDealerInfo::Reset();
+    ShowBox(false);
+    EXPECT_FALSE(AboutForm::Current()->DealerLabel()->isVisible());
+    QTest::keyClick(AboutForm::Current(), Qt::Key_Escape);
+    ASSERT_TRUE(Closed());
+
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("DEALER"), QStringLiteral("SalesCompany"),
+                              QStringLiteral("<b>Smith & Sons</b>"));
+    CDealerInfo::Reset();
+    ShowBox(false);
+    CDealerInfo::Reset();
+    QLabel* dealer = AboutForm::Current()->DealerLabel();
+    EXPECT_TRUE(dealer->isVisible());
+    EXPECT_EQ(dealer->text(), QStringLiteral("<b>Smith & Sons</b>"));
+    EXPECT_EQ(dealer->textFormat(), Qt::PlainText);
+    EXPECT_GE(dealer->y(), AboutForm::Current()->VersionLabel()->y() + AboutForm::Current()->VersionLabel()->height());
 }
 
 TEST(StartPageStatusTest, OnlyACompleteTwoHundredAnswerPasses)
