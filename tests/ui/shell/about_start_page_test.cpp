@@ -109,15 +109,19 @@ TEST_F(AboutFormTest, AResellersCopyNamesTheResellerUnderTheVersion)
     ASSERT_TRUE(Closed());
 
     CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("DEALER"), QStringLiteral("SalesCompany"),
-                              QStringLiteral("<b>Smith & Sons</b>"));
+                              QStringLiteral("<b>Smith & Sons</b> Search Marketing and Web Promotion of the Greater Riverside Area"));
     CDealerInfo::Reset();
     ShowBox(false);
     CDealerInfo::Reset();
     QLabel* dealer = AboutForm::Current()->DealerLabel();
     EXPECT_TRUE(dealer->isVisible());
-    EXPECT_EQ(dealer->text(), QStringLiteral("<b>Smith & Sons</b>"));
+    EXPECT_EQ(dealer->text(),
+              QStringLiteral("<b>Smith & Sons</b> Search Marketing and Web Promotion of the Greater Riverside Area"));
     EXPECT_EQ(dealer->textFormat(), Qt::PlainText);
     EXPECT_GE(dealer->y(), AboutForm::Current()->VersionLabel()->y() + AboutForm::Current()->VersionLabel()->height());
+    // A long name wraps short of the logo and above the maker's notice.
+    EXPECT_LT(dealer->geometry().right(), AboutForm::Current()->picLogo()->x());
+    EXPECT_LT(dealer->geometry().bottom(), AboutForm::Current()->findChild<QLabel*>(QStringLiteral("lblNotice1"))->y());
 }
 
 TEST(StartPageStatusTest, OnlyACompleteTwoHundredAnswerPasses)
