@@ -106,7 +106,7 @@ bool SaveConfigStores()
             .replace(QStringLiteral("%1"), failed.join(QStringLiteral("\r\n")));
     const PromptAnswer answer =
         Prompt::Message(text, PromptButtons::YesNo, PromptIcon::Exclamation,
-                        CommonModule::GetLocalizedString(12932, QStringLiteral("Settings Not Saved")), 2,
+                        QStringLiteral("Settings Not Saved"), 2,
                         PromptAnswer::Yes);
     CommonModule::GetScreen().SetMousePointer(ScreenHelper::Hourglass);
     return answer == PromptAnswer::Yes;

@@ -4,6 +4,7 @@
 #include "core/run_state.h"
 #include "missions/ireport_settings.h"
 #include "core/company_info.h"
+#include "core/dealer_info.h"
 #include "missions/ikeyword_basket.h"
 #include "platform/app_error.h"
 #include "platform/app_identity.h"
@@ -174,6 +175,7 @@ enum class Cond {
     DisplayExtraSponsoredColumn,
     ScoUpdateDownloaded,
     IncludeGraphs,
+    DealerVersion,
 };
 
 struct CondRow {
@@ -214,6 +216,7 @@ const QHash<QString, CondRow>& Conditions()
         {QStringLiteral("DISPLAYEXTRASPONSOREDCOLUMN"), {Cond::DisplayExtraSponsoredColumn, Kind::Plain}},
         {QStringLiteral("SCOUPDATEDOWNLOADED"), {Cond::ScoUpdateDownloaded, Kind::Plain}},
         {QStringLiteral("INCLUDEGRAPHS"), {Cond::IncludeGraphs, Kind::Plain}},
+        {QStringLiteral("DEALERVERSION"), {Cond::DealerVersion, Kind::Plain}},
     };
     return rows;
 }
@@ -845,6 +848,8 @@ bool CReportsCommonInfo::IfState(const QString& cond, bool testValue, CReportsTe
                 == 0;
         break;
     case Cond::IncludeGraphs: state = Mission().IncludeGraphs != 0; break;
+    // A copy sold by a reseller carries the reseller's identifier in the settings file.
+    case Cond::DealerVersion: state = !CDealerInfo::Instance().ID().isEmpty(); break;
     default: break;
     }
     if (state == testValue)

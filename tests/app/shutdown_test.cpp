@@ -11,6 +11,7 @@
 #include "platform/common_procs.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
+#include "platform/localizer.h"
 #include "core/common_module.h"
 #include "platform/screen_helper.h"
 #include "shell/imain_mdi_form.h"
@@ -200,12 +201,17 @@ TEST_F(ShutdownTest, AStoreThatCannotBeSavedAsksWhetherToExitAnyway)
 {
     // The data folder is a file: nothing can be saved into it.
     GlobalModule::SetDataFolder(WriteFile(QStringLiteral("not-a-folder"), "x"));
+    // A language that translates the invalid-domain message leaves this box's title alone.
+    ASSERT_TRUE(Localizer::Instance().LoadLanguageFile(
+        1031, WriteFile(QStringLiteral("1031.txt"), "12932='%1' ist keine gueltige Domain.\n")));
 
     Prompts().QueueAnswer(PromptAnswer::No);
     EXPECT_FALSE(GlobalModule::TerminateProgram(nullptr, true, true));
+    Localizer::Instance().Reset();
     EXPECT_TRUE(m_exitCodes.isEmpty());
     ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_TRUE(Prompts().Questions().first().text.contains(QStringLiteral("not-a-folder")));
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Settings Not Saved"));
     EXPECT_EQ(Prompts().Questions().first().buttons, PromptButtons::YesNo);
     EXPECT_EQ(m_main.recentFilesSaved, 0); // nothing after the failed save
     EXPECT_EQ(CommonModule::GetScreen().MousePointer(), ScreenHelper::DefaultPointer);

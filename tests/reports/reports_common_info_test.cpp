@@ -2,6 +2,7 @@
 
 #include "services/global_stores.h"
 #include "core/company_info.h"
+#include "core/dealer_info.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
@@ -414,6 +415,11 @@ TEST_F(ReportsCommonInfoTest, PlainConditions)
         {"database export", [] {}, "VISTALEDGERSENABLED", "True", true, false},
         {"product mention", [this] { Mission().SuppressSerpcompass = 1; }, "SUPPRESSMENTIONOFSERPCOMPASS", "True", true, true},
         {"debug mode off", [] {}, "DEBUGMODE", "False", true, true},
+        {"sold by the maker", [] { CDealerInfo::Reset(); }, "DEALERVERSION", "False", true, true},
+        {"sold by a reseller", [] {
+             CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("DEALER"), QStringLiteral("DealerID"), QStringLiteral("R-17"));
+             CDealerInfo::Reset();
+         }, "DEALERVERSION", "True", true, true},
     };
     for (const Case& c : cases) {
         const MissionDataType saved = Mission();
@@ -425,6 +431,8 @@ TEST_F(ReportsCommonInfoTest, PlainConditions)
         EXPECT_EQ(answered, c.answered) << c.name;
         Mission() = saved;
     }
+    QFile::remove(CommonProcs::SettingsFile());
+    CDealerInfo::Reset();
 }
 
 TEST_F(ReportsCommonInfoTest, CreatedReportSectionsAreBracketedOnce)

@@ -219,9 +219,10 @@ TEST_F(SubmitterReportTest, DirectivesAnswerFromTheRunAndTheConfiguration)
         "<!--TemplateBeginIf condition=\"AllPagesSubmitted\" value=\"False\"-->not all<!--TemplateEndIf-->\n"
         "<!--TemplateBeginExists condition=\"NoSuchTag\" exists=\"True\"-->unknown exists<!--TemplateEndExists-->\n"
         "<!--TemplateBeginRepeat name=\"NoSuchList\"-->x<!--TemplateReplace name=\"Url\"--><!--TemplateEndRepeat-->\n"
-        "<!--TemplateBeginRepeat name=\"Engines\"--><!--TemplateReplace name=\"EngineSubmissionLimit\"--><!--TemplateEndRepeat-->\n"));
+        "<!--TemplateBeginRepeat name=\"Engines\"--><!--TemplateReplace name=\"EngineSubmissionLimit\"--><!--TemplateEndRepeat-->\n"
+        "<!--TemplateBeginIf condition=\"DealerVersion\" value=\"False\"-->maker's copy<!--TemplateEndIf-->\n"));
     const QStringList lines = page.split(QStringLiteral("\n"));
-    ASSERT_GE(lines.size(), 9);
+    ASSERT_GE(lines.size(), 10);
     EXPECT_EQ(lines[0], QStringLiteral("[&nbsp;][[Special Condition Detected]][&nbsp;][&nbsp;]"));
     // Engines differing in letter case are one row, in the first spelling.
     EXPECT_EQ(lines[1], QStringLiteral("{One}"));
@@ -234,6 +235,8 @@ TEST_F(SubmitterReportTest, DirectivesAnswerFromTheRunAndTheConfiguration)
     EXPECT_EQ(lines[6], QStringLiteral(
         "<!--TemplateBeginRepeat name=\"NoSuchList\"-->x<!--TemplateReplace name=\"Url\"--><!--TemplateEndRepeat-->"));
     EXPECT_EQ(lines[7], QStringLiteral("40"));
+    // Upgraded templates keep the maker's address and logo in a copy sold by no reseller.
+    EXPECT_EQ(lines[8], QStringLiteral("maker's copy"));
     GlobalModule::UserConfig().Set(QStringLiteral("SubmitOne"), QStringLiteral("1"));
     EXPECT_TRUE(Render(QStringLiteral("<!--TemplateBeginRepeat name=\"Engines\"--><!--TemplateReplace name=\"EngineSubmissionLimit\"--><!--TemplateEndRepeat-->"))
                     .startsWith(QStringLiteral("1<!--REPORT DATETIME(")));

@@ -2,6 +2,7 @@
 #include "platform/nested_wait.h"
 
 #include "core/common_module.h"
+#include "core/dealer_info.h"
 #include "platform/app_identity.h"
 #include "platform/trace_log.h"
 #include "services/date_helpers.h"
@@ -101,6 +102,18 @@ AboutForm::AboutForm(QWidget* mainWindow, bool Showbutton, bool AsTitleBox)
     m_picLogo->setPixmap(logo);
     m_picLogo->resize(logo.size());
     m_picLogo->move(width() - logo.width() - Twips::TwipsToPixelsX(LogoMargin), Twips::TwipsToPixelsY(LogoTop));
+
+    // A copy sold by a reseller names the reseller under the version line,
+    // wrapped short of the logo.
+    const QString dealer = CDealerInfo::Instance().Company();
+    m_dealerLabel = AddLabel(this, "lblDealer", dealer, false, 360, 900);
+    m_dealerLabel->setTextFormat(Qt::PlainText);
+    m_dealerLabel->setWordWrap(true);
+    const int dealerWidth = m_picLogo->x() - m_dealerLabel->x() - Twips::TwipsToPixelsX(120);
+    m_dealerLabel->resize(dealerWidth, m_dealerLabel->heightForWidth(dealerWidth));
+    m_dealerLabel->move(m_dealerLabel->x(),
+                        std::max(m_dealerLabel->y(), m_versionLabel->y() + m_versionLabel->height() + 4));
+    m_dealerLabel->setVisible(!dealer.isEmpty());
 
     QLabel* notices[] = {
         AddLabel(this, "lblNotice1", QStringLiteral("%1 is free software of its authors.").arg(product), true, 360,

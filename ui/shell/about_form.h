@@ -28,6 +28,7 @@ public:
     QPushButton* OKButton() const { return m_okButton; }
     QLabel* VersionLabel() const { return m_versionLabel; }
     QLabel* BuildLabel() const { return m_buildLabel; }
+    QLabel* DealerLabel() const { return m_dealerLabel; }
     QLabel* picLogo() const { return m_picLogo; }
 
 protected:
@@ -47,6 +48,7 @@ private:
     QLabel* m_productNameLabel = nullptr;
     QLabel* m_versionLabel = nullptr;
     QLabel* m_buildLabel = nullptr;
+    QLabel* m_dealerLabel = nullptr;
     QCheckBox* m_chkTitle = nullptr;
     QPushButton* m_okButton = nullptr;
     bool m_wasActive = false;

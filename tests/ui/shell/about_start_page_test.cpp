@@ -1,4 +1,6 @@
 #include "app/start_page.h"
+#include "core/dealer_info.h"
+#include "platform/common_procs.h"
 #include "platform/clock.h"
 #include "shell/iweb_browser_host.h"
 #include "shell/settings_file.h"
@@ -95,6 +97,31 @@ TEST_F(AboutFormTest, OkOrActivatingTheMainWindowClosesItAndItShowsAgain)
 
     ShowBox(false);
     EXPECT_NE(AboutForm::Current(), nullptr);
+}
+
+TEST_F(AboutFormTest, AResellersCopyNamesTheResellerUnderTheVersion)
+{
+    // The maker's own copy shows no reseller line.
+    CDealerInfo::Reset();
+    ShowBox(false);
+    EXPECT_FALSE(AboutForm::Current()->DealerLabel()->isVisible());
+    QTest::keyClick(AboutForm::Current(), Qt::Key_Escape);
+    ASSERT_TRUE(Closed());
+
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("DEALER"), QStringLiteral("SalesCompany"),
+                              QStringLiteral("<b>Smith & Sons</b> Search Marketing and Web Promotion of the Greater Riverside Area"));
+    CDealerInfo::Reset();
+    ShowBox(false);
+    CDealerInfo::Reset();
+    QLabel* dealer = AboutForm::Current()->DealerLabel();
+    EXPECT_TRUE(dealer->isVisible());
+    EXPECT_EQ(dealer->text(),
+              QStringLiteral("<b>Smith & Sons</b> Search Marketing and Web Promotion of the Greater Riverside Area"));
+    EXPECT_EQ(dealer->textFormat(), Qt::PlainText);
+    EXPECT_GE(dealer->y(), AboutForm::Current()->VersionLabel()->y() + AboutForm::Current()->VersionLabel()->height());
+    // A long name wraps short of the logo and above the maker's notice.
+    EXPECT_LT(dealer->geometry().right(), AboutForm::Current()->picLogo()->x());
+    EXPECT_LT(dealer->geometry().bottom(), AboutForm::Current()->findChild<QLabel*>(QStringLiteral("lblNotice1"))->y());
 }
 
 TEST(StartPageStatusTest, OnlyACompleteTwoHundredAnswerPasses)
