@@ -47,4 +47,6 @@ public:
     }
     // Opens the mission's e-mail settings dialog (the Customize E-mail button).
     virtual void CustomizeEmail() {}
+    // Opens the keyword-research service (the main window's New command for it).
+    virtual void OpenKeywordResearch() {}
 };

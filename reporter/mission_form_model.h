@@ -91,6 +91,12 @@ public:
         if (m_view)
             m_view->CustomizeEmail();
     }
+    // Opens the keyword-research service through the window; nothing without a view.
+    void OpenKeywordResearch()
+    {
+        if (m_view)
+            m_view->OpenKeywordResearch();
+    }
 
     // ---- the elements
 

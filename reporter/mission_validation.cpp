@@ -100,7 +100,7 @@ Services StandIns()
     s.TemplateHasImagePaths = [](const QString& templateFile) {
         return EmailPageText::HasImagePaths(GlobalModule::ReadTextFile(CommonProcs::PlatformPath(templateFile)));
     };
-    s.OpenKeywordResearch = [] {};
+    // Left empty: the check then asks the mission's window to open the service.
     return s;
 }
 
@@ -674,7 +674,10 @@ bool MissionCheck::CheckKeywordCount()
         return false;
     }
     if (button == 2) {
-        m_services.OpenKeywordResearch();
+        if (m_services.OpenKeywordResearch)
+            m_services.OpenKeywordResearch();
+        else
+            m_window.OpenKeywordResearch();
         return false;
     }
     return button == 3;

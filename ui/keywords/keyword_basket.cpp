@@ -2,6 +2,7 @@
 
 #include "ui/caption_fit.h"
 
+#include "core/common_module.h"
 #include "keywords/ikeyword_basket_dialogs.h"
 #include "keywords/keyword_list_store.h"
 #include "core/status_line.h"
@@ -262,7 +263,8 @@ void KeywordBasket::Build()
 
     m_fraReporter = Frame(this, "fraReporter");
     m_lblKeywordCount = Named(new QLabel(QStringLiteral("keywords/phrases"), m_fraReporter), "lblKeywordCount");
-    m_chkSearchKeywords = Named(new SearchCheckBox(QStringLiteral("Search for these keywords/phrases"), m_fraReporter),
+    m_chkSearchKeywords = Named(new SearchCheckBox(CommonModule::GetLocalizedString(25282, QStringLiteral("Search for these keywords/phrases")),
+                                                    m_fraReporter),
                                 "chkSearchKeywords");
     Twips::Resize(m_fraReporter, 3135, 555);
     Twips::Place(m_lblKeywordCount, 120, 0, 3000, 255);
@@ -270,7 +272,8 @@ void KeywordBasket::Build()
 
     m_fraCritic = Frame(this, "fraCritic");
     m_chkCaseSensitive = Named(
-        new QCheckBox(QStringLiteral("Search is Case Sensitive (i.e. ALL, all, All, are counted as different keywords)"),
+        new QCheckBox(CommonModule::GetLocalizedString(
+                          23311, QStringLiteral("Search is Case Sensitive (i.e. ALL, all, All, are counted as different keywords)")),
                       m_fraCritic),
         "chkCaseSensitive");
     m_chkExactMatch = Named(

@@ -380,6 +380,13 @@ void MissionForm::CustomizeEmail()
     cmdCustomizeEmail_Click();
 }
 
+void MissionForm::OpenKeywordResearch()
+{
+    // The main window's New command for the keyword-research service.
+    if (MainMDIForm* main = MainMDIForm::Instance())
+        main->NewMission(0);
+}
+
 void MissionForm::SetControlEnabled(const QString& name, bool enabled)
 {
     if (QWidget* control = Control(name))

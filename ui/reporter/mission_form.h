@@ -101,6 +101,7 @@ public:
     void SetControlEnabled(const QString& name, bool enabled) override;
     void SelectText(const QString& name, int start, int length) override;
     void CustomizeEmail() override;
+    void OpenKeywordResearch() override;
     void SetTabEnabled(int tab, bool enabled) override;
     void MakeVisible() override;
     bool IsShown() const override { return isVisible(); }

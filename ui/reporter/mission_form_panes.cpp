@@ -253,7 +253,6 @@ QWidget* MissionForm::BuildUrlPane()
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
-    buttons->addWidget(Button("cmdLoadURLsFromSubmitter", QStringLiteral("Load from S&ubmitter...")));
     grid->addLayout(buttons, 1, 1, 2, 1);
     auto* list = Named(new QListWidget, "lstURLs");
     grid->addWidget(list, 2, 0);
@@ -261,7 +260,9 @@ QWidget* MissionForm::BuildUrlPane()
     grid->setColumnStretch(0, 1);
 
     auto* frame = Frame("fraURLVerifyContainer");
-    frame->setFixedHeight(Twips::TwipsToPixelsY(2625));
+    // The designed height is the least: the frame grows to its texts in this platform's fonts.
+    frame->setMinimumHeight(Twips::TwipsToPixelsY(2625));
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* frameLayout = new QGridLayout(frame);
     frameLayout->addWidget(
         Label("lblURL2", Localized(9928, "Since certain engines do not support URL existence searching, you need to enter a "
@@ -270,14 +271,27 @@ QWidget* MissionForm::BuildUrlPane()
                                           "determine if the page has been indexed yet.")
                              .replace(QLatin1String("Serpcompass"), AppIdentity::Instance().DisplayName())),
         0, 0, 1, 2);
-    frameLayout->addWidget(new QLabel(QStringLiteral("Unique text of the selected page:")), 1, 0, 1, 2);
+    frameLayout->addWidget(Label("Label17", QStringLiteral("Unique Text:*")), 1, 0, 1, 2);
     frameLayout->addWidget(Edit("txtUniqueText"), 2, 0);
-    frameLayout->addWidget(Button("cmdSelectText", QStringLiteral("Se&lect Text...")), 2, 1);
-    frameLayout->addWidget(Check("SearchURLCheck", QStringLiteral("Verify the URLs on the engines that search by URL")), 3, 0,
+    frameLayout->addWidget(Button("cmdSelectText", QStringLiteral("Select &Text")), 2, 1);
+    frameLayout->addWidget(Label("lblTipUniqueText", QStringLiteral("* Tip:  Choose a short sentence/phrase of text on your page "
+                                                                    "which does NOT include any HTML tags. Make sure individual "
+                                                                    "words are complete and not truncated.")),
+                           3, 0, 1, 2);
+    // The check boxes carry the captions that the start check's messages name.
+    frameLayout->addWidget(Check("SearchURLCheck", QStringLiteral("Search for these &URLs")), 4, 0, 1, 2);
+    frameLayout->addWidget(Check("SearchURLCheck2", QStringLiteral("Report whether ANY page on my site is indexed.")), 5, 0,
                            1, 2);
-    frameLayout->addWidget(Check("SearchURLCheck2", QStringLiteral("Count a ranking for any page of the domain")), 4, 0, 1, 2);
     frameLayout->setColumnStretch(0, 1);
     grid->addWidget(frame, 3, 0, 1, 2);
+    // "Remove A&ll" holds the l, the check box the U: the m is free.
+    auto* fromSubmitter = new QHBoxLayout;
+    fromSubmitter->addWidget(Button("cmdLoadURLsFromSubmitter", QStringLiteral("Load URLs from Sub&mitter...")));
+    QLabel* note = Label("lblLoadUrlsFromSubmitterLabel", QStringLiteral("<-- Auto-verify all submitted pages."));
+    note->setWordWrap(false);
+    fromSubmitter->addWidget(note);
+    fromSubmitter->addStretch(1);
+    grid->addLayout(fromSubmitter, 4, 0, 1, 2);
     return pane;
 }
 

@@ -11,6 +11,7 @@
 #include "net/connection/proxy_settings.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/config_store.h"
 #include "platform/file_dialogs.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_run.h"
@@ -258,6 +259,50 @@ TEST_F(MissionFormMainWindowTest, TheToolBarAndTheCloseBoxFollowTheWindowsRun)
     GlobalModule::SetReportWriterFactory(nullptr);
     RunningMissions::Reset();
     Clock::SetInstance(nullptr);
+}
+
+// The high keyword count's caution at Start: "Take me to Wordtracker" asks
+// the main window for the keyword-research service and the mission does not
+// start; "Edit Keyword List" brings the keywords page forward.
+TEST_F(MissionFormMainWindowTest, TheHighKeywordCautionTakesThePersonToTheKeywordResearchOrTheKeywords)
+{
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+    ConfigStore& config = GlobalModule::EngineConfig();
+    config.Set(QStringLiteral("MAXKEYWORDS1"), QStringLiteral("1"));
+    config.Set(QStringLiteral("MAXKEYWORDS1TEXT"), QStringLiteral("You have {@NumKeywords} keywords."));
+    QList<QVariantList> asked;
+    WindowFactory::Instance().RegisterWindow(QStringLiteral("NewMission"),
+                                             [&](const QVariantList& args) { asked << args; });
+    MissionForm* form = OpenWithFileOpen(WriteMission(QStringLiteral("Many.mis"), [](MissionDataType& m) {
+        m.SearchKeywords = QStringLiteral("blue widgets\r\nred widgets");
+        m.chkSummary = 1;
+    }));
+    ASSERT_NE(form, nullptr);
+    const struct {
+        int button;
+        int tab; // the page in front after the caution; 0: not looked at
+        int opened;
+    } cases[] = {{2, 0, 1}, {1, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        asked.clear();
+        Prompts().Clear();
+        Prompts().QueueCustom(c.button);
+        QTest::mouseClick(form->Control(QStringLiteral("StartButton")), Qt::LeftButton);
+        ASSERT_GE(Prompts().QuestionCount(), 1);
+        EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Caution: High Keyword Count"));
+        EXPECT_EQ(Prompts().Questions().last().text, QStringLiteral("You have 2 keywords."));
+        ASSERT_EQ(asked.size(), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(asked.at(0), (QVariantList{0}));
+        }
+        if (c.tab) {
+            EXPECT_EQ(form->CurrentTab(), c.tab);
+        }
+        EXPECT_EQ(form->StartButtonCaption(), QStringLiteral("&Start"));
+    }
+    config.Set(QStringLiteral("MAXKEYWORDS1"), QString());
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), {});
 }
 
 // The numeric boxes filter what is typed and pasted through the shared key
