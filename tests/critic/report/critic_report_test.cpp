@@ -647,6 +647,32 @@ TEST_F(CriticReportTest, EveryRuleFormOfAFixtureKnowledgeBase)
     EXPECT_FALSE(advice.contains(QStringLiteral("Never shown")));
 }
 
+// An engine that hardly weighs an area (its frequency there rounds to 0):
+// advice on the area's words, weight or prominence is dropped, advice on its
+// frequency stays. The meta keywords' own name holds "WORDS" and must not
+// count as a rule about words.
+TEST_F(CriticReportTest, AdviceOnAnAreaTheEngineHardlyWeighsKeepsOnlyItsFrequency)
+{
+    const char* rules = "[000 Version]\nVersion=1\nVersionDate=2026.01.01\n";
+    QString text = QString::fromLatin1(rules);
+    // Each rule fires (its figure is at least 0); its text names it by a code.
+    for (const char* statistic : {"FREQUENCY", "WORDS", "PROMINENCE"}) {
+        for (const char* area : {"META KEYWORDS", "ALT"}) {
+            text += QStringLiteral("[r %1 %2]\nArea1=%1\nStatistic1=%2\nCompare1=>=\nValue1=0\nPrimary=2\n"
+                                   "EngineList=Alpha Search\nDescription=[%3-%2]\n\n")
+                        .arg(QString::fromLatin1(area), QString::fromLatin1(statistic), QString::fromLatin1(area).left(1));
+        }
+    }
+    QString why;
+    ASSERT_TRUE(KnowledgeText::Build(text, GlobalModule::CriticKB(), &why)) << why.toStdString();
+    FillMainPage();
+    m_statistics->AddRecord(QStringLiteral("Alpha Search"));
+    m_statistics->SetRecordValue(QStringLiteral("Meta Keywords Frequency"), QStringLiteral("0.5"));
+    m_statistics->SetRecordValue(QStringLiteral("Alt Frequency"), QStringLiteral("0.4"));
+    const QString advice = RenderWith(Repeat("PAGEANALYSISSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')));
+    EXPECT_EQ(advice, QStringLiteral("[A-FREQUENCY]\n[M-FREQUENCY]\n"));
+}
+
 // The figures the rules measure on the main page.
 TEST_F(CriticReportTest, StatisticsOfTheMainPage)
 {
