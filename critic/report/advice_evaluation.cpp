@@ -409,12 +409,21 @@ bool AdviceEvaluation::FirstHalf(const QString& kind)
     }
     if (is("PAGENAMENOTHOME")) {
         const QString address = PageAddress();
-        const qsizetype scheme = address.indexOf(QStringLiteral("HTTP://"), 0, Qt::CaseInsensitive);
-        const qsizetype from = scheme >= 0 ? scheme + 7 : 0;
+        qsizetype from = 0;
+        for (const QLatin1String scheme : {QLatin1String("HTTP://"), QLatin1String("HTTPS://")}) {
+            const qsizetype at = address.indexOf(scheme, 0, Qt::CaseInsensitive);
+            if (at >= 0) {
+                from = at + scheme.size();
+                break;
+            }
+        }
         const qsizetype slash = address.lastIndexOf(QLatin1Char('/'));
         const qsizetype last = slash >= from ? slash : -1;
         const QString tail = address.mid(last + 1);
-        if (tail.contains(QLatin1Char('.')))
+        // A web address of a host alone is the site's home page: it has no
+        // file name of its own (the dots of the host name are none).
+        const bool hostAlone = from > 0 && last < 0;
+        if (!hostAlone && tail.contains(QLatin1Char('.')))
             FirstStatistic = ContainsAny(tail, {"DEFAULT.", "HOME.", "INDEX."}) ? 0.0 : 1.0;
         return true;
     }

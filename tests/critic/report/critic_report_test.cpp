@@ -647,6 +647,31 @@ TEST_F(CriticReportTest, EveryRuleFormOfAFixtureKnowledgeBase)
     EXPECT_FALSE(advice.contains(QStringLiteral("Never shown")));
 }
 
+// The shipped advice on the page's file name: an address of a host alone
+// names the home page, as the same host with "/" does, and gets none.
+TEST_F(CriticReportTest, AHomePageGivenByItsHostAloneGetsNoAdviceOnItsFileName)
+{
+    LoadShippedKnowledge();
+    FillMainPage();
+    m_info->Page_SearchEngine = QStringLiteral("Google");
+    const QString advice = QStringLiteral("None of the words of your search term are in the page's file name.");
+    const QList<QPair<QString, bool>> cases = {
+        {QStringLiteral("http://widgets.example"), false},
+        {QStringLiteral("HTTPS://widgets.example"), false},
+        {QStringLiteral("http://widgets.example/"), false},
+        {QStringLiteral("http://widgets.example/index.html"), false},
+        {QStringLiteral("http://widgets.example/products.htm"), true},
+        {QStringLiteral("https://widgets.example/shop/products.htm"), true},
+    };
+    for (const auto& [address, advised] : cases) {
+        SCOPED_TRACE(address.toStdString());
+        m_info->Page_URLIn = address;
+        m_info->Page_OriginalLocation = address;
+        const QString page = RenderWith(Repeat("PAGEANALYSISSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')));
+        EXPECT_EQ(page.contains(advice), advised) << page.toStdString();
+    }
+}
+
 // An engine that hardly weighs an area (its frequency there rounds to 0):
 // advice on the area's words, weight or prominence is dropped, advice on its
 // frequency stays. The meta keywords' own name holds "WORDS" and must not
