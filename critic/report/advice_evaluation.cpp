@@ -38,6 +38,25 @@ bool ContainsAny(const QString& text, std::initializer_list<const char*> parts)
     return false;
 }
 
+// A web address's path and what follows it; any other text whole.
+QString AfterHost(const QString& address)
+{
+    for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")}) {
+        const qsizetype at = address.indexOf(scheme, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            continue;
+        const qsizetype host = at + scheme.size();
+        qsizetype end = address.size();
+        for (const QChar mark : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+            const qsizetype found = address.indexOf(mark, host);
+            if (found >= 0 && found < end)
+                end = found;
+        }
+        return address.mid(end);
+    }
+    return address;
+}
+
 constexpr qint64 kInt32Limit = std::numeric_limits<qint32>::max();
 constexpr qint64 kInt16Limit = std::numeric_limits<qint16>::max();
 
@@ -434,7 +453,11 @@ bool AdviceEvaluation::FirstHalf(const QString& kind)
         return true;
     }
     if (is("SCRIPTINURL")) {
-        FirstStatistic = ContainsAny(PageAddress(), {"cgi-", "&", "?", ".PL", ".ASP"}) ? 1.0 : 0.0;
+        // A script is told by its query, or by its folder or page name: the
+        // letters of a host (www.plumbing.pl, shop.aspen.com) name none.
+        const QString address = PageAddress();
+        const bool script = ContainsAny(address, {"&", "?"}) || ContainsAny(AfterHost(address), {"cgi-", ".PL", ".ASP"});
+        FirstStatistic = script ? 1.0 : 0.0;
         return true;
     }
     if (is("STRINGINAREA")) {

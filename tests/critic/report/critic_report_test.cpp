@@ -672,6 +672,34 @@ TEST_F(CriticReportTest, AHomePageGivenByItsHostAloneGetsNoAdviceOnItsFileName)
     }
 }
 
+// The shipped advice on a script's address: a query, a cgi- folder or a .pl
+// or .asp page; a host name that merely holds those letters is none.
+TEST_F(CriticReportTest, TheAdviceOnAScriptsAddressReadsThePathNotTheHost)
+{
+    LoadShippedKnowledge();
+    FillMainPage();
+    m_info->Page_SearchEngine = QStringLiteral("Google");
+    const QString advice = QStringLiteral("Your page's address holds query parameters.");
+    const QList<QPair<QString, bool>> cases = {
+        {QStringLiteral("http://www.plumbing.pl/"), false},
+        {QStringLiteral("https://shop.aspen.example/boots.html"), false},
+        {QStringLiteral("http://cgi-tools.example/"), false},
+        {QStringLiteral("http://widgets.example/cgi-bin/list"), true},
+        {QStringLiteral("http://widgets.example/list.ASP"), true},
+        {QStringLiteral("http://widgets.example/list.pl"), true},
+        {QStringLiteral("http://widgets.example/list?page=2"), true},
+        {QStringLiteral("http://widgets.example/a&b.html"), true},
+        {QStringLiteral("http://widgets.example/list.html"), false},
+    };
+    for (const auto& [address, advised] : cases) {
+        SCOPED_TRACE(address.toStdString());
+        m_info->Page_URLIn = address;
+        m_info->Page_OriginalLocation = address;
+        const QString page = RenderWith(Repeat("GENERALSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')));
+        EXPECT_EQ(page.contains(advice), advised) << page.toStdString();
+    }
+}
+
 // An engine that hardly weighs an area (its frequency there rounds to 0):
 // advice on the area's words, weight or prominence is dropped, advice on its
 // frequency stays. The meta keywords' own name holds "WORDS" and must not
