@@ -2,6 +2,7 @@
 
 #include "core/common_module.h"
 #include "critic/analyzer_info.h"
+#include "critic/page_cache_names.h"
 #include "engines/root_domain.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
@@ -168,9 +169,15 @@ bool AdviceEvaluation::SwitchedOff(const char* field)
 
 bool AdviceEvaluation::PageNameHoldsSearchWord() const
 {
+    // A page the analysis downloaded lies in the page cache, below the user's
+    // own folders (/home/ann/.local/share/...): those name the user, not the
+    // page, and only the cache's names of the site and the page count.
+    QString name = m_request.Page_FilePath_Name;
+    const QString cacheRoot = ModAnalyzer::PageCacheRoot();
+    if (name.startsWith(cacheRoot))
+        name = name.mid(cacheRoot.size());
     for (qint32 i = 0; i < m_searchWordCount && i < m_searchWords.size(); ++i) {
-        if (!m_searchWords.at(i).isEmpty() &&
-            m_request.Page_FilePath_Name.contains(m_searchWords.at(i), Qt::CaseInsensitive))
+        if (!m_searchWords.at(i).isEmpty() && name.contains(m_searchWords.at(i), Qt::CaseInsensitive))
             return true;
     }
     return false;

@@ -12,6 +12,7 @@
 #include "critic/critic_document_areas.h"
 #include "critic/critic_documents.h"
 #include "critic/ireports_critic_report.h"
+#include "critic/page_cache_names.h"
 #include "critic/report/knowledge_text.h"
 #include "critic/report/reports_critic_report.h"
 #include "core/run_state.h"
@@ -667,6 +668,35 @@ TEST_F(CriticReportTest, AHomePageGivenByItsHostAloneGetsNoAdviceOnItsFileName)
         SCOPED_TRACE(address.toStdString());
         m_info->Page_URLIn = address;
         m_info->Page_OriginalLocation = address;
+        const QString page = RenderWith(Repeat("PAGEANALYSISSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')));
+        EXPECT_EQ(page.contains(advice), advised) << page.toStdString();
+    }
+}
+
+// The shipped advice on the page's file name, for a page the analysis
+// downloaded into its cache under the user's home: the words of the home's
+// path ("home" in /home/ann) are not the page's.
+TEST_F(CriticReportTest, TheFileNameOfADownloadedPageIsReadWithoutTheUsersFolders)
+{
+    qputenv("RANKWRIGHT_HOME", QFile::encodeName(PathIn(QStringLiteral("home/ann/.local/share/rankwright"))));
+    AppIdentity::Reset();
+    LoadShippedKnowledge();
+    FillMainPage();
+    m_info->Page_SearchEngine = QStringLiteral("Google");
+    m_info->Page_SearchKeywords = QStringLiteral("home loans");
+    m_info->Page_DomainName = QStringLiteral("lender.example");
+    m_analyzer->SetUpRun();
+    const QString advice = QStringLiteral("None of the words of your search term are in the page's file name.");
+    const QList<QPair<QString, bool>> cases = {
+        {QStringLiteral("http://lender.example/rates.htm"), true},
+        {QStringLiteral("http://lender.example/home-loans.htm"), false},
+    };
+    for (const auto& [address, advised] : cases) {
+        SCOPED_TRACE(address.toStdString());
+        m_info->Page_URLIn = address;
+        m_info->Page_OriginalLocation = address;
+        m_info->Page_FilePath_Name = ModAnalyzer::MakeCacheFileName(address, m_info->Page_DomainName);
+        ASSERT_TRUE(m_info->Page_FilePath_Name.contains(QStringLiteral("/home/ann/")));
         const QString page = RenderWith(Repeat("PAGEANALYSISSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')));
         EXPECT_EQ(page.contains(advice), advised) << page.toStdString();
     }
