@@ -2,6 +2,7 @@
 
 #include "core/common_module.h"
 #include "critic/analyzer_info.h"
+#include "critic/page_cache_names.h"
 #include "engines/root_domain.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
@@ -36,6 +37,25 @@ bool ContainsAny(const QString& text, std::initializer_list<const char*> parts)
             return true;
     }
     return false;
+}
+
+// A web address's path and what follows it; any other text whole.
+QString AfterHost(const QString& address)
+{
+    for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")}) {
+        const qsizetype at = address.indexOf(scheme, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            continue;
+        const qsizetype host = at + scheme.size();
+        qsizetype end = address.size();
+        for (const QChar mark : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+            const qsizetype found = address.indexOf(mark, host);
+            if (found >= 0 && found < end)
+                end = found;
+        }
+        return address.mid(end);
+    }
+    return address;
 }
 
 constexpr qint64 kInt32Limit = std::numeric_limits<qint32>::max();
@@ -149,9 +169,15 @@ bool AdviceEvaluation::SwitchedOff(const char* field)
 
 bool AdviceEvaluation::PageNameHoldsSearchWord() const
 {
+    // A page the analysis downloaded lies in the page cache, below the user's
+    // own folders (/home/ann/.local/share/...): those name the user, not the
+    // page, and only the cache's names of the site and the page count.
+    QString name = m_request.Page_FilePath_Name;
+    const QString cacheRoot = ModAnalyzer::PageCacheRoot();
+    if (name.startsWith(cacheRoot))
+        name = name.mid(cacheRoot.size());
     for (qint32 i = 0; i < m_searchWordCount && i < m_searchWords.size(); ++i) {
-        if (!m_searchWords.at(i).isEmpty() &&
-            m_request.Page_FilePath_Name.contains(m_searchWords.at(i), Qt::CaseInsensitive))
+        if (!m_searchWords.at(i).isEmpty() && name.contains(m_searchWords.at(i), Qt::CaseInsensitive))
             return true;
     }
     return false;
@@ -409,12 +435,21 @@ bool AdviceEvaluation::FirstHalf(const QString& kind)
     }
     if (is("PAGENAMENOTHOME")) {
         const QString address = PageAddress();
-        const qsizetype scheme = address.indexOf(QStringLiteral("HTTP://"), 0, Qt::CaseInsensitive);
-        const qsizetype from = scheme >= 0 ? scheme + 7 : 0;
+        qsizetype from = 0;
+        for (const QLatin1String scheme : {QLatin1String("HTTP://"), QLatin1String("HTTPS://")}) {
+            const qsizetype at = address.indexOf(scheme, 0, Qt::CaseInsensitive);
+            if (at >= 0) {
+                from = at + scheme.size();
+                break;
+            }
+        }
         const qsizetype slash = address.lastIndexOf(QLatin1Char('/'));
         const qsizetype last = slash >= from ? slash : -1;
         const QString tail = address.mid(last + 1);
-        if (tail.contains(QLatin1Char('.')))
+        // A web address of a host alone is the site's home page: it has no
+        // file name of its own (the dots of the host name are none).
+        const bool hostAlone = from > 0 && last < 0;
+        if (!hostAlone && tail.contains(QLatin1Char('.')))
             FirstStatistic = ContainsAny(tail, {"DEFAULT.", "HOME.", "INDEX."}) ? 0.0 : 1.0;
         return true;
     }
@@ -425,7 +460,11 @@ bool AdviceEvaluation::FirstHalf(const QString& kind)
         return true;
     }
     if (is("SCRIPTINURL")) {
-        FirstStatistic = ContainsAny(PageAddress(), {"cgi-", "&", "?", ".PL", ".ASP"}) ? 1.0 : 0.0;
+        // A script is told by its query, or by its folder or page name: the
+        // letters of a host (www.plumbing.pl, shop.aspen.com) name none.
+        const QString address = PageAddress();
+        const bool script = ContainsAny(address, {"&", "?"}) || ContainsAny(AfterHost(address), {"cgi-", ".PL", ".ASP"});
+        FirstStatistic = script ? 1.0 : 0.0;
         return true;
     }
     if (is("STRINGINAREA")) {

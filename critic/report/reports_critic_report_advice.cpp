@@ -419,16 +419,21 @@ bool CReportsCriticReport::CheckGenerateNoArea(const QString& ruleKey) const
         {"ALT", "GenerateNoAlts", "Alt Frequency"},
         {"HEADING", nullptr, "Heading Frequency"},
     };
-    const auto containsAny = [&key](std::initializer_list<const char*> words) {
-        for (const char* word : words) {
-            if (key.contains(QString::fromLatin1(word)))
-                return true;
-        }
-        return false;
-    };
     for (const Row& row : rows) {
-        if (!key.contains(QString::fromLatin1(row.contains)))
+        const QString area = QString::fromLatin1(row.contains);
+        const qsizetype at = key.indexOf(area);
+        if (at < 0)
             continue;
+        // The statistic words are looked for after the area's name: the
+        // WORDS in META KEYWORDS names no word count.
+        const QString statistic = key.mid(at + area.size());
+        const auto containsAny = [&statistic](std::initializer_list<const char*> words) {
+            for (const char* word : words) {
+                if (statistic.contains(QString::fromLatin1(word)))
+                    return true;
+            }
+            return false;
+        };
         if (row.flag && EngineStatistic(QString::fromLatin1(row.flag)).toUpper() == QLatin1String("YES") &&
             containsAny({"WEIGHT", "FREQUENCY", "PROMINENCE", "WORDS"}))
             return false;

@@ -12,6 +12,7 @@
 #include "critic/critic_document_areas.h"
 #include "critic/critic_documents.h"
 #include "critic/ireports_critic_report.h"
+#include "critic/page_cache_names.h"
 #include "critic/report/knowledge_text.h"
 #include "critic/report/reports_critic_report.h"
 #include "core/run_state.h"
@@ -645,6 +646,114 @@ TEST_F(CriticReportTest, EveryRuleFormOfAFixtureKnowledgeBase)
         EXPECT_FALSE(advice.contains(hostile)) << hostile.toStdString();
     EXPECT_TRUE(advice.contains(QStringLiteral("<b>bold</b> notes"))) << "the engine's own markup passes the sanitiser";
     EXPECT_FALSE(advice.contains(QStringLiteral("Never shown")));
+}
+
+// The shipped advice on the page's file name: an address of a host alone
+// names the home page, as the same host with "/" does, and gets none.
+TEST_F(CriticReportTest, AHomePageGivenByItsHostAloneGetsNoAdviceOnItsFileName)
+{
+    LoadShippedKnowledge();
+    FillMainPage();
+    m_info->Page_SearchEngine = QStringLiteral("Google");
+    const QString advice = QStringLiteral("None of the words of your search term are in the page's file name.");
+    const QList<QPair<QString, bool>> cases = {
+        {QStringLiteral("http://widgets.example"), false},
+        {QStringLiteral("HTTPS://widgets.example"), false},
+        {QStringLiteral("http://widgets.example/"), false},
+        {QStringLiteral("http://widgets.example/index.html"), false},
+        {QStringLiteral("http://widgets.example/products.htm"), true},
+        {QStringLiteral("https://widgets.example/shop/products.htm"), true},
+    };
+    for (const auto& [address, advised] : cases) {
+        SCOPED_TRACE(address.toStdString());
+        m_info->Page_URLIn = address;
+        m_info->Page_OriginalLocation = address;
+        const QString page = RenderWith(Repeat("PAGEANALYSISSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')));
+        EXPECT_EQ(page.contains(advice), advised) << page.toStdString();
+    }
+}
+
+// The shipped advice on the page's file name, for a page the analysis
+// downloaded into its cache under the user's home: the words of the home's
+// path ("home" in /home/ann) are not the page's.
+TEST_F(CriticReportTest, TheFileNameOfADownloadedPageIsReadWithoutTheUsersFolders)
+{
+    qputenv("RANKWRIGHT_HOME", QFile::encodeName(PathIn(QStringLiteral("home/ann/.local/share/rankwright"))));
+    AppIdentity::Reset();
+    LoadShippedKnowledge();
+    FillMainPage();
+    m_info->Page_SearchEngine = QStringLiteral("Google");
+    m_info->Page_SearchKeywords = QStringLiteral("home loans");
+    m_info->Page_DomainName = QStringLiteral("lender.example");
+    m_analyzer->SetUpRun();
+    const QString advice = QStringLiteral("None of the words of your search term are in the page's file name.");
+    const QList<QPair<QString, bool>> cases = {
+        {QStringLiteral("http://lender.example/rates.htm"), true},
+        {QStringLiteral("http://lender.example/home-loans.htm"), false},
+    };
+    for (const auto& [address, advised] : cases) {
+        SCOPED_TRACE(address.toStdString());
+        m_info->Page_URLIn = address;
+        m_info->Page_OriginalLocation = address;
+        m_info->Page_FilePath_Name = ModAnalyzer::MakeCacheFileName(address, m_info->Page_DomainName);
+        ASSERT_TRUE(m_info->Page_FilePath_Name.contains(QStringLiteral("/home/ann/")));
+        const QString page = RenderWith(Repeat("PAGEANALYSISSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')));
+        EXPECT_EQ(page.contains(advice), advised) << page.toStdString();
+    }
+}
+
+// The shipped advice on a script's address: a query, a cgi- folder or a .pl
+// or .asp page; a host name that merely holds those letters is none.
+TEST_F(CriticReportTest, TheAdviceOnAScriptsAddressReadsThePathNotTheHost)
+{
+    LoadShippedKnowledge();
+    FillMainPage();
+    m_info->Page_SearchEngine = QStringLiteral("Google");
+    const QString advice = QStringLiteral("Your page's address holds query parameters.");
+    const QList<QPair<QString, bool>> cases = {
+        {QStringLiteral("http://www.plumbing.pl/"), false},
+        {QStringLiteral("https://shop.aspen.example/boots.html"), false},
+        {QStringLiteral("http://cgi-tools.example/"), false},
+        {QStringLiteral("http://widgets.example/cgi-bin/list"), true},
+        {QStringLiteral("http://widgets.example/list.ASP"), true},
+        {QStringLiteral("http://widgets.example/list.pl"), true},
+        {QStringLiteral("http://widgets.example/list?page=2"), true},
+        {QStringLiteral("http://widgets.example/a&b.html"), true},
+        {QStringLiteral("http://widgets.example/list.html"), false},
+    };
+    for (const auto& [address, advised] : cases) {
+        SCOPED_TRACE(address.toStdString());
+        m_info->Page_URLIn = address;
+        m_info->Page_OriginalLocation = address;
+        const QString page = RenderWith(Repeat("GENERALSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')));
+        EXPECT_EQ(page.contains(advice), advised) << page.toStdString();
+    }
+}
+
+// An engine that hardly weighs an area (its frequency there rounds to 0):
+// advice on the area's words, weight or prominence is dropped, advice on its
+// frequency stays. The meta keywords' own name holds "WORDS" and must not
+// count as a rule about words.
+TEST_F(CriticReportTest, AdviceOnAnAreaTheEngineHardlyWeighsKeepsOnlyItsFrequency)
+{
+    const char* rules = "[000 Version]\nVersion=1\nVersionDate=2026.01.01\n";
+    QString text = QString::fromLatin1(rules);
+    // Each rule fires (its figure is at least 0); its text names it by a code.
+    for (const char* statistic : {"FREQUENCY", "WORDS", "PROMINENCE"}) {
+        for (const char* area : {"META KEYWORDS", "ALT"}) {
+            text += QStringLiteral("[r %1 %2]\nArea1=%1\nStatistic1=%2\nCompare1=>=\nValue1=0\nPrimary=2\n"
+                                   "EngineList=Alpha Search\nDescription=[%3-%2]\n\n")
+                        .arg(QString::fromLatin1(area), QString::fromLatin1(statistic), QString::fromLatin1(area).left(1));
+        }
+    }
+    QString why;
+    ASSERT_TRUE(KnowledgeText::Build(text, GlobalModule::CriticKB(), &why)) << why.toStdString();
+    FillMainPage();
+    m_statistics->AddRecord(QStringLiteral("Alpha Search"));
+    m_statistics->SetRecordValue(QStringLiteral("Meta Keywords Frequency"), QStringLiteral("0.5"));
+    m_statistics->SetRecordValue(QStringLiteral("Alt Frequency"), QStringLiteral("0.4"));
+    const QString advice = RenderWith(Repeat("PAGEANALYSISSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')));
+    EXPECT_EQ(advice, QStringLiteral("[A-FREQUENCY]\n[M-FREQUENCY]\n"));
 }
 
 // The figures the rules measure on the main page.
