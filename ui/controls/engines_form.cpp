@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -71,11 +72,11 @@ EnginesForm::EnginesForm(QWidget* parent)
 
     m_chkSelectAllEngines = new QCheckBox(Text(23909, "Always select all engines by default."), this);
     m_chkSelectAllEngines->setObjectName(QStringLiteral("chkSelectAllEngines"));
-    m_image1 = new QLabel(QStringLiteral("*"), this);
+    // The same star as on the rows of the engines a submission also reaches.
+    m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
-    QFont starFont = m_image1->font();
-    starFont.setBold(true);
-    m_image1->setFont(starFont);
+    m_image1->setPixmap(QPixmap::fromImage(EngineList::SubItemStarImage()));
+    m_image1->setAlignment(Qt::AlignCenter);
     m_label4 = new QLabel(Text(23912, "-- What does this mean?"), this);
     m_label4->setObjectName(QStringLiteral("Label4"));
     m_lblStarMeaning = new QLabel(Text(23913, "Click here..."), this);
