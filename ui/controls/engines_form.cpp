@@ -147,11 +147,12 @@ bool EnginesForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool EnginesForm::ChooseEngines(QWidget* parent, QString& selection, const QString& url, const QString& prompt)
+bool EnginesForm::ChooseEngines(QWidget* parent, QString& selection, const QString& url, const QString& prompt,
+                                bool submitOneVisible)
 {
     Q_UNUSED(url);
     EnginesForm form(parent);
-    form.PrepareChoose(selection, prompt);
+    form.PrepareChoose(selection, prompt, submitOneVisible);
     ModalWait::Exec(form, "EnginesForm::ChooseEngines");
     if (form.m_result)
         selection = form.m_chosen;
@@ -166,11 +167,12 @@ void EnginesForm::ShowEngines(QWidget* parent, const QString& url, const QString
     ModalWait::Exec(form, "EnginesForm::ShowEngines");
 }
 
-void EnginesForm::PrepareChoose(const QString& selection, const QString& prompt)
+void EnginesForm::PrepareChoose(const QString& selection, const QString& prompt, bool submitOneVisible)
 {
     {
         const WaitCursor wait;
         m_engineList->SetMultiSelect(true);
+        m_engineList->SetSubmitOneVisible(submitOneVisible);
         QString list = GlobalModule::GetSubmitterEngineList();
         const QString preferred = GlobalModule::UserConfig().Get(kPreferredEngines, QString()).toString();
         const QString types = GlobalModule::SubmitterConfig().Get(QStringLiteral("EngineTypes"), QString()).toString();
