@@ -2,6 +2,7 @@
 
 #include "controls/engine_catalogue.h"
 #include "core/common_module.h"
+#include "core/validate.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
@@ -236,6 +237,7 @@ void SubmissionLimits::OnChoice()
                 if (limit > 0)
                     break;
             }
+            Validate::Beep();
             prompt = Text(422, "Last entry was invalid. Please enter the number of URLs (valid range: 1 to 9999) you "
                                "wish to limit submissions to per day for %1:");
         }

@@ -23,14 +23,6 @@ std::function<void()>& DefaultBeep()
     return beep;
 }
 
-void Beep()
-{
-    if (BeepHook())
-        BeepHook()();
-    else if (DefaultBeep())
-        DefaultBeep()();
-}
-
 // Blanks removed from both ends (only blanks, as the field rules mean).
 QString TrimBlanks(const QString& text)
 {
@@ -243,6 +235,14 @@ void ValidateKeysWithCodes(qint16& KeyAscii, const QString& codes)
         Beep();
         KeyAscii = 0;
     }
+}
+
+void Beep()
+{
+    if (BeepHook())
+        BeepHook()();
+    else if (DefaultBeep())
+        DefaultBeep()();
 }
 
 void SetBeepHook(std::function<void()> hook)

@@ -48,6 +48,8 @@ bool ValidateEmailAddresses(EmailTextBox& textBox, bool namesAllowed, bool silen
 // "[CC]"). KeyAscii becomes 0 for a refused key. ValidateKeys, which asks a
 // window for the codes of its active control, is in ui/validate_controls.h.
 void ValidateKeysWithCodes(qint16& KeyAscii, const QString& codes);
+// The beep of a refused key or entry.
+void Beep();
 // What sounds the beep of a refused key (tests count them); nullptr: the
 // application's beep.
 void SetBeepHook(std::function<void()> hook);

@@ -1,6 +1,7 @@
 #include "controls/engine_catalogue.h"
 #include "controls/engine_info_panel.h"
 #include "controls/submission_limits.h"
+#include "core/validate.h"
 
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -169,6 +170,8 @@ TEST_F(SubmissionLimitsTest, APlainChoiceIsStoredWithoutAQuestionAndReplacesTheC
 TEST_F(SubmissionLimitsTest, CustomAnswersAreCheckedAndALimitAboveTheRecommendationNeedsAYes)
 {
     Show(QStringLiteral("Dune"));
+    int beeps = 0;
+    Validate::SetBeepHook([&beeps] { ++beeps; });
     for (const char* refused : {"0", "-3", "many", "12345"})
         m_prompt->QueueInput(QString::fromUtf8(refused));
     m_prompt->QueueInput(QStringLiteral("9999"));
@@ -184,6 +187,9 @@ TEST_F(SubmissionLimitsTest, CustomAnswersAreCheckedAndALimitAboveTheRecommendat
     EXPECT_EQ(q[5].title, QStringLiteral("Increased Submission Limit"));
     EXPECT_EQ(q[5].buttons, PromptButtons::YesNo);
     EXPECT_EQ(q[5].defaultButton, 2);
+    // Each refused answer sounds the beep before the question comes again.
+    EXPECT_EQ(beeps, 4);
+    Validate::SetBeepHook(nullptr);
 
     // Within the recommendation no warning; the empty answer and Cancel give the recommendation back.
     m_prompt->QueueInput(QStringLiteral("30"));

@@ -302,7 +302,8 @@ QWidget* GeneratorForm::Pane2()
     m_engines->SetShowGeneratorTypeOption(true);
     m_engines->SetSubmitOneVisible(false);
     m_engines->SetMultiSelect(false);
-    QString list = GlobalModule::GetEngineList();
+    // The engines that page analysis serves: the product's list less those it leaves out.
+    QString list = GlobalModule::GetCriticEngineList();
     m_engines->InitEngines(list, GlobalModule::UserConfig().Get(QStringLiteral("ReporterPreferredEngines"), QString()).toString(),
                            GlobalModule::EngineConfig().Get(QStringLiteral("EngineTypes"), QString()).toString());
     box->addWidget(m_engines, 1);

@@ -13,6 +13,8 @@
 #include <QDialogButtonBox>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QGroupBox>
@@ -31,6 +33,36 @@ namespace {
 QString Text(qint32 id, const char* defaultText)
 {
     return CommonModule::GetLocalizedString(id, QString::fromUtf8(defaultText));
+}
+
+// The star that marks the engines a submission also reaches, under the
+// engine's row.
+const OlePicture& SubItemStar()
+{
+    static const OlePicture star = [] {
+        QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const QPointF centre(6.0, 6.3);
+        for (int i = 0; i < 10; ++i) {
+            const double radius = i % 2 == 0 ? 5.8 : 2.4;
+            const double angle = -M_PI / 2 + i * M_PI / 5;
+            const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+            if (i == 0)
+                path.moveTo(point);
+            else
+                path.lineTo(point);
+        }
+        path.closeSubpath();
+        painter.setPen(QPen(QColor(160, 110, 0), 0.8));
+        painter.setBrush(QColor(255, 200, 0));
+        painter.drawPath(path);
+        painter.end();
+        return OlePicture(image);
+    }();
+    return star;
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name)
@@ -103,6 +135,8 @@ void EngineList::BuildControls()
         m_trees[at] = new TreeList(m_panes[at]);
         m_trees[at]->setObjectName(QStringLiteral("lstEngines%1").arg(i));
         m_trees[at]->SetTextMeasurer(m_measurer);
+        // Long engine lists scroll with the mouse wheel.
+        m_trees[at]->SetSupportMouseWheel(true);
         m_selectAll[at] = MakeButton(m_panes[at], Text(24912, "Select &All"), QStringLiteral("cmdSelectAll%1").arg(i));
         m_selectNone[at] =
             MakeButton(m_panes[at], Text(24911, "&Deselect All"), QStringLiteral("cmdSelectNone%1").arg(i));
@@ -293,7 +327,7 @@ void EngineList::FillTree(int index)
             tree->AddItem(row.text, tree->Count(), row.text, {}, true, row.checked, row.expanded);
             break;
         case EngineRow::Kind::SubRow:
-            tree->AddItem(row.text, -1, row.text, row.parentKey, false, false, false);
+            tree->AddItem(row.text, -1, row.text, row.parentKey, false, false, false, SubItemStar());
             break;
         case EngineRow::Kind::Generic:
             tree->AddItem(row.text, 0, row.text, {}, true, row.checked);
@@ -466,6 +500,11 @@ void EngineList::SetEngineGeo(qint32 tab)
 QRadioButton* EngineList::SortOption(EngineSortOrder order) const
 {
     return m_sortOptions[static_cast<size_t>(order)];
+}
+
+QImage EngineList::SubItemStarImage()
+{
+    return SubItemStar().Image();
 }
 
 QString EngineList::CutTextToFit(const QString& sText, int nWidth) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include <functional>
 
 #include "controls/engine_catalogue.h"
@@ -104,6 +106,8 @@ public:
 
     // ---- fitting texts in the control's font ----
     QString CutTextToFit(const QString& sText, int nWidth) const;
+    // The star on the rows of the engines a submission also reaches.
+    static QImage SubItemStarImage();
     // The information panel's values, cut to the room of their rows.
     void ShowInfoValues(const EngineInfoLines& lines);
     QString CutListToFit(const QString& sText, const QString& sDelimiter, int nWidth) const;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -71,11 +72,11 @@ EnginesForm::EnginesForm(QWidget* parent)
 
     m_chkSelectAllEngines = new QCheckBox(Text(23909, "Always select all engines by default."), this);
     m_chkSelectAllEngines->setObjectName(QStringLiteral("chkSelectAllEngines"));
-    m_image1 = new QLabel(QStringLiteral("*"), this);
+    // The same star as on the rows of the engines a submission also reaches.
+    m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
-    QFont starFont = m_image1->font();
-    starFont.setBold(true);
-    m_image1->setFont(starFont);
+    m_image1->setPixmap(QPixmap::fromImage(EngineList::SubItemStarImage()));
+    m_image1->setAlignment(Qt::AlignCenter);
     m_label4 = new QLabel(Text(23912, "-- What does this mean?"), this);
     m_label4->setObjectName(QStringLiteral("Label4"));
     m_lblStarMeaning = new QLabel(Text(23913, "Click here..."), this);
@@ -146,11 +147,12 @@ bool EnginesForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool EnginesForm::ChooseEngines(QWidget* parent, QString& selection, const QString& url, const QString& prompt)
+bool EnginesForm::ChooseEngines(QWidget* parent, QString& selection, const QString& url, const QString& prompt,
+                                bool submitOneVisible)
 {
     Q_UNUSED(url);
     EnginesForm form(parent);
-    form.PrepareChoose(selection, prompt);
+    form.PrepareChoose(selection, prompt, submitOneVisible);
     ModalWait::Exec(form, "EnginesForm::ChooseEngines");
     if (form.m_result)
         selection = form.m_chosen;
@@ -165,11 +167,12 @@ void EnginesForm::ShowEngines(QWidget* parent, const QString& url, const QString
     ModalWait::Exec(form, "EnginesForm::ShowEngines");
 }
 
-void EnginesForm::PrepareChoose(const QString& selection, const QString& prompt)
+void EnginesForm::PrepareChoose(const QString& selection, const QString& prompt, bool submitOneVisible)
 {
     {
         const WaitCursor wait;
         m_engineList->SetMultiSelect(true);
+        m_engineList->SetSubmitOneVisible(submitOneVisible);
         QString list = GlobalModule::GetSubmitterEngineList();
         const QString preferred = GlobalModule::UserConfig().Get(kPreferredEngines, QString()).toString();
         const QString types = GlobalModule::SubmitterConfig().Get(QStringLiteral("EngineTypes"), QString()).toString();

@@ -22,7 +22,9 @@ public:
 
     // True when the person pressed Finished; selection then holds the chosen
     // engines joined by ",". Cancel or the close box leave it unchanged.
-    static bool ChooseEngines(QWidget* parent, QString& selection, const QString& url, const QString& prompt);
+    // submitOneVisible shows the picker's "one URL per day" box.
+    static bool ChooseEngines(QWidget* parent, QString& selection, const QString& url, const QString& prompt,
+                              bool submitOneVisible = false);
     static void ShowEngines(QWidget* parent, const QString& url, const QString& prompt, const QString& engine);
 
     // The help file whose topics the help buttons show.
@@ -42,7 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void PrepareChoose(const QString& selection, const QString& prompt);
+    void PrepareChoose(const QString& selection, const QString& prompt, bool submitOneVisible = false);
     void PrepareShow(const QString& prompt, const QString& engine);
     void SetEngineListInfo();
     void chkSelectAllEngines_Click(bool checked);

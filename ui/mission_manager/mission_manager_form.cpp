@@ -184,7 +184,10 @@ void frmMissionManager::BuildControls()
             [this](int count) { lblWebPageLoadProgress->setText(QString::number(count)); });
     connect(&m_missionWatcher, &FileSystemWatcher::Error, this, &frmMissionManager::WatcherError);
     connect(&picWebPages->Watcher(), &FileSystemWatcher::Error, this, &frmMissionManager::WatcherError);
+    mlstMissions->SetAllowColumnResize(true);
     mlstMissions->SetAllowColumnSort(true);
+    mlstMissions->SetContentToolTips(true);
+    mlstMissions->SetToolTipDefaultText(QStringLiteral("Right click for options"));
     connect(mlstMissions, &MultiList::ColumnResized, this, [this](qint32 column) {
         const QList<MissionListRules::Column> columns = MissionListRules::Columns(m_filter);
         if (column >= 1 && column <= columns.size())

@@ -78,7 +78,9 @@ WebPagesTab::WebPagesTab(IMissionManagerHost& host, QWidget* parent)
     mlstWebpages = new MultiList(this);
     mlstWebpages->setObjectName(QStringLiteral("mlstWebpages"));
     mlstWebpages->SetHost(this);
+    mlstWebpages->SetAllowColumnResize(true);
     mlstWebpages->SetAllowColumnSort(true);
+    mlstWebpages->SetContentToolTips(true);
     mlstWebpages->SetShowHeader(true);
     m_listedLabel = new QLabel(QStringLiteral("Web Pages Listed: "), this);
     lblWebPagesListed = new QLabel(QStringLiteral("0"), this);

@@ -5,7 +5,5 @@
 bool SubmitterEngineChooser::ChooseEngines(QString& selection, const QString& url, const QString& prompt,
                                            bool submitOneVisible)
 {
-    // The dialog sets up its "one URL per day" box itself.
-    Q_UNUSED(submitOneVisible);
-    return EnginesForm::ChooseEngines(m_parent, selection, url, prompt);
+    return EnginesForm::ChooseEngines(m_parent, selection, url, prompt, submitOneVisible);
 }

@@ -400,6 +400,7 @@ QWidget* SubmitterForm::BuildUrlsTab()
     mlstAutomatedSubmissions->SetHost(this);
     mlstAutomatedSubmissions->installEventFilter(this);
     mlstAutomatedSubmissions->SetCheckBoxes(true);
+    mlstAutomatedSubmissions->SetContentToolTips(true);
     mlstAutomatedSubmissions->SetShowHeader(true);
     mlstAutomatedSubmissions->AddColumn(SubmitterText(11935, "Select URLs to submit:"), 4);
     mlstAutomatedSubmissions->AddColumn(SubmitterText(11439, "Engine:"));

@@ -4,6 +4,8 @@
 
 #include "tests/ui/builder/generator_window_test.h"
 
+#include "services/engine_list_lookups.h"
+
 using generator_window_tests::BuilderRecordingLauncher;
 using generator_window_tests::GeneratorFormTest;
 
@@ -35,6 +37,22 @@ TEST_F(GeneratorFormTest, TheNewMissionCommandOpensTheWindowAndAltWithADigitMove
     EXPECT_FALSE(form.Entries().MissionChanged);
     EXPECT_FALSE(form.Control(QStringLiteral("CmdStop"))->isVisible());
     EXPECT_FALSE(form.Item(QStringLiteral("mnuMissionStop"))->isEnabled());
+}
+
+// The Page Builder offers the engines that page analysis serves: an engine
+// the definitions leave out of the analysis is not in its list.
+TEST_F(GeneratorFormTest, EnginesLeftOutOfTheAnalysisAreNotOffered)
+{
+    const QStringList product = GlobalModule::GetEngineList().split(u',', Qt::SkipEmptyParts);
+    ASSERT_GE(product.size(), 2);
+    const QString left = product.first().trimmed();
+    GlobalModule::EngineConfig().Set(QStringLiteral("EnginelistCriticSuppressed"), left);
+    GeneratorForm& form = OpenNew();
+    auto* list = qobject_cast<EngineList*>(form.Control(QStringLiteral("EngineList1")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->IsInList(left)) << left.toStdString();
+    EXPECT_TRUE(list->IsInList(product.at(1).trimmed()));
+    GlobalModule::EngineConfig().Set(QStringLiteral("EnginelistCriticSuppressed"), QString());
 }
 
 TEST_F(GeneratorFormTest, ARefusedBuildBringsUpThePaneAndFocusesTheEntry)

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +221,28 @@ TEST_F(EngineListWidgetTest, ATabChangeRaisesClickAndOnlyThePersonsRaisesStateCh
     EXPECT_EQ(m_picker->EngineGeo(), 2);
     EXPECT_EQ(m_picker->SelectedItem(), "Fjord");
     EXPECT_FALSE(m_picker->SelectAllButton(0)->isVisibleTo(m_picker));
+}
+
+// A list longer than the tree scrolls under the mouse wheel turned over it.
+TEST_F(EngineListWidgetTest, ALongEngineListScrollsWithTheWheel)
+{
+    QStringList names;
+    for (int i = 1; i <= 40; ++i)
+        names << QStringLiteral("Engine %1").arg(i, 2, 10, QLatin1Char('0'));
+    QString list = names.join(u',');
+    m_picker->InitEngines(list, {}, kTypes);
+    Show();
+    TreeList* tree = m_picker->Tree(0);
+    ASSERT_TRUE(tree->ScrollBar()->isVisible());
+    const qint32 top = tree->TopRow();
+    const QPointF at(tree->width() / 2.0, tree->height() / 2.0);
+    for (const int delta : {-120, 120}) {
+        QWheelEvent wheel(at, tree->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tree, &wheel);
+        EXPECT_EQ(tree->TopRow(), delta < 0 ? top + 2 : top) << delta;
+        EXPECT_EQ(tree->ScrollBar()->value(), tree->TopRow());
+    }
 }
 
 TEST_F(EngineListWidgetTest, FiltersAndSortOrdersRefillTheTreesAsThePersonChoosesThem)

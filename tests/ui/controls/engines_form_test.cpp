@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -228,6 +229,36 @@ TEST_F(EnginesFormTest, DoubleClicksOnReachedRowsToggleTheirEngineOnScreenAndInT
         EXPECT_TRUE(EnginesForm::ChooseEngines(nullptr, selection, {}, "Submit 'a.htm' to which engines:"));
         EXPECT_EQ(selection, QString::fromUtf8(c.after));
     }
+}
+
+// The engines a submission also reaches carry the star that the line under
+// the list explains; the engines' own rows carry none.
+TEST_F(EnginesFormTest, TheRowsOfReachedEnginesCarryTheStar)
+{
+    QString selection = QStringLiteral("Apex");
+    WhenShown([&](EnginesForm& form) {
+        TreeList* tree = form.Picker()->Tree(0);
+        ASSERT_EQ(tree->Model().DisplayCount(), 6);
+        for (qint32 row = 0; row < 6; ++row) {
+            const TreeListItem& item = tree->Model().Item(tree->Model().ItemAtRow(row));
+            EXPECT_EQ(item.icon.IsNull(), row < 3) << row << " " << item.text.toStdString();
+        }
+        QImage shown(tree->size(), QImage::Format_ARGB32);
+        tree->render(&shown);
+        const int y = 2 + 4 * tree->RowHeight() + tree->RowHeight() / 2;
+        bool yellow = false;
+        for (int x = 0; x < shown.width() / 2 && !yellow; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            yellow = c.red() > 200 && c.green() > 150 && c.blue() < 80;
+        }
+        EXPECT_TRUE(yellow) << "no star drawn on the row of a reached engine";
+        // The line under the list explains the same star.
+        auto* legend = form.findChild<QLabel*>(QStringLiteral("Image1"));
+        ASSERT_NE(legend, nullptr);
+        EXPECT_EQ(legend->pixmap().size(), tree->Model().Item(tree->Model().ItemAtRow(4)).icon.Image().size());
+        Click(form.FinishedButton());
+    });
+    EXPECT_TRUE(EnginesForm::ChooseEngines(nullptr, selection, {}, "Submit 'a.htm' to which engines:"));
 }
 
 // Engine Properties for an engine that another engine reaches, and whose row

@@ -12,6 +12,7 @@
 #include "ui/mission_manager/mission_manager_form.h"
 #include "ui/mission_manager/mission_manager_layout.h"
 #include "ui/mission_manager/schedule_event_form.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -320,6 +321,30 @@ TEST_F(MissionManagerFormTest, HeaderClicksSortAndColumnWidthsAreKeptForTheUser)
     for (qint32 other = 3; other <= m_form->mlstMissions->ColumnCount(); ++other)
         EXPECT_FLOAT_EQ(m_form->mlstMissions->ColumnWidth(other), m_form->mlstMissions->ColumnWidth(2)) << other;
     MissionListRules::StoreColumnWidth(1, 1800);
+}
+
+TEST_F(MissionManagerFormTest, APersonWidensAColumnByItsDividerAndTheRowsTellOfTheirMenu)
+{
+    MultiList& list = *m_form->mlstMissions;
+    const qint32 column = 2;
+    const PixelRect cell = list.GetColumnLayout(column);
+    const int y = list.HeaderHeightPixels() / 2;
+    QTest::mousePress(&list, Qt::LeftButton, {}, QPoint(cell.Right, y));
+    QTest::mouseMove(&list, QPoint(cell.Right + 30, y));
+    QTest::mouseMove(&list, QPoint(cell.Right + 60, y));
+    QTest::mouseRelease(&list, Qt::LeftButton, {}, QPoint(cell.Right + 60, y));
+    const float widened = list.ColumnWidth(column);
+    EXPECT_GT(widened, Twips::PixelsToTwipsX(cell.Width() + 40));
+    // The width is the user's: the list laid out again under another filter keeps it.
+    const int widthKey = MissionListRules::Columns(0)[column - 1].WidthKey;
+    EXPECT_FLOAT_EQ(MissionListRules::StoredColumnWidth(widthKey), widened);
+
+    // A row whose texts fit tells of its menu.
+    const qint32 row = RowOf(QStringLiteral("site.mis"));
+    ASSERT_GT(row, 0);
+    QTest::mouseMove(&list, QPoint(list.GetColumnLayout(1).Left + 10, RowPoint(row).y()));
+    EXPECT_EQ(list.ContentToolTip(), QStringLiteral("Right click for options"));
+    MissionListRules::StoreColumnWidth(widthKey, MissionListRules::DefaultColumnWidth);
 }
 
 TEST_F(MissionManagerFormTest, TheLoadPanelCountsAFolderChangeAndLocksTheFilter)

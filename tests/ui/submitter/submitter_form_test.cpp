@@ -152,6 +152,49 @@ TEST_F(SubmitterFormTest, AMissionTypedInAWindowComesBackInAFreshWindowFromItsFi
     }
 }
 
+// A page typed into the Submitter asks for its engines in a chooser that
+// offers "Submit Only 1 URL per day per engine."; ticking it gives every
+// engine the limit 1 and is kept for the next time.
+TEST_F(SubmitterFormTest, AddingAPageOffersTheOneUrlPerDayBox)
+{
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("EngineList@Opal400"), QStringLiteral("Alpha,Beta"));
+    for (const char* engine : {"Alpha", "Beta"})
+        GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QString::fromLatin1(engine)) + QStringLiteral("Pattern"),
+                                            QStringLiteral("http://engine.test/add?u={@PageURL}"));
+    SubmitterForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    TypeInto(*form, QStringLiteral("txtDomain"), QStringLiteral("www.example.test"));
+    TypeInto(*form, QStringLiteral("txtPageName"), QStringLiteral("index.html"));
+    bool boxShown = false;
+    QTimer::singleShot(0, [&boxShown] {
+        auto* chooser = qobject_cast<EnginesForm*>(QApplication::activeModalWidget());
+        if (!chooser) {
+            ADD_FAILURE() << "the engine chooser did not open";
+            return;
+        }
+        auto* box = chooser->findChild<QCheckBox*>(QStringLiteral("chkSubmitOne"));
+        boxShown = box != nullptr && box->isVisible();
+        if (boxShown && !box->isChecked())
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        TreeList* tree = chooser->Picker()->Tree(0);
+        QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(tree->width() / 2, 2 + tree->RowHeight() / 2));
+        QTest::keyClick(tree, Qt::Key_Space);
+        QTest::mouseClick(chooser->FinishedButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(boxShown) << "the chooser hid its one-URL-per-day box";
+    EXPECT_EQ(GlobalModule::UserConfig().Get(QStringLiteral("SubmitOne"), 0).toInt(), 1);
+    for (const char* engine : {"Alpha", "Beta"})
+        EXPECT_EQ(GlobalModule::UserConfig()
+                      .Get(CommonProcs::EngineKey(QString::fromLatin1(engine)) + QStringLiteral("SubmitLimit"), QString())
+                      .toString(),
+                  QStringLiteral("1"))
+            << engine;
+    EXPECT_GE(form->RowCount(), 1);
+    form->SetModified(false);
+}
+
 TEST_F(SubmitterFormTest, StartWithoutADomainIsRefusedOnTheFirstTabWithTheDomainFocused)
 {
     SubmitterForm* form = OpenNew();
