@@ -10,6 +10,8 @@
 #include "ui/controls/report_settings.h"
 #include "ui/mail_ftp/email_settings_form.h"
 #include "ui/submitter/submitter_form.h"
+#include "ui/shell/main_mdi_form.h"
+#include "ui/shell/window_helpers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -281,18 +283,27 @@ void SubmitterReportsPane::LockForSend(bool locked)
             m_lockedStates.append({control, control->isEnabled()});
             control->setEnabled(false);
         }
-        if (QAction* start = m_form.Item(QStringLiteral("mnuMissionStart"))) {
-            m_startWasEnabled = start->isEnabled();
-            start->setEnabled(false);
-        }
+        m_lockedItems.clear();
+        // Nor can the window be closed under its own send.
+        for (const char* name : {"mnuMissionStart", "mnuFileClose"})
+            if (QAction* item = m_form.Item(QString::fromLatin1(name))) {
+                m_lockedItems.append({item, item->isEnabled()});
+                item->setEnabled(false);
+            }
+        m_closeWasEnabled = GlobalModule::IsCloseButtonEnabled(&m_form);
+        GlobalModule::EnableCloseButton(&m_form, false);
     } else {
         for (const auto& [control, enabled] : m_lockedStates)
             if (control)
                 control->setEnabled(enabled);
         m_lockedStates.clear();
-        if (QAction* start = m_form.Item(QStringLiteral("mnuMissionStart")))
-            start->setEnabled(m_startWasEnabled);
+        for (const auto& [item, enabled] : m_lockedItems)
+            if (item)
+                item->setEnabled(enabled);
+        m_lockedItems.clear();
+        GlobalModule::EnableCloseButton(&m_form, m_closeWasEnabled);
     }
+    modSerpcompass::SyncToolbarWithForm(&m_form);
     // The busy window ignores its Alt+digit tab keys.
     for (QShortcut* key : m_form.findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
         key->setEnabled(!locked);

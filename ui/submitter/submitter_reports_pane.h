@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -62,5 +63,6 @@ private:
     QLabel* lblEmailDate = nullptr;
     QLabel* lblEmailStatus = nullptr;
     QList<std::pair<QPointer<QWidget>, bool>> m_lockedStates;
-    bool m_startWasEnabled = true;
+    QList<std::pair<QPointer<QAction>, bool>> m_lockedItems;
+    bool m_closeWasEnabled = true;
 };

@@ -39,7 +39,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -677,5 +679,83 @@ TEST_F(SubmitterPanesTest, TheListsPopUpEditsTheRowsLastSubmittedDateInTheHistor
               QStringLiteral("<none>"));
     EXPECT_FALSE(list->Item(row, 3).isEmpty());
     EXPECT_NE(list->Item(row, 3), list->Item(RowOf(*form, QStringLiteral("index.html"), QStringLiteral("Apex")), 3));
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, SendNowKeepsTheWindowOpenWhileItsSendWaitsUntilItIsCancelled)
+{
+    SmtpPeer::Options options;
+    options.stallInData = true;
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.Start(options)) << peer.ErrorText().toStdString();
+    SubmitterMission mission = PagesMission();
+    mission.OutputPath = Results();
+    mission.EmailReports = true;
+    mission.ZipAttachment = false;
+    mission.SMTPto = QStringLiteral("owner@example.test");
+    mission.SMTPfrom = QStringLiteral("reports@example.test");
+    mission.SMTPSubject = QStringLiteral("Submissions");
+    mission.SMTPTemplate = WriteFile(QStringLiteral("body.txt"), "Results for {DomainName}.");
+    mission.SMTPserver = QStringLiteral("127.0.0.1");
+    mission.SMTPport = peer.Port();
+    mission.SMTPsecurity = QStringLiteral("none");
+    QFile report(SubmitterShared::GetSubmitResultFilename(Results(), mission.MissionID, 0, 0, -1));
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    report.write("<html><body>Report</body></html>");
+    report.close();
+    const QString path = WriteMission(QStringLiteral("Stalled.smis"), mission);
+    {
+        // The mission ran before: only a run writes its date.
+        CDataStore store;
+        store.SetFileName(path);
+        ASSERT_TRUE(store.Load());
+        store.AddRecord(QStringLiteral("General"));
+        store.SetRecordValue(QStringLiteral("LastRunDate"),
+                             CommonProcs::DateToText(OleDate::FromDateAndTime(QDate(2026, 12, 1), QTime(9, 0))));
+        ASSERT_TRUE(store.Save());
+    }
+    QPointer<SubmitterForm> form = Open(path);
+    ASSERT_NE(form, nullptr);
+    form->SelectTab(form->OptionsTab(), 2);
+    QCoreApplication::processEvents();
+
+    // While the server holds the message, the person tries each way of closing
+    // the window, then presses the button, now "Cancel".
+    bool tried = false;
+    bool closeBox = true;
+    bool closeItem = true;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (tried || !peer.CommandLog().contains(QStringLiteral("DATA")))
+            return;
+        tried = true;
+        closeBox = GlobalModule::IsCloseButtonEnabled(form);
+        closeItem = form->Item(QStringLiteral("mnuFileClose"))->isEnabled();
+        form->Item(QStringLiteral("mnuFileClose"))->trigger();
+        if (QMdiSubWindow* sub = form->SubWindow()) {
+            closeBox = closeBox || sub->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            QTest::keyClick(sub, Qt::Key_F4, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        if (form)
+            Click(Button(*form, "cmdSendEmailNow"));
+    });
+    driver.start(5);
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Click(Button(*form, "cmdSendEmailNow"));
+    driver.stop();
+    ASSERT_TRUE(tried) << Prompts().Questions().value(0).text.toStdString() << " | "
+                       << peer.CommandLog().join(u'/').toStdString();
+    ASSERT_FALSE(form.isNull()) << "the window was closed under its own send";
+    EXPECT_FALSE(closeBox);
+    EXPECT_FALSE(closeItem);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().text, QStringLiteral("E-mails have not been sent."));
+    EXPECT_EQ(peer.MessageCount(), 0);
+    // Afterwards the window closes as before.
+    EXPECT_TRUE(GlobalModule::IsCloseButtonEnabled(form));
+    EXPECT_TRUE(form->Item(QStringLiteral("mnuFileClose"))->isEnabled());
+    EXPECT_EQ(Button(*form, "cmdSendEmailNow")->text(), QStringLiteral("S&end Now"));
     CloseUnsaved(form);
 }
