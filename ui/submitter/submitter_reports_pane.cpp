@@ -19,6 +19,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
@@ -31,11 +34,51 @@ QString ReportsPaneText(qint32 id, const char* english)
     return CommonModule::GetLocalizedString(id, QString::fromUtf8(english));
 }
 
+const QString CrLf = QStringLiteral("\r\n");
+
 } // namespace
 
 SubmitterReportsPane::SubmitterReportsPane(SubmitterForm& form) : QObject(&form), m_form(form), m_reports(*this) {}
 
 SubmitterReportsPane::~SubmitterReportsPane() = default;
+
+void SubmitterReportsPane::AddAddressBox(QWidget& emailPane, const QString& name, const QString& caption)
+{
+    auto* form = qobject_cast<QFormLayout*>(emailPane.layout());
+    if (!form)
+        form = new QFormLayout(&emailPane);
+    auto* box = new QPlainTextEdit;
+    box->setObjectName(name);
+    box->setTabChangesFocus(true);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 2 * box->frameWidth() +
+                        int(2 * box->document()->documentMargin()));
+    form->addRow(caption, box);
+    connect(box, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingAddresses)
+            m_form.m_modified = true;
+    });
+}
+
+QString SubmitterReportsPane::AddressText(const QString& name) const
+{
+    auto* box = qobject_cast<QPlainTextEdit*>(m_form.Control(name));
+    return box ? box->toPlainText().replace(QLatin1Char('\n'), CrLf) : QString();
+}
+
+void SubmitterReportsPane::SetAddressText(const QString& name, const QString& text)
+{
+    auto* box = qobject_cast<QPlainTextEdit*>(m_form.Control(name));
+    if (!box)
+        return;
+    QString lines = text;
+    lines.replace(CrLf, QStringLiteral("\n"));
+    if (box->toPlainText() == lines)
+        return;
+    m_settingAddresses = true;
+    box->setPlainText(lines);
+    m_settingAddresses = false;
+}
 
 void SubmitterReportsPane::Build(QWidget& emailPane)
 {
@@ -105,8 +148,10 @@ bool SubmitterReportsPane::Ticked(const char* box) const
 
 QString SubmitterReportsPane::BoxText(const char* box) const
 {
-    auto* line = qobject_cast<QLineEdit*>(m_form.Control(QString::fromLatin1(box)));
-    return line ? line->text() : QString();
+    const QString name = QString::fromLatin1(box);
+    if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(name)))
+        return line->text();
+    return AddressText(name);
 }
 
 QString SubmitterReportsPane::DomainText() const
@@ -181,16 +226,22 @@ EmailSettingsValues SubmitterReportsPane::EmailValues() const
 
 void SubmitterReportsPane::SetRecipientsText(const QString& text)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(QStringLiteral("txtSMTPto"))); line && line->text() != text)
-        line->setText(text);
+    SetAddressText(QStringLiteral("txtSMTPto"), text);
 }
 
 void SubmitterReportsPane::SelectRecipients(qint32 start, qint32 length)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(QStringLiteral("txtSMTPto")))) {
-        line->setFocus(Qt::OtherFocusReason);
-        line->setSelection(start, length);
-    }
+    // start counts in the text with CR LF between the lines; the box has one
+    // character there.
+    auto* box = qobject_cast<QPlainTextEdit*>(m_form.Control(QStringLiteral("txtSMTPto")));
+    if (!box)
+        return;
+    const qint32 lineBreaks = qint32(AddressText(box->objectName()).left(start).count(CrLf));
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(start - lineBreaks);
+    cursor.setPosition(start - lineBreaks + length, QTextCursor::KeepAnchor);
+    box->setFocus(Qt::OtherFocusReason);
+    box->setTextCursor(cursor);
 }
 
 void SubmitterReportsPane::ShowEmailPane(bool focusRecipients)
@@ -217,6 +268,8 @@ void SubmitterReportsPane::CustomizeEmail()
     const auto put = [this](const char* box, const QString& text) {
         if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(QString::fromLatin1(box))))
             line->setText(text);
+        else
+            SetAddressText(QString::fromLatin1(box), text);
     };
     put("txtSMTPfrom", after.SMTPfrom);
     put("txtSMTPto", after.SMTPRecipients);
