@@ -810,3 +810,30 @@ TEST_F(GeneratorFormTest, ADamagedOrCutMissionFileOpensWithANoticeAndIsKeptBefor
         ASSERT_TRUE(m_main->findChildren<GeneratorForm*>().isEmpty());
     }
 }
+
+TEST_F(GeneratorFormTest, ChoosingTheGraphicStartsFromTheBoxOrInTheProgramFolder)
+{
+    GeneratorForm& form = OpenNew();
+    auto* image = qobject_cast<QLineEdit*>(form.Control(QStringLiteral("TxtImage")));
+    ASSERT_NE(image, nullptr);
+    // An empty box and no graphic remembered: the program's folder; cancelled, nothing changes.
+    Files().QueueCancel(ScriptedFileDialogs::Kind::Open);
+    Click(QStringLiteral("CmdSelectimage"), 4);
+    ASSERT_FALSE(Files().Requests().isEmpty());
+    EXPECT_EQ(Files().Requests().last().title, QStringLiteral("Select Image File"));
+    EXPECT_EQ(Files().Requests().last().startFolder, GlobalModule::DataFolder());
+    EXPECT_TRUE(image->text().isEmpty());
+    // A graphic chosen goes into the box; the next dialog starts from it.
+    const QString logo = PathIn(QStringLiteral("logo.gif"));
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a");
+    file.close();
+    Files().QueueOpen(logo);
+    Click(QStringLiteral("CmdSelectimage"), 4);
+    EXPECT_EQ(image->text(), logo);
+    Files().QueueCancel(ScriptedFileDialogs::Kind::Open);
+    Click(QStringLiteral("CmdSelectimage"), 4);
+    EXPECT_EQ(Files().Requests().last().startFolder, logo);
+    EXPECT_EQ(Files().UnexpectedCount(), 0);
+}
