@@ -236,15 +236,13 @@ bool EngineDefaults::ShowEngineWarning(IGeneratorForm& form, const QString& reco
             if (form.InsureConnection()) {
                 form.OpenURL(url);
             } else {
-                // The box's Help button shows the topic on connecting.
-                const int pressed = Prompt::ShowCustom(
+                // The box's Help button shows the topic on connecting and leaves the box open.
+                Prompt::MessageWithHelp(
                     CommonModule::GetLocalizedString(4837, QStringLiteral("A connection to the Internet could not be "
                                                                           "established. Please try again after a "
                                                                           "TCP/IP connection has been established.")),
-                    CommonModule::GetLocalizedString(4836, QStringLiteral("No Connection")),
-                    {CommonModule::GetLocalizedString(4893, QStringLiteral("&OK")), QStringLiteral("&Help")});
-                if (pressed == 2)
-                    form.ShowHelp(94);
+                    PromptButtons::Ok, PromptIcon::Exclamation,
+                    CommonModule::GetLocalizedString(4836, QStringLiteral("No Connection")), PromptHelp{{}, 94});
             }
             return true;
         }

@@ -281,11 +281,10 @@ TEST_F(GeneratorRefusalTest, TheEngineWarningShowsOnceUntilSilencedAndOpensOnlyW
     form.m_entries.WarnedEngine.clear();
     form.m_connected = false;
     Prompts().QueueCustom(2);
-    Prompts().QueueCustom(2); // the box's Help button
+    Prompts().QueueAnswer(PromptAnswer::Ok);
     EXPECT_TRUE(show());
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("No Connection"));
-    EXPECT_EQ(Prompts().Questions().last().buttonTexts, (QStringList{QStringLiteral("&OK"), QStringLiteral("&Help")}));
-    EXPECT_EQ(form.m_calls.last(), QStringLiteral("Help 94"));
+    EXPECT_EQ(Prompts().Questions().last().help.topic, 94); // the box's Help button
 
     // "Do Not Display This Message Again" silences the warning's name for good.
     form.m_entries.WarnedEngine.clear();

@@ -499,8 +499,11 @@ QWidget* GeneratorForm::Pane4()
         StateChange(true);
     });
     connect(selectImage, &QPushButton::clicked, this, [this] {
-        const QString start = m_image->text().trimmed().isEmpty() ? PaneSetting(QStringLiteral("DefaultImage"))
-                                                                  : m_image->text().trimmed();
+        QString start = m_image->text().trimmed().isEmpty() ? PaneSetting(QStringLiteral("DefaultImage"))
+                                                            : m_image->text().trimmed();
+        // Without a graphic to start from, the dialog opens in the program's folder.
+        if (start.isEmpty())
+            start = GlobalModule::DataFolder();
         const QString chosen = FileDialogs::OpenFile(PaneText(4828, QStringLiteral("Select Image File")), start,
                                                      PaneText(4829, QStringLiteral("Image Files (*.jpg;*.gif)|*.jpg;*.gif|All "
                                                                                "Files (*.*)|*.*")));

@@ -493,8 +493,8 @@ QWidget* SubmitterForm::BuildOptionsTab()
     auto* email = new QWidget;
     email->setObjectName(QStringLiteral("picOptionsUploadTab"));
     AddBox(email, QStringLiteral("chkEmail"), tr("E-mail the reports"));
-    AddPlainLine(email, QStringLiteral("txtSMTPto"), tr("To:"));
-    AddPlainLine(email, QStringLiteral("txtSMTPbccto"), tr("Bcc:"));
+    m_reportsPane->AddAddressBox(*email, QStringLiteral("txtSMTPto"), tr("To:"));
+    m_reportsPane->AddAddressBox(*email, QStringLiteral("txtSMTPbccto"), tr("Bcc:"));
     AddPlainLine(email, QStringLiteral("txtSMTPfrom"), tr("From:"));
     AddPlainLine(email, QStringLiteral("txtSMTPSubject"), tr("Subject:"));
     AddPlainLine(email, QStringLiteral("txtSMTPTemplate"), tr("Template:"));
@@ -950,8 +950,8 @@ void SubmitterForm::WriteControls()
     set("txtMaxSubmitDelay", SubmitterNumber(m_mission.MaxSubmitDelay));
     tick("chkIncludeGuidedOnReport", m_mission.IncludeGuidedOnReport);
     tick("chkEmail", m_mission.EmailReports);
-    set("txtSMTPto", m_mission.SMTPto);
-    set("txtSMTPbccto", m_mission.SMTPbccto);
+    m_reportsPane->SetAddressText(QStringLiteral("txtSMTPto"), m_mission.SMTPto);
+    m_reportsPane->SetAddressText(QStringLiteral("txtSMTPbccto"), m_mission.SMTPbccto);
     set("txtSMTPfrom", m_mission.SMTPfrom);
     set("txtSMTPSubject", m_mission.SMTPSubject);
     set("txtSMTPTemplate", m_mission.SMTPTemplate);
@@ -1043,8 +1043,8 @@ void SubmitterForm::ReadControls()
             box->setText(SubmitterNumber(number.value));
     }
     m_mission.EmailReports = ticked("chkEmail");
-    m_mission.SMTPto = text("txtSMTPto");
-    m_mission.SMTPbccto = text("txtSMTPbccto");
+    m_mission.SMTPto = m_reportsPane->AddressText(QStringLiteral("txtSMTPto"));
+    m_mission.SMTPbccto = m_reportsPane->AddressText(QStringLiteral("txtSMTPbccto"));
     m_mission.SMTPfrom = text("txtSMTPfrom");
     m_mission.SMTPSubject = text("txtSMTPSubject");
     m_mission.SMTPTemplate = text("txtSMTPTemplate");

@@ -187,7 +187,7 @@ bool SubmitterListPane::AddItem(bool selectIfExists, qint32 position, const QStr
 void SubmitterListPane::SetRecommendedLook(qint32 index)
 {
     m_mlst.SetCheckboxVisible(index, false);
-    m_mlst.SetItemForeColor(index, static_cast<OleColor>(0x80000012u)); // button text
+    m_mlst.SetItemForeColor(index, static_cast<OleColor>(0x80000002u)); // active caption
     m_mlst.SetItemBackColor(index, static_cast<OleColor>(0x80000016u)); // 3-D light
 }
 

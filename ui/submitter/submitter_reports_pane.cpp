@@ -10,6 +10,8 @@
 #include "ui/controls/report_settings.h"
 #include "ui/mail_ftp/email_settings_form.h"
 #include "ui/submitter/submitter_form.h"
+#include "ui/shell/main_mdi_form.h"
+#include "ui/shell/window_helpers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,6 +19,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
@@ -29,11 +34,51 @@ QString ReportsPaneText(qint32 id, const char* english)
     return CommonModule::GetLocalizedString(id, QString::fromUtf8(english));
 }
 
+const QString CrLf = QStringLiteral("\r\n");
+
 } // namespace
 
 SubmitterReportsPane::SubmitterReportsPane(SubmitterForm& form) : QObject(&form), m_form(form), m_reports(*this) {}
 
 SubmitterReportsPane::~SubmitterReportsPane() = default;
+
+void SubmitterReportsPane::AddAddressBox(QWidget& emailPane, const QString& name, const QString& caption)
+{
+    auto* form = qobject_cast<QFormLayout*>(emailPane.layout());
+    if (!form)
+        form = new QFormLayout(&emailPane);
+    auto* box = new QPlainTextEdit;
+    box->setObjectName(name);
+    box->setTabChangesFocus(true);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 2 * box->frameWidth() +
+                        int(2 * box->document()->documentMargin()));
+    form->addRow(caption, box);
+    connect(box, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingAddresses)
+            m_form.m_modified = true;
+    });
+}
+
+QString SubmitterReportsPane::AddressText(const QString& name) const
+{
+    auto* box = qobject_cast<QPlainTextEdit*>(m_form.Control(name));
+    return box ? box->toPlainText().replace(QLatin1Char('\n'), CrLf) : QString();
+}
+
+void SubmitterReportsPane::SetAddressText(const QString& name, const QString& text)
+{
+    auto* box = qobject_cast<QPlainTextEdit*>(m_form.Control(name));
+    if (!box)
+        return;
+    QString lines = text;
+    lines.replace(CrLf, QStringLiteral("\n"));
+    if (box->toPlainText() == lines)
+        return;
+    m_settingAddresses = true;
+    box->setPlainText(lines);
+    m_settingAddresses = false;
+}
 
 void SubmitterReportsPane::Build(QWidget& emailPane)
 {
@@ -103,8 +148,10 @@ bool SubmitterReportsPane::Ticked(const char* box) const
 
 QString SubmitterReportsPane::BoxText(const char* box) const
 {
-    auto* line = qobject_cast<QLineEdit*>(m_form.Control(QString::fromLatin1(box)));
-    return line ? line->text() : QString();
+    const QString name = QString::fromLatin1(box);
+    if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(name)))
+        return line->text();
+    return AddressText(name);
 }
 
 QString SubmitterReportsPane::DomainText() const
@@ -179,16 +226,22 @@ EmailSettingsValues SubmitterReportsPane::EmailValues() const
 
 void SubmitterReportsPane::SetRecipientsText(const QString& text)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(QStringLiteral("txtSMTPto"))); line && line->text() != text)
-        line->setText(text);
+    SetAddressText(QStringLiteral("txtSMTPto"), text);
 }
 
 void SubmitterReportsPane::SelectRecipients(qint32 start, qint32 length)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(QStringLiteral("txtSMTPto")))) {
-        line->setFocus(Qt::OtherFocusReason);
-        line->setSelection(start, length);
-    }
+    // start counts in the text with CR LF between the lines; the box has one
+    // character there.
+    auto* box = qobject_cast<QPlainTextEdit*>(m_form.Control(QStringLiteral("txtSMTPto")));
+    if (!box)
+        return;
+    const qint32 lineBreaks = qint32(AddressText(box->objectName()).left(start).count(CrLf));
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(start - lineBreaks);
+    cursor.setPosition(start - lineBreaks + length, QTextCursor::KeepAnchor);
+    box->setFocus(Qt::OtherFocusReason);
+    box->setTextCursor(cursor);
 }
 
 void SubmitterReportsPane::ShowEmailPane(bool focusRecipients)
@@ -215,6 +268,8 @@ void SubmitterReportsPane::CustomizeEmail()
     const auto put = [this](const char* box, const QString& text) {
         if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(QString::fromLatin1(box))))
             line->setText(text);
+        else
+            SetAddressText(QString::fromLatin1(box), text);
     };
     put("txtSMTPfrom", after.SMTPfrom);
     put("txtSMTPto", after.SMTPRecipients);
@@ -281,18 +336,27 @@ void SubmitterReportsPane::LockForSend(bool locked)
             m_lockedStates.append({control, control->isEnabled()});
             control->setEnabled(false);
         }
-        if (QAction* start = m_form.Item(QStringLiteral("mnuMissionStart"))) {
-            m_startWasEnabled = start->isEnabled();
-            start->setEnabled(false);
-        }
+        m_lockedItems.clear();
+        // Nor can the window be closed under its own send.
+        for (const char* name : {"mnuMissionStart", "mnuFileClose"})
+            if (QAction* item = m_form.Item(QString::fromLatin1(name))) {
+                m_lockedItems.append({item, item->isEnabled()});
+                item->setEnabled(false);
+            }
+        m_closeWasEnabled = GlobalModule::IsCloseButtonEnabled(&m_form);
+        GlobalModule::EnableCloseButton(&m_form, false);
     } else {
         for (const auto& [control, enabled] : m_lockedStates)
             if (control)
                 control->setEnabled(enabled);
         m_lockedStates.clear();
-        if (QAction* start = m_form.Item(QStringLiteral("mnuMissionStart")))
-            start->setEnabled(m_startWasEnabled);
+        for (const auto& [item, enabled] : m_lockedItems)
+            if (item)
+                item->setEnabled(enabled);
+        m_lockedItems.clear();
+        GlobalModule::EnableCloseButton(&m_form, m_closeWasEnabled);
     }
+    modSerpcompass::SyncToolbarWithForm(&m_form);
     // The busy window ignores its Alt+digit tab keys.
     for (QShortcut* key : m_form.findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
         key->setEnabled(!locked);

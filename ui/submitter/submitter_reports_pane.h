@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QPointer>
 
+class QAction;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class SubmitterForm;
@@ -27,6 +29,11 @@ public:
     void Build(QWidget& emailPane);
     // The mission's e-mail date and status into the captions.
     void ShowEmailCaptions();
+    // A box of addresses, one a line (the recipients, the blind copies), on
+    // the e-mail pane; its text is kept with CR LF between the lines.
+    void AddAddressBox(QWidget& emailPane, const QString& name, const QString& caption);
+    QString AddressText(const QString& name) const;
+    void SetAddressText(const QString& name, const QString& text);
 
     // ---- ISubmitReportsForm ----
     QString DomainText() const override;
@@ -62,5 +69,7 @@ private:
     QLabel* lblEmailDate = nullptr;
     QLabel* lblEmailStatus = nullptr;
     QList<std::pair<QPointer<QWidget>, bool>> m_lockedStates;
-    bool m_startWasEnabled = true;
+    QList<std::pair<QPointer<QAction>, bool>> m_lockedItems;
+    bool m_closeWasEnabled = true;
+    bool m_settingAddresses = false;
 };

@@ -5,6 +5,7 @@
 #include "tests/ui/builder/generator_window_test.h"
 
 #include "services/engine_list_lookups.h"
+#include "shell/help_service.h"
 
 using generator_window_tests::BuilderRecordingLauncher;
 using generator_window_tests::GeneratorFormTest;
@@ -500,14 +501,26 @@ TEST_F(GeneratorFormTest, AnEngineWarningWithoutAConnectionOffersItsHelpTopic)
     store.SetRecordValue(QStringLiteral("GenericWarningURL"), QStringLiteral("https://example.com/why"));
     m_connected = false;
     GeneratorForm& form = OpenNew();
+    QStringList shown;
+    HelpService::Instance().SetOpener([&shown](const QString& url) {
+        shown.append(url);
+        return true;
+    });
     // The warning comes as the engine is chosen.
     Prompts().QueueCustom(2); // the warning: Tell Me More
-    Prompts().QueueCustom(2); // No Connection: Help
+    Prompts().QueueHelp();    // No Connection: Help, the box stays
+    Prompts().QueueAnswer(PromptAnswer::Ok);
     FillInAPage();
+    HelpService::Instance().SetOpener({});
     ASSERT_EQ(Prompts().QuestionCount(), 2);
     EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Engine Warning"));
-    EXPECT_EQ(Prompts().Questions().at(1).title, QStringLiteral("No Connection"));
-    EXPECT_EQ(m_helps, QList<qint32>{94});
+    const ScriptedPrompt::Question& box = Prompts().Questions().at(1);
+    EXPECT_EQ(box.title, QStringLiteral("No Connection"));
+    EXPECT_EQ(box.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(box.help.topic, 94);
+    EXPECT_EQ(box.helpPresses, 1);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("/help/topic-94.htm"))) << shown.first().toStdString();
     EXPECT_TRUE(m_launcher->opened.isEmpty());
     // Told once: the build does not warn again and writes the page.
     Prompts().QueueCustom(2); // the save offer: No
@@ -827,4 +840,31 @@ TEST_F(GeneratorFormTest, ADamagedOrCutMissionFileOpensWithANoticeAndIsKeptBefor
         QCoreApplication::processEvents();
         ASSERT_TRUE(m_main->findChildren<GeneratorForm*>().isEmpty());
     }
+}
+
+TEST_F(GeneratorFormTest, ChoosingTheGraphicStartsFromTheBoxOrInTheProgramFolder)
+{
+    GeneratorForm& form = OpenNew();
+    auto* image = qobject_cast<QLineEdit*>(form.Control(QStringLiteral("TxtImage")));
+    ASSERT_NE(image, nullptr);
+    // An empty box and no graphic remembered: the program's folder; cancelled, nothing changes.
+    Files().QueueCancel(ScriptedFileDialogs::Kind::Open);
+    Click(QStringLiteral("CmdSelectimage"), 4);
+    ASSERT_FALSE(Files().Requests().isEmpty());
+    EXPECT_EQ(Files().Requests().last().title, QStringLiteral("Select Image File"));
+    EXPECT_EQ(Files().Requests().last().startFolder, GlobalModule::DataFolder());
+    EXPECT_TRUE(image->text().isEmpty());
+    // A graphic chosen goes into the box; the next dialog starts from it.
+    const QString logo = PathIn(QStringLiteral("logo.gif"));
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a");
+    file.close();
+    Files().QueueOpen(logo);
+    Click(QStringLiteral("CmdSelectimage"), 4);
+    EXPECT_EQ(image->text(), logo);
+    Files().QueueCancel(ScriptedFileDialogs::Kind::Open);
+    Click(QStringLiteral("CmdSelectimage"), 4);
+    EXPECT_EQ(Files().Requests().last().startFolder, logo);
+    EXPECT_EQ(Files().UnexpectedCount(), 0);
 }

@@ -84,6 +84,7 @@ QMap<qint32, QString> ContextIdsNamedInTheCode()
         QRegularExpression(QStringLiteral(R"re(\btopic = (\d+);)re")),
         QRegularExpression(QStringLiteral(R"re(\bTipsButton\([^;]*,\s*(\d+)\))re")),
         QRegularExpression(QStringLiteral(R"re(\{"lbl\w*Tips",\s*(\d+)\})re")),
+        QRegularExpression(QStringLiteral(R"re(\bPromptHelp\{\{\},\s*(\d+)\})re")),
     };
     static const QRegularExpression table(
         QStringLiteral(R"re(\b(?:\w*HelpTopics|topics)\[\d*\]\s*=\s*\{([\d,\s]+)\})re"));

@@ -39,7 +39,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QJsonArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +89,37 @@ protected:
                          {QStringLiteral("index.html"), QStringLiteral("Bolt"), 0, true},
                          {QStringLiteral("news.html"), QStringLiteral("Apex"), 0, false}};
         return m;
+    }
+
+    // A mission that ran before and mails its report through the peer, in its
+    // window as File > Open gives it.
+    SubmitterForm* OpenMailedMission(const SmtpPeer& peer)
+    {
+        SubmitterMission mission = PagesMission();
+        mission.OutputPath = Results();
+        mission.EmailReports = true;
+        mission.ZipAttachment = false;
+        mission.SMTPto = QStringLiteral("owner@example.test");
+        mission.SMTPfrom = QStringLiteral("reports@example.test");
+        mission.SMTPSubject = QStringLiteral("Submissions");
+        mission.SMTPTemplate = WriteFile(QStringLiteral("body.txt"), "Results for {DomainName}.");
+        mission.SMTPserver = QStringLiteral("127.0.0.1");
+        mission.SMTPport = peer.Port();
+        mission.SMTPsecurity = QStringLiteral("none");
+        QFile report(SubmitterShared::GetSubmitResultFilename(Results(), mission.MissionID, 0, 0, -1));
+        EXPECT_TRUE(report.open(QIODevice::WriteOnly));
+        report.write("<html><body>Report</body></html>");
+        report.close();
+        const QString path = WriteMission(QStringLiteral("Mailed.smis"), mission);
+        // Only a run writes the date of the last run.
+        CDataStore store;
+        store.SetFileName(path);
+        EXPECT_TRUE(store.Load());
+        store.AddRecord(QStringLiteral("General"));
+        store.SetRecordValue(QStringLiteral("LastRunDate"),
+                             CommonProcs::DateToText(OleDate::FromDateAndTime(QDate(2026, 12, 1), QTime(9, 0))));
+        EXPECT_TRUE(store.Save());
+        return Open(path);
     }
 
     void CloseUnsaved(SubmitterForm* form)
@@ -677,5 +712,114 @@ TEST_F(SubmitterPanesTest, TheListsPopUpEditsTheRowsLastSubmittedDateInTheHistor
               QStringLiteral("<none>"));
     EXPECT_FALSE(list->Item(row, 3).isEmpty());
     EXPECT_NE(list->Item(row, 3), list->Item(RowOf(*form, QStringLiteral("index.html"), QStringLiteral("Apex")), 3));
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, SendNowKeepsTheWindowOpenWhileItsSendWaitsUntilItIsCancelled)
+{
+    SmtpPeer::Options options;
+    options.stallInData = true;
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.Start(options)) << peer.ErrorText().toStdString();
+    QPointer<SubmitterForm> form = OpenMailedMission(peer);
+    ASSERT_NE(form, nullptr);
+    form->SelectTab(form->OptionsTab(), 2);
+    QCoreApplication::processEvents();
+
+    // While the server holds the message, the person tries each way of closing
+    // the window, then presses the button, now "Cancel".
+    bool tried = false;
+    bool closeBox = true;
+    bool closeItem = true;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (tried || !peer.CommandLog().contains(QStringLiteral("DATA")))
+            return;
+        tried = true;
+        closeBox = GlobalModule::IsCloseButtonEnabled(form);
+        closeItem = form->Item(QStringLiteral("mnuFileClose"))->isEnabled();
+        form->Item(QStringLiteral("mnuFileClose"))->trigger();
+        if (QMdiSubWindow* sub = form->SubWindow()) {
+            closeBox = closeBox || sub->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            QTest::keyClick(sub, Qt::Key_F4, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        if (form)
+            Click(Button(*form, "cmdSendEmailNow"));
+    });
+    driver.start(5);
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Click(Button(*form, "cmdSendEmailNow"));
+    driver.stop();
+    ASSERT_TRUE(tried) << Prompts().Questions().value(0).text.toStdString() << " | "
+                       << peer.CommandLog().join(u'/').toStdString();
+    ASSERT_FALSE(form.isNull()) << "the window was closed under its own send";
+    EXPECT_FALSE(closeBox);
+    EXPECT_FALSE(closeItem);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().text, QStringLiteral("E-mails have not been sent."));
+    EXPECT_EQ(peer.MessageCount(), 0);
+    // Afterwards the window closes as before.
+    EXPECT_TRUE(GlobalModule::IsCloseButtonEnabled(form));
+    EXPECT_TRUE(form->Item(QStringLiteral("mnuFileClose"))->isEnabled());
+    EXPECT_EQ(Button(*form, "cmdSendEmailNow")->text(), QStringLiteral("S&end Now"));
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, TheRecipientsBoxTakesOneAddressALineAndShowsTheOneThatIsNotAnAddress)
+{
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.Start({})) << peer.ErrorText().toStdString();
+    SubmitterForm* form = OpenMailedMission(peer);
+    ASSERT_NE(form, nullptr);
+    form->SelectTab(form->OptionsTab(), 2);
+    QCoreApplication::processEvents();
+    auto* box = qobject_cast<QPlainTextEdit*>(form->Control(QStringLiteral("txtSMTPto")));
+    ASSERT_NE(box, nullptr);
+    const auto typeLines = [&](const QStringList& lines) {
+        QTest::mouseClick(box->viewport(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), lines.at(i));
+        }
+    };
+
+    // Two addresses, a blank line and blanks around them: both receive the report,
+    // and the box keeps them tidied, one a line.
+    typeLines({QStringLiteral("  owner@example.test"), QString(), QStringLiteral("second@example.test  ")});
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Click(Button(*form, "cmdSendEmailNow"));
+    ASSERT_EQ(peer.MessageCount(), 1) << Prompts().Questions().value(0).text.toStdString();
+    const QJsonArray to = peer.Envelope(1).value(QStringLiteral("rcpt_tos")).toArray();
+    ASSERT_EQ(to.size(), 2);
+    EXPECT_EQ(to.at(0).toString(), QStringLiteral("owner@example.test"));
+    EXPECT_EQ(to.at(1).toString(), QStringLiteral("second@example.test"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("owner@example.test\nsecond@example.test"));
+    EXPECT_TRUE(form->Modified());
+    Trigger(*form, "mnuFileSave");
+    {
+        CDataStore store;
+        store.SetFileName(form->FileName());
+        ASSERT_TRUE(store.Load());
+        EXPECT_EQ(store.GetValue(QStringLiteral("Email Options Tab"), QStringLiteral("SMTPto"), QString()),
+                  QStringLiteral("owner@example.test\r\nsecond@example.test"));
+    }
+
+    // A line that is no address: the question, with that line selected in the box.
+    typeLines({QStringLiteral("owner@example.test"), QStringLiteral("not-an-address")});
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::No);
+    Click(Button(*form, "cmdSendEmailNow"));
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Invalid Field"));
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->textCursor().selectedText(), QStringLiteral("not-an-address"));
+    EXPECT_EQ(peer.MessageCount(), 1);
     CloseUnsaved(form);
 }
