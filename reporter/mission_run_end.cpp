@@ -7,6 +7,7 @@
 #include "critic/top_pages_mission.h"
 #include "missions/iengine_list.h"
 #include "net/connection/establish_connection.h"
+#include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -23,6 +24,7 @@
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "services/reporter_run_state.h"
+#include "shell/imain_mdi_form.h"
 
 #include <cstdio>
 
@@ -263,6 +265,11 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
         } else if (m_Window.CriticInvokedMission()) {
             // The analysis carries on once the run is over (below).
         } else {
+            // A minimised main window's caption follows the run's progress;
+            // the run is done.
+            IMainMDIForm& main = MainMDIFormInstance();
+            if (main.WindowState() == 1)
+                main.SetCaption(Text(9722, "100%") + QLatin1Char(' ') + AppIdentity::Instance().DisplayName());
             DeliverySteps().ViewResults();
         }
     } else if (!bSuccess) {

@@ -1,5 +1,6 @@
 #include "reporter/mission_state.h"
 
+#include "core/data_store_file.h"
 #include "core/file.h"
 #include "core/file_helpers.h"
 #include "platform/app_error.h"
@@ -8,7 +9,6 @@
 #include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
-#include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "services/mission_data.h"
 
@@ -33,10 +33,12 @@ public:
         std::memcpy(&bits, &value, sizeof bits);
         Raw(qToLittleEndian(bits));
     }
-    // False when the text does not fit its 16-bit length.
+    // False when the text does not fit its 16-bit length. A text that the
+    // ANSI code page holds is written in it; any other is written as UTF-8
+    // behind the record store's marker, so that nothing becomes "?".
     bool Text(const QString& text)
     {
-        const QByteArray bytes = TextCodec::Encode(text, TextCodec::Windows1252);
+        const QByteArray bytes = DataStoreFile::EncodeValue(text);
         if (bytes.size() > 0xFFFF)
             return false;
         Raw(qToLittleEndian(static_cast<quint16>(bytes.size())));
@@ -87,7 +89,7 @@ public:
     QString Text()
     {
         const quint16 length = qFromLittleEndian<quint16>(Take(2));
-        return TextCodec::Decode(QByteArray(Take(length), length), TextCodec::Windows1252);
+        return DataStoreFile::DecodeText(QByteArray(Take(length), length));
     }
     QStringList List()
     {

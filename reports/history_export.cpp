@@ -7,6 +7,7 @@
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
 #include "platform/screen_helper.h"
+#include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "missions/imission_export_form.h"
 #include "reports/reports_data_file.h"
@@ -112,6 +113,20 @@ qsizetype ExtensionDot(const QString& path)
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const qsizetype separator = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return dot > separator ? dot : -1;
+}
+
+// The export's text, each line ended by CR LF: in the ANSI code page when it
+// holds every character, else in UTF-8 behind a byte-order mark, which the
+// programs that read such files recognise; no character becomes "?".
+QByteArray ExportBytes(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    const QByteArray ansi = TextCodec::Encode(text, TextCodec::Windows1252);
+    if (TextCodec::Decode(ansi, TextCodec::Windows1252) == text)
+        return ansi;
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 } // namespace
@@ -274,7 +289,7 @@ bool ExportASCII(IMissionExportForm& frm, const QString& Filename, const QString
         QStringList header;
         for (const int item : columns)
             header.append(ColumnHeader(item));
-        out.WriteLine(header.join(QLatin1Char('\t')));
+        QStringList lines{header.join(QLatin1Char('\t'))};
 
         const qint32 sponsoredBox = frm.chkExportIncludeSponsored();
         const qint32 competitorBox = frm.chkExportIncludeCompetitor();
@@ -308,9 +323,10 @@ bool ExportASCII(IMissionExportForm& frm, const QString& Filename, const QString
             QStringList values;
             for (const int item : columns)
                 values.append(ColumnValue(item, row, page));
-            out.WriteLine(values.join(QLatin1Char('\t')));
+            lines.append(values.join(QLatin1Char('\t')));
             ++written;
         }
+        out.WriteBytes(ExportBytes(lines));
         out.CloseFile();
         data.CloseDataFile();
 

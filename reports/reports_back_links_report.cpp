@@ -5,6 +5,7 @@
 #include "platform/app_error.h"
 #include "platform/charts/series_chart.h"
 #include "platform/common_procs.h"
+#include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "reports/more_report_writers.h"
 #include "reports/report_escaping.h"
@@ -14,7 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTextStream>
+#include <QStringDecoder>
 #include <QUrl>
 
 using ReportEscaping::HtmlText;
@@ -86,10 +87,16 @@ QList<CReportsBackLinksReport::DomainHistory> CReportsBackLinksReport::ReadHisto
     QFile file(CommonProcs::JoinPath(mission.OutputPath, QStringLiteral("LinkSite.dat")));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw AppError(53, QStringLiteral("File not found: LinkSite.dat"), ClassName());
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    QString line;
-    while (in.readLineInto(&line)) {
+    while (!file.atEnd()) {
+        // Lines are UTF-8; a line that is not (written by an earlier version
+        // in the ANSI code page) is read in that code page.
+        QByteArray bytes = file.readLine();
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = utf8.decode(bytes);
+        if (utf8.hasError())
+            line = TextCodec::Decode(bytes, TextCodec::Windows1252);
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList fields = SplitTrimmed(line);

@@ -90,8 +90,10 @@ bool CReports::ParsePopularityCount()
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
             throw AppError(AppError::FileError, QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()),
                            kModule);
+        // UTF-8, as the Back-links report reads it: a domain or engine name in
+        // any script comes back as it was written.
         auto writeLine = [&](const QString& line) {
-            const QByteArray bytes = TextCodec::Encode(line + QStringLiteral("\r\n"), TextCodec::Windows1252);
+            const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
             if (file.write(bytes) != bytes.size())
                 throw AppError(AppError::FileError,
                                QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), kModule);

@@ -68,6 +68,9 @@ public:
     // Minimises the window (1), maximises it (2) or brings it back to its
     // normal state (0).
     virtual void SetWindowState(qint32 state) { (void)state; }
+    // Sets the window's caption (a minimised window shows the run's progress
+    // there; the window puts its own name back when it is restored).
+    virtual void SetCaption(const QString& caption) { (void)caption; }
     // True when the Internet can be reached under the connection policy.
     // Where that would need the person's dial-up dialog it answers False
     // instead when DontDisplayDialog is set or a deep search runs.

@@ -5,9 +5,15 @@
 #include "app/program_services.h"
 #include "app/window_factory.h"
 #include "missions/report_file_names.h"
+#include "net/connection/proxy_settings.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
 #include "platform/scripted_prompt.h"
 #include "reporter/mission_form_model.h"
+#include "reporter/mission_run.h"
 #include "services/mission_data.h"
+#include "tests/support/local_search_engine.h"
 #include "tests/support/mission_window_test.h"
 #include "tests/support/qstring_printer.h"
 #include "ui/reporter/mission_form.h"
@@ -16,7 +22,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMdiSubWindow>
+#include <QTest>
 
 using ViewResultsRoadTest = MissionWindowTest;
 
@@ -69,3 +77,67 @@ TEST_F(ViewResultsRoadTest, ResultsWithoutResultsSaysSoOnTheResultsTab)
     m_allowSurprises = true; // the results page is left to the browser
 }
 
+
+// A run that ends while the program is minimised: the caption, which follows
+// the run's progress while the window is minimised, says the run is done, and
+// the program's name comes back when the window is restored.
+TEST_F(ViewResultsRoadTest, AMinimisedProgramShowsTheRunIsDone)
+{
+    LocalSearchEngine engine;
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(ProxySettings::Save(engine.ProxyServer(), engine.ProxyPort(), QStringLiteral("HTTP"), {}, {}));
+    ASSERT_TRUE(CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED")));
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    Clock::SetInstance(clock);
+    const QString file = WriteMission(QStringLiteral("Site.mis"), [](MissionDataType& m) {
+        m.SearchMatches = 10;
+        m.TimeOut = 30;
+        m.ParallelSearches = 2;
+        m.chkSummary = 1;
+    });
+    auto main = std::make_unique<MainMDIForm>();
+    ProgramServices::Install(*main);
+    MissionFileCommands::Install(*main);
+    main->resize(1200, 900);
+    main->show();
+    QCoreApplication::processEvents();
+    main->OpenFile(file, false, false);
+    QCoreApplication::processEvents();
+    MissionForm* window = nullptr;
+    for (QMdiSubWindow* sub : main->findChildren<QMdiSubWindow*>()) {
+        if (auto* form = qobject_cast<MissionForm*>(sub->widget()))
+            window = form;
+    }
+    ASSERT_NE(window, nullptr);
+    const QString name = AppIdentity::Instance().DisplayName();
+
+    Prompts().QueueCustom(2, 0); // Mission Complete: not now
+    QTest::mouseClick(window->Control(QStringLiteral("StartButton")), Qt::LeftButton);
+    ASSERT_TRUE(window->Run().IsRunning());
+    main->showMinimized();
+    QElapsedTimer timer;
+    timer.start();
+    while (window->Run().IsRunning() && timer.elapsed() < 30000) {
+        QTest::qWait(2);
+        if (window->Run().Download1.RunningCount() == 0) {
+            clock->Advance(250);
+            window->Run().Download1.Poll();
+        }
+    }
+    ASSERT_FALSE(window->Run().IsRunning());
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Mission Complete"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("100% ") + name);
+
+    main->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->windowTitle().startsWith(name)) << main->windowTitle().toStdString();
+
+    window->Model().SetDataChanged(false);
+    main.reset();
+    AppGlobals::Instance().ClearForms();
+    WindowFactory::Instance().Clear();
+    Clock::SetInstance(nullptr);
+    engine.Stop();
+}

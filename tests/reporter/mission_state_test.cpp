@@ -107,6 +107,26 @@ TEST_F(MissionStateTest, ReleaseWritesTheGoldenBytesAndTheNextRunReadsThemBack)
     EXPECT_EQ(next.LastState().SearchKeywords, SampleMission().SearchKeywords);
 }
 
+// Keywords, a domain and engine names outside the ANSI code page: the next run
+// is offered to continue and gets back exactly the searches completed.
+TEST_F(MissionStateTest, TextsInAnyScriptAreReadBackAsTheyWere)
+{
+    MissionDataType mission = SampleMission();
+    mission.DomainName = QStringLiteral("\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444");
+    mission.SearchKeywords = QStringLiteral("\u043a\u0443\u043f\u0438\u0442\u044c\r\n\u6771\u4eac \u30db\u30c6\u30eb");
+    mission.PickedEngines = {QStringLiteral("\u042f\u043d\u0434\u0435\u043a\u0441"), QStringLiteral("Y")};
+    const QStringList done = {QStringLiteral("\u042f\u043d\u0434\u0435\u043a\u0441 (\u043a\u0443\u043f\u0438\u0442\u044c)"),
+                              QStringLiteral("Y (\u6771\u4eac \u30db\u30c6\u30eb)")};
+    WriteInterruptedRun(mission, done);
+    EXPECT_FALSE(ReadFile(m_stateFile).contains("??"));
+
+    CMissionState next;
+    next.Init(0, m_missionFile, mission, false);
+    EXPECT_TRUE(next.CanContinueLastRun(2));
+    EXPECT_EQ(next.ListCompletedSearches(), done.join(QChar(0)));
+    EXPECT_EQ(next.LastState().DomainName, mission.DomainName);
+}
+
 TEST_F(MissionStateTest, TheNextRunContinuesOnlyAFileOfTheSameMissionWithinTwoDays)
 {
     struct Case {

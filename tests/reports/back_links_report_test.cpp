@@ -1,6 +1,8 @@
+#include "engines/engine_class.h"
 #include "platform/charts/series_chart.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
+#include "platform/ole_date.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "reports/reports.h"
@@ -192,6 +194,48 @@ TEST_F(BackLinksReportTest, HistoryKeepsTheRangeOfEachEngineAndTheLastCountOfADa
     ASSERT_EQ(both.size(), 2);
     EXPECT_EQ(both.at(1).domain, QStringLiteral("rival.com"));
     EXPECT_EQ(both.at(1).engines.first().linkMax, 999);
+}
+
+// The run writes the history that the report reads: a domain in any script
+// comes back whole, and a line that an earlier version wrote in the ANSI code
+// page still counts for its domain.
+TEST_F(BackLinksReportTest, DomainsInAnyScriptComeBackFromTheHistoryTheRunWrites)
+{
+    const QString cyrillic = QStringLiteral("\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444");
+    const QString latin = QStringLiteral("b\u00fccher.example");
+    Mission().DomainName = cyrillic + QStringLiteral(", ") + latin;
+    Mission().LastRunDate = OleDate::FromDateAndTime(QDate(2025, 12, 9), QTime(12, 0));
+    QFile old(m_run.ReportPath(QStringLiteral("LinkSite.dat")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("#Date,Engine,Popularity_Type,Domain,Popularity\r\n"
+              "2025-09-10 09:00:00,Alpha Search,link,b\xfc" "cher.example,7\r\n");
+    old.close();
+    for (const auto& [domain, count] : {std::pair{cyrillic, "42"}, std::pair{latin, "8"}}) {
+        auto search = std::make_shared<EngineClass>();
+        search->SetEngineName(ReportFixtureRun::AlphaEngine);
+        search->SetUrl(QStringLiteral("link:") + domain);
+        search->SetListIndex(1);
+        search->SetSearchTermIndex(static_cast<qint16>(m_run.Form.Searches.Count() + 1));
+        search->SetIsDomainLinkSearch(true);
+        search->SetLinkSearchCount(QString::fromLatin1(count));
+        m_run.Form.Searches.Add(search, search->IDString());
+    }
+
+    CReports reports;
+    ASSERT_TRUE(reports.Init(&m_run.Form));
+    ASSERT_TRUE(reports.ParsePopularityCount());
+    const QList<CReportsBackLinksReport::DomainHistory> history = Writer()->ReadHistory();
+    // In order of first appearance in the file: the earlier version's line first.
+    ASSERT_EQ(history.size(), 2);
+    const auto& first = history.at(0);
+    EXPECT_EQ(first.domain, latin);
+    EXPECT_EQ(first.dates, (QStringList{QStringLiteral("2025-09-10"), QStringLiteral("2025-12-09")}));
+    ASSERT_FALSE(first.engines.isEmpty());
+    EXPECT_EQ(first.engines.first().linkByDate.value(QStringLiteral("2025-09-10")), 7);
+    EXPECT_EQ(first.engines.first().linkByDate.value(QStringLiteral("2025-12-09")), 8);
+    EXPECT_EQ(history.at(1).domain, cyrillic);
+    ASSERT_FALSE(history.at(1).engines.isEmpty());
+    EXPECT_EQ(history.at(1).engines.first().linkByDate.value(QStringLiteral("2025-12-09")), 42);
 }
 
 TEST_F(BackLinksReportTest, SavedPagesGraphsAndConditionsAsTheMissionSays)

@@ -315,6 +315,26 @@ TEST_F(HistoryExportTest, FileNamesAndTheClosingMessage)
     EXPECT_TRUE(QFile::exists(PathIn("a/b/c/rank.asc")));
 }
 
+// The export holds every character of the history: in the ANSI code page
+// when that holds them all (as before), else in UTF-8 with a byte-order mark.
+TEST_F(HistoryExportTest, EveryCharacterOfTheHistoryReachesTheExport)
+{
+    m_form.OnlyColumn(1);
+    m_history = WriteHistory(PathIn("History3-2.dat"),
+                             {{Today, "Caf\u00e9 Search", "http://www.example.com/", 3, 1, true, false, "SUCCESS", "#A"}});
+    ASSERT_TRUE(Export(PathIn("latin.txt")));
+    EXPECT_EQ(ReadFile(PathIn("latin.txt")), QByteArray("Engine\r\nCaf\xe9 Search\r\n"));
+
+    const QString yandex = QStringLiteral("\u042f\u043d\u0434\u0435\u043a\u0441");
+    m_history = WriteHistory(PathIn("History3-3.dat"),
+                             {{Today, "Caf\u00e9 Search", "http://www.example.com/", 3, 1, true, false, "SUCCESS", "#A"},
+                              {Today, "\u042f\u043d\u0434\u0435\u043a\u0441", "http://www.example.com/", 4, 1, true, false,
+                               "SUCCESS", "#B"}});
+    ASSERT_TRUE(Export(PathIn("any.txt")));
+    EXPECT_EQ(ReadFile(PathIn("any.txt")),
+              QByteArray("\xEF\xBB\xBF") + QStringLiteral("Engine\r\nCaf\u00e9 Search\r\n%1\r\n").arg(yandex).toUtf8());
+}
+
 TEST(HistoryExportHelpersTest, ValidateFileName)
 {
     const struct {

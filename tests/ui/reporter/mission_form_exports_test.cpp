@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -394,4 +396,33 @@ TEST_F(MissionFormExportsTest, TheSubTabStartsWithItsDefaultsAndKeepsItsSettings
     EXPECT_EQ(shown, (QStringList{"1", "1", "1", "Shop", kOrganic, "50", PathIn(QStringLiteral("db")),
                                   PathIn(QStringLiteral("ext")), guid}));
     EXPECT_FALSE(Window().DataChanged());
+}
+
+// An export date that is no date: the message, then the date's box holds the
+// focus with its whole text selected, ready to be typed over.
+TEST_F(MissionFormExportsTest, AnExportDateThatIsNoDateIsSelectedForTyping)
+{
+    const QString mission = WriteMission(QStringLiteral("export.mis"), [this](MissionDataType& m) {
+        m.MissionID = 5;
+        m.ExportData = 1;
+        m.ExportOption = 1; // Custom
+        m.ExportFileName = PathIn(QStringLiteral("ranks.txt"));
+        m.ExportColumns = {};
+        m.ExportColumns[1] = true;
+    });
+    QDir().mkpath(Results());
+    ASSERT_TRUE(WriteTwoDayHistory(Results() + QStringLiteral("/History3-5.dat")));
+    Open(mission);
+    ShowPageOf(QStringLiteral("txtExportFromDate"));
+    TypeInto(QStringLiteral("txtExportFromDate"), QStringLiteral("13/45/99"));
+    TypeInto(QStringLiteral("txtExportToDate"), QStringLiteral("3/15/2024"));
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Click(QStringLiteral("cmdExportAsciiNow"));
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Invalid From Date"));
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), QStringLiteral("txtExportFromDate"));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("13/45/99"));
+    EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("ranks.txt"))));
 }

@@ -10,7 +10,10 @@
 #include "reporter/mission_run.h"
 #include "reporter/running_missions.h"
 #include "reports/ireport_writer_factory.h"
+#include "services/global_stores.h"
 #include "services/mission_data.h"
+#include "net/download/download_list_model.h"
+#include "tests/support/engine_fixtures.h"
 #include "tests/support/local_search_engine.h"
 #include "tests/support/mission_window_test.h"
 #include "tests/support/qstring_printer.h"
@@ -21,6 +24,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QTimer>
 #include <QApplication>
@@ -180,4 +184,71 @@ TEST_F(MissionFormRunTest, ADoubleClickOnStartLeavesTheRunGoing)
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(Window().StartButtonCaption(), QStringLiteral("&Start"));
     EXPECT_TRUE(Window().Run().Download1.RunCancelled());
+}
+
+// A run stopped part-way is continued where it left off at the next Start:
+// the person is asked, and the searches the stopped run completed are taken
+// from it instead of being sent to the engine again.
+TEST_F(MissionFormRunTest, AStoppedRunIsContinuedWhereItLeftOff)
+{
+    ASSERT_TRUE(LoadEngineDefinitions(EngineFixturePath(QStringLiteral("unattended.txt")), GlobalModule::EngineConfig()));
+    Open(WriteMission(QStringLiteral("Widgets.mis"), [](MissionDataType& m) {
+        m.PickedEngines = {QStringLiteral("Kilo Find")};
+        QStringList keywords;
+        for (int k = 1; k <= 20; ++k)
+            keywords.append(QStringLiteral("k%1").arg(k));
+        m.SearchKeywords = keywords.join(QStringLiteral("\r\n"));
+        m.SearchMatches = 10;
+        m.TimeOut = 30;
+        m.ParallelSearches = 1;
+    }));
+    Click(QStringLiteral("chkSummary"));
+    Click(QStringLiteral("StartButton"));
+    ASSERT_TRUE(Window().Run().IsRunning());
+    QElapsedTimer timer;
+    timer.start();
+    while (Window().Run().Download1.SuccessfulCount() < 2 && timer.elapsed() < 30000) {
+        QTest::qWait(2);
+        if (Window().Run().Download1.RunningCount() == 0) {
+            m_clock->Advance(250);
+            Window().Run().Download1.Poll();
+        }
+    }
+    ASSERT_GE(Window().Run().Download1.SuccessfulCount(), 2);
+    m_clock->Advance(QApplication::doubleClickInterval());
+    Click(QStringLiteral("StartButton"));
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(QFileInfo::exists(PathIn(QStringLiteral("Widgets._mi"))));
+    // A request the Stop cut short may still reach the server.
+    QTest::qWait(100);
+
+    m_engine.ClearHits();
+    const qsizetype asked = Prompts().QuestionCount();
+    m_clock->Advance(60 * 1000);
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Prompts().QueueCustom(2, 0);
+    Click(QStringLiteral("StartButton"));
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_GT(Prompts().QuestionCount(), asked);
+    EXPECT_TRUE(Prompts().Questions().at(asked).text.startsWith(QStringLiteral("The last run on ")))
+        << Prompts().Questions().at(asked).text.toStdString();
+    EXPECT_TRUE(Prompts().Questions().at(asked).text.endsWith(
+        QStringLiteral(" was not completed. Would you like to continue where it left off?")));
+    // The searches the stopped run completed are taken from it, the others
+    // are sent again.
+    const QStringList progress = Window().Run().Download1.ProgressListBox().Lines();
+    QStringList taken;
+    for (int k = 1; k <= 20; ++k) {
+        const QString keyword = QStringLiteral("k%1").arg(k);
+        const bool fromLastRun = progress.contains(QStringLiteral("Kilo Find (") + keyword +
+                                                   QStringLiteral("): Using Data from Previous Run"));
+        if (fromLastRun)
+            taken.append(keyword);
+        EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://kilo.gen.test/search?q=") + keyword + QLatin1Char('&')) > 0,
+                  !fromLastRun)
+            << keyword.toStdString() << "\n" << progress.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_GE(taken.size(), 2);
+    EXPECT_LT(taken.size(), 20);
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("Widgets._mi"))));
 }
