@@ -870,16 +870,19 @@ QString frmAnalyzer::AskSaveAsPath() const
     // The suggested name in the folder the mission dialogs start in; the
     // chosen folder is where the next one starts.
     // A name the file system would refuse brings the dialog back.
+    // A refused name brings the dialog back from that name, with the mission's ending.
     const QString suggested = CriticMissionFile::SuggestedFileName(ComboDomainName->currentText(), txtPage->text());
+    QString start = CommonProcs::JoinPath(MissionFileDialogs::StartFolder(), CommonProcs::FileNamePart(suggested));
     QString path;
-    do {
-        path = FileDialogs::SaveFile(
-            AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")),
-            CommonProcs::JoinPath(MissionFileDialogs::StartFolder(), CommonProcs::FileNamePart(suggested)),
-            AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
+    for (;;) {
+        path = FileDialogs::SaveFile(AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")), start,
+                                     AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
         if (path.isEmpty())
             return path;
-    } while (!CommonProcs::CheckPath(path));
+        if (CommonProcs::CheckPath(path))
+            break;
+        start = CriticMissionFile::WithMissionExtension(path);
+    }
     MissionFileDialogs::RememberFolder(path);
     return path;
 }
