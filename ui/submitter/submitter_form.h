@@ -96,6 +96,7 @@ public:
     void ReleaseResultsDirLock() override { m_locks.UnlockResultsDirectory(); }
     void ShowResults() override { mnuMissionViewResults_Click(); }
     void ShowOptionsField(qint32 subTab, const QString& controlName) override;
+    void ClearVerifyPageExists() override;
     void BringToFront() override;
     void ShowStartField(StartField field) override { m_pendingStartField = field; }
 

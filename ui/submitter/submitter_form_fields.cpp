@@ -278,6 +278,13 @@ void SubmitterForm::ShowOptionsField(qint32 subTab, const QString& controlName)
         control->setFocus(Qt::OtherFocusReason);
 }
 
+void SubmitterForm::ClearVerifyPageExists()
+{
+    // The run saves the mission at its end, with the box as it then stands.
+    if (auto* box = qobject_cast<QCheckBox*>(Control(QStringLiteral("chkVerifyPageExists"))))
+        box->setChecked(false);
+}
+
 void SubmitterForm::SelectTab(qint32 tab, qint32 subTab)
 {
     if (tab < 1 || tab > m_tabs->count())
