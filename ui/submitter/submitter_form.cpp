@@ -945,8 +945,9 @@ void SubmitterForm::WriteControls()
     set("txtArchiveDays", SubmitterNumber(m_mission.ArchiveDays));
     tick("chkArchiveResults", m_mission.ArchiveResults);
     tick("chkSlowSubmit", m_mission.SlowSubmit);
-    set("txtMinSubmitDelay", SubmitterNumber(m_mission.MinSubmitDelay));
-    set("txtMaxSubmitDelay", SubmitterNumber(m_mission.MaxSubmitDelay));
+    // Slow submission off shows the usual delays, not the ones kept from before.
+    set("txtMinSubmitDelay", SubmitterNumber(m_mission.SlowSubmit ? m_mission.MinSubmitDelay : 30));
+    set("txtMaxSubmitDelay", SubmitterNumber(m_mission.SlowSubmit ? m_mission.MaxSubmitDelay : 60));
     tick("chkIncludeGuidedOnReport", m_mission.IncludeGuidedOnReport);
     tick("chkEmail", m_mission.EmailReports);
     set("txtSMTPto", m_mission.SMTPto);
@@ -1015,7 +1016,7 @@ void SubmitterForm::ReadControls()
     m_mission.SkipRankingUrls = ticked("chkSkipRanking") ? 1 : 0;
     m_mission.SkipRankingPosition = text("txtRankPosition");
     m_mission.SkipRankingDays = text("txtRankDays");
-    m_mission.OutputPath = text("txtOutputPath");
+    m_mission.OutputPath = SubmitterMissionRules::StoredOutputPath(text("txtOutputPath"));
     m_mission.Timeout = SubmitterBoxNumber<qint16>(text("txtTimeout"), m_mission.Timeout);
     m_mission.SimulSubmissions = SubmitterBoxNumber<qint16>(text("txtSimulSubmissions"), m_mission.SimulSubmissions);
     m_mission.Retry = SubmitterBoxNumber<qint16>(text("RetryText"), m_mission.Retry);

@@ -231,6 +231,54 @@ TEST_F(SubmitterWindowLifeTest, SavedTextsLoseTheirBlanksAndANumberBoxShowsTheNu
     EXPECT_EQ(store.GetValue(QStringLiteral("Results Tab"), QStringLiteral("Wait"), QString()), QStringLiteral("4"));
 }
 
+// A results folder pasted with blanks around it and a separator at its end is
+// the folder it names: Start neither offers to create another one nor puts
+// the results elsewhere, and the mission keeps the plain path.
+TEST_F(SubmitterWindowLifeTest, AResultsFolderTypedWithBlanksAroundItIsTheFolderItNames)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 0);
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    TypeOnItsTab(*form, "txtOutputPath", QStringLiteral("  ") + Results() + QStringLiteral("/  "));
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    Prompts().QueueAnswer(PromptAnswer::No); // view the results
+    Click(Button(*form, "cmdStart"));
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+    ASSERT_EQ(Prompts().QuestionCount(), 1) << Prompts().Questions().first().text.toStdString();
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Submissions Complete"));
+    EXPECT_FALSE(QDir(Results()).entryList(QDir::Files).filter(QStringLiteral(".htm")).isEmpty())
+        << QDir(Results()).entryList().join(u' ').toStdString();
+    CDataStore store;
+    store.SetFileName(form->FileName());
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("OutputPath"), QString()), Results());
+}
+
+// With slow submission off the delay boxes show the usual 30 and 60 seconds,
+// not delays kept from an earlier time, and a save keeps what they show.
+TEST_F(SubmitterWindowLifeTest, DelaysOfAMissionWithoutSlowSubmissionShowTheUsualSeconds)
+{
+    SubmitterMission mission = SiteMission();
+    mission.OutputPath = Results();
+    mission.SlowSubmit = false;
+    mission.MinSubmitDelay = 10;
+    mission.MaxSubmitDelay = 20;
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Quick.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Shown(*form, "txtMinSubmitDelay"), QStringLiteral("30"));
+    EXPECT_EQ(Shown(*form, "txtMaxSubmitDelay"), QStringLiteral("60"));
+    EXPECT_FALSE(form->Modified());
+    TypeOnItsTab(*form, "txtName", QStringLiteral("Jane"));
+    Trigger(*form, "mnuFileSave");
+    CDataStore store;
+    store.SetFileName(form->FileName());
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("MinSubmitDelay"), QString()), QStringLiteral("30"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("MaxSubmitDelay"), QString()), QStringLiteral("60"));
+}
+
 TEST_F(SubmitterWindowLifeTest, SavingSaysSoAndSaveAsOntoAFileAnotherProgramHoldsIsToldInFull)
 {
     // The status line as the main window would show it, every text kept.
