@@ -20,6 +20,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
+#include "reporter/mission_form_menus.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_options.h"
 #include "services/compat.h"
@@ -151,11 +152,12 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     // 1. Web Site
     auto* site = new QWidget;
     site->setObjectName(QStringLiteral("picWebsiteTab"));
-    AddLine(site, QStringLiteral("txtDomain"), tr("Domain:"), Field::Domain);
+    m_lines.insert(Field::Domain, AddListLine(site, QStringLiteral("cboDomain"), QStringLiteral("txtDomain"), tr("Domain:"),
+                                              MissionFormMenus::KnownDomains()));
     AddLine(site, QStringLiteral("txtName"), tr("Name:"), Field::Name);
     AddPlainLine(site, QStringLiteral("txtEmail"), tr("E-mail:"));
-    AddPlainLine(site, QStringLiteral("txtLanguage"), tr("Language:"));
-    AddPlainLine(site, QStringLiteral("txtCountry"), tr("Country:"));
+    AddListLine(site, QStringLiteral("cboLanguage"), QStringLiteral("txtLanguage"), tr("Language:"), modSubmitter::ConfigList(QStringLiteral("LanguageList")));
+    AddListLine(site, QStringLiteral("cboCountry"), QStringLiteral("txtCountry"), tr("Country:"), modSubmitter::ConfigList(QStringLiteral("CountryList")));
     // Two links into the help: why submit, and when.
     const auto helpLink = [this, site](const char* name, const QString& caption) {
         auto* link = new QLabel(QStringLiteral("<a href=\"#help\">%1</a>").arg(caption.toHtmlEscaped()));
@@ -254,7 +256,7 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     for (const auto& limit : limits)
         m_plainLines.value(QString::fromLatin1(limit.box))->setMaxLength(limit.length);
     m_plainLines.value(QStringLiteral("txtSimulSubmissions"))->installEventFilter(this);
-    m_plainLines.value(QStringLiteral("txtDomain"))->installEventFilter(this);
+    DomainBox()->installEventFilter(this);
     // The boxes that only count with their check box follow it.
     for (const char* name : {"chkSkipRanking", "chkSlowSubmit", "chkArchive"})
         connect(m_boxes.value(QString::fromLatin1(name)), &QCheckBox::toggled, this, [this] { UpdateDependentBoxes(); });
@@ -731,7 +733,7 @@ void SubmitterForm::txtDomain_LostFocus()
     QLineEdit* box = m_plainLines.value(QStringLiteral("txtDomain"));
     if (box->text().contains(QLatin1Char(','))) {
         SelectTab(1, 0);
-        box->setFocus(Qt::OtherFocusReason);
+        DomainBox()->setFocus(Qt::OtherFocusReason);
         Prompt::Message(SubmitterText(4808, "Please enter one domain only and remove the comma from the domain name."),
                         PromptButtons::Ok, PromptIcon::Exclamation, SubmitterText(4809, "Invalid Domain"));
         return;
@@ -887,7 +889,7 @@ void SubmitterForm::UpdateWizardButtons()
 
 bool SubmitterForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && watched == m_plainLines.value(QStringLiteral("txtDomain"))) {
+    if (event->type() == QEvent::FocusOut && watched == DomainBox()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Once the focus has arrived where it went: the check may bring it back.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

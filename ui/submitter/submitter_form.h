@@ -164,6 +164,12 @@ protected:
 private:
     QLineEdit* AddLine(QWidget* pane, const QString& name, const QString& caption, Field field);
     QLineEdit* AddPlainLine(QWidget* pane, const QString& name, const QString& caption);
+    // A box that also offers a list: the line named lineName is the editable
+    // part of the combo named comboName, which lists the items.
+    // The domain box: the combo that holds the domain line and the user's domains.
+    QWidget* DomainBox() const;
+    QLineEdit* AddListLine(QWidget* pane, const QString& comboName, const QString& lineName, const QString& caption,
+                           const QStringList& items);
     // A box for a number of the digits given, with its unit after it; with a
     // field, the run's check reads it by that field.
     QLineEdit* AddNumberLine(QWidget* pane, const QString& name, const QString& caption, std::optional<Field> field,

@@ -3,6 +3,8 @@
 
 #include "tests/ui/submitter/submitter_window_test.h"
 
+#include <QComboBox>
+
 #include "shell/help_service.h"
 #include "ui/shell/cool_bar.h"
 #include "ui/submitter/login_form.h"
@@ -106,6 +108,53 @@ TEST_F(SubmitterWindowLifeTest, ANewMissionStartsFromWhatTheLastSaveRememberedAn
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(Shown(*third, "txtDomain"), QStringLiteral("www.a.test"));
     EXPECT_FALSE(third->Modified());
+}
+
+// The domain box offers the user's domains, the language and country boxes the
+// submission configuration's lists; a choice by the arrow keys is the person's
+// edit and is saved as such. A text the list does not hold can still be typed.
+TEST_F(SubmitterWindowLifeTest, TheDomainLanguageAndCountryBoxesOfferTheirListsToChooseFrom)
+{
+    GlobalModule::UserConfig().Set(QStringLiteral("UserDomainList"), QStringLiteral("www.first.test;www.second.test"));
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("LanguageList"), QStringLiteral("English, Deutsch,Fran\u00e7ais"));
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("CountryList"), QStringLiteral("Canada,Germany"));
+    SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(form, nullptr);
+    const auto items = [form](const char* name) {
+        QStringList texts;
+        if (auto* combo = qobject_cast<QComboBox*>(form->Control(QString::fromLatin1(name))))
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        return texts;
+    };
+    EXPECT_EQ(items("cboDomain"), (QStringList{"www.first.test", "www.second.test"}));
+    EXPECT_EQ(items("cboLanguage"), (QStringList{"English", "Deutsch", QStringLiteral("Fran\u00e7ais")}));
+    EXPECT_EQ(items("cboCountry"), (QStringList{"Canada", "Germany"}));
+    EXPECT_EQ(Shown(*form, "txtDomain"), QString());
+    EXPECT_EQ(Shown(*form, "txtLanguage"), QStringLiteral("English"));
+    EXPECT_FALSE(form->Modified());
+
+    const auto press = [form](const char* box, Qt::Key key) {
+        QTest::mouseClick(form->Control(QString::fromLatin1(box)), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    press("txtDomain", Qt::Key_Down);
+    EXPECT_EQ(Shown(*form, "txtDomain"), QStringLiteral("www.first.test"));
+    EXPECT_TRUE(form->Modified());
+    press("txtLanguage", Qt::Key_Down); // from English, the next one
+    EXPECT_EQ(Shown(*form, "txtLanguage"), QStringLiteral("Deutsch"));
+    TypeOnItsTab(*form, "txtCountry", QStringLiteral("Austria"));
+    TypeOnItsTab(*form, "txtName", QStringLiteral("Ann Lee"));
+    Files().QueueSave(PathIn(QStringLiteral("Listed.smis")));
+    Trigger(*form, "mnuFileSaveAs");
+    ASSERT_FALSE(form->Modified());
+    CDataStore store;
+    store.SetFileName(PathIn(QStringLiteral("Listed.smis")));
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Domain"), QString()),
+              QStringLiteral("www.first.test"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Language"), QString()), QStringLiteral("Deutsch"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Country"), QString()), QStringLiteral("Austria"));
 }
 
 TEST_F(SubmitterWindowLifeTest, ClosingANeverSavedMissionOffersSaveAsWithTheProposedNameAndABareNameReopens)
@@ -390,7 +439,7 @@ TEST_F(SubmitterWindowLifeTest, TheSmallChecksOfThePanesAsAPersonMeetsThem)
     QCoreApplication::processEvents();
     ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Invalid Domain"));
-    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("txtDomain")));
+    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("cboDomain")));
     EXPECT_EQ(Shown(*form, "txtDomain"), QStringLiteral("a.test, b.test"));
     // Mended where it stands, without leaving the box.
     TypeInto(*form, "txtDomain", QStringLiteral("www.example.test"));
