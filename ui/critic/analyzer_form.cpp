@@ -548,6 +548,7 @@ void frmAnalyzer::BuildMenus()
         m_mnuFileSaveAs = make(QStringLiteral("mnuFileSaveAs"), AnalyzerText(32604, QStringLiteral("Save Mission &As...")));
         m_mnuFileDelete = make(QStringLiteral("mnuFileDelete"), AnalyzerText(32606, QStringLiteral("&Delete Mission")));
         QAction* close = Item(QStringLiteral("mnuFileClose"));
+        close->setText(AnalyzerText(32605, QStringLiteral("&Close Mission")));
         file->insertAction(close, m_mnuFileSave);
         file->insertAction(close, m_mnuFileSaveAs);
         file->insertAction(Item(QStringLiteral("mnuFileSep1")), m_mnuFileDelete);

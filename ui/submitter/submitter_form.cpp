@@ -353,6 +353,15 @@ void SubmitterForm::BuildMenus()
                 this, [this] { mnuFileSaveAs_Click(); });
         connect(AddMenuItem(file, QStringLiteral("mnuFileDeleteMission"), tr("&Delete Mission...")),
                 &QAction::triggered, this, [this] { mnuFileDeleteMission_Click(); });
+        // In the menu's order: Save and Save As before Close, Delete after Close All.
+        const std::pair<const char*, const char*> places[] = {
+            {"mnuFileSave", "mnuFileClose"}, {"mnuFileSaveAs", "mnuFileClose"}, {"mnuFileDeleteMission", "mnuFileSep1"}};
+        for (const auto& [name, before] : places) {
+            QAction* item = Item(QString::fromLatin1(name));
+            file->removeAction(item);
+            file->insertAction(Item(QString::fromLatin1(before)), item);
+        }
+        Item(QStringLiteral("mnuFileClose"))->setText(SubmitterText(32605, "&Close Mission"));
     }
     // File Edit Mission Tools Window Help, as in the other mission windows.
     QMenu* mission = AddMenu(QStringLiteral("mnuMission"), tr("&Mission"), QStringLiteral("mnuTools"));

@@ -475,6 +475,7 @@ TEST_F(AnalyzerMissionTest, DeleteMissionRemovesTheFileAndItsOwnReportOnlyAfterY
     ASSERT_NE(form, nullptr);
     QAction* remove = form->Item(QStringLiteral("mnuFileDelete"));
     ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(form->Item(QStringLiteral("mnuFileClose"))->text(), QStringLiteral("&Close Mission"));
     Prompts().QueueAnswer(PromptAnswer::Ok);
     remove->trigger();
     ASSERT_EQ(Prompts().QuestionCount(), 1);
