@@ -562,7 +562,7 @@ void frmAnalyzer::BuildMenus()
                                     QKeySequence(Qt::Key_F5));
     m_mnuMissionPause = AddMenuItem(mission, QStringLiteral("mnuMissionPause"), AnalyzerText(32622, QStringLiteral("&Pause")));
     m_mnuMissionStop = AddMenuItem(mission, QStringLiteral("mnuMissionStop"), AnalyzerText(32623, QStringLiteral("Sto&p")));
-    AddMenuItem(mission, QStringLiteral("-mnuMissionSep1"), QString());
+    AddMenuItem(mission, QStringLiteral("mnuMissionSep1"), QStringLiteral("-"));
     m_mnuMissionViewResults = AddMenuItem(mission, QStringLiteral("mnuMissionViewResults"),
                                           AnalyzerText(32624, QStringLiteral("&View Results")));
     m_mnuMissionPause->setEnabled(false);

@@ -371,7 +371,7 @@ void SubmitterForm::BuildMenus()
             [this] { mnuMissionPause_Click(); });
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionStop"), tr("Sto&p")), &QAction::triggered, this,
             [this] { mnuMissionStop_Click(); });
-    AddMenuItem(mission, QStringLiteral("-mnuMissionSep10"), {});
+    AddMenuItem(mission, QStringLiteral("mnuMissionSep10"), QStringLiteral("-"));
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionViewResults"), tr("&View Results")), &QAction::triggered,
             this, [this] { mnuMissionViewResults_Click(); });
 }

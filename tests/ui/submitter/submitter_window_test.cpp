@@ -507,4 +507,9 @@ TEST_F(SubmitterWindowTest, TheFileMenuHoldsTheMissionsCommandsInTheirPlaces)
     EXPECT_LT(order.indexOf(QStringLiteral("mnuFileOpen")), at);
     EXPECT_EQ(order.last(), QStringLiteral("mnuFileExit"));
     EXPECT_EQ(form->Item(QStringLiteral("mnuFileClose"))->text(), QStringLiteral("&Close Mission"));
+    // The Mission menu: Start, Pause, Stop, a separator line, View Results.
+    QStringList mission;
+    for (QAction* item : form->Menu(QStringLiteral("mnuMission"))->actions())
+        mission << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(mission, (QStringList{"&Start", "&Pause", "Sto&p", "-", "&View Results"}));
 }
