@@ -42,6 +42,9 @@ public:
     // Brings the Options tab's sub-tab (1 General, 2 e-mail) to the front and
     // focuses the named control where it can take the focus.
     virtual void ShowOptionsField(qint32 /*subTab*/, const QString& /*controlName*/) {}
+    // Unticks "verify that each page exists": a server that cannot be checked
+    // is not checked again by the mission's later runs.
+    virtual void ClearVerifyPageExists() {}
 
     // The box a start that gave up takes the person to, once the window is
     // idle again: the results folder ("Change Directory") or the page box

@@ -150,6 +150,15 @@ bool LogInIsKeyOnly(const QString& packName)
     return Compat::Val(Setting(packName + QStringLiteral("LogInKeyOnly"), QStringLiteral("0"))) != 0;
 }
 
+QStringList ConfigList(const QString& key)
+{
+    QStringList items;
+    for (const QString& item : Setting(key).split(QLatin1Char(',')))
+        if (!item.trimmed().isEmpty())
+            items << item.trimmed();
+    return items;
+}
+
 bool HideKeywordTab()
 {
     return HideUnlessUsed(g_keywordTab,

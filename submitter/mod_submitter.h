@@ -31,6 +31,9 @@ bool LogInIsKeyOnly(const QString& packName);
 // {@WebSiteTitle} or {@Description} (HideUsername: {@UserName} or
 // {@Password}); scanned once per configuration "VERSION".
 bool HideKeywordTab();
+// The items of a list the submission configuration holds under key, separated
+// by "," (LanguageList, CountryList): trimmed, empty items left out.
+QStringList ConfigList(const QString& key);
 bool HideUsername();
 // Forgets both answers (a test's fresh configuration).
 void ResetCache();

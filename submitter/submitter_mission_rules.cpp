@@ -24,6 +24,14 @@ QString StoredDomain(const QString& boxText)
     return MissionModule::StripHttpFromDomain(boxText);
 }
 
+QString StoredOutputPath(const QString& boxText)
+{
+    QString path = boxText.trimmed();
+    if (path.size() > 1 && (path.endsWith(u'\\') || path.endsWith(u'/')))
+        path.chop(1);
+    return path;
+}
+
 QString ShownDomain(QString& domain)
 {
     const QString shown = modSerpcompass::BaseURLOfSite(domain);

@@ -17,6 +17,9 @@ qint32 AssignMissionID(qint32 missionID, ConfigStore& appConfig);
 // "http:/", "http:") and quotes gone, blanks trimmed, one trailing "/"
 // dropped; an "https://" scheme stays.
 QString StoredDomain(const QString& boxText);
+// The results folder as the mission keeps it: without the blanks around it
+// and without one separator at its end (a folder of its own, not the root).
+QString StoredOutputPath(const QString& boxText);
 
 // What the domain box shows for a mission's domain: its host and folder, with
 // no scheme or page name, and a secure domain with its "https://" (as stored)

@@ -126,6 +126,7 @@ bool SubmitterRun::VerifyPages()
                 return false;
         }
         m_options.VerifyPageExists = false;
+        m_form.ClearVerifyPageExists();
         return true;
     };
     for (qint32 n = 1; n <= m_DomainList.Count(); ++n) {

@@ -11,6 +11,7 @@
 #include "platform/trace_log.h"
 #include "reporter/mission_file.h"
 #include "services/compat.h"
+#include "submitter/submitter_mission_rules.h"
 
 #include <QDir>
 #include <QFile>
@@ -249,7 +250,8 @@ QString DomainRefusal(const QString& boxText)
 
 bool ValidateOutputPath(ISubmitterFieldsView& view)
 {
-    const QString path = view.Text(Field::OutputPath);
+    // The folder the mission keeps: blanks around a typed path are no part of it.
+    const QString path = SubmitterMissionRules::StoredOutputPath(view.Text(Field::OutputPath));
     if (QDir(path).exists())
         return true;
     const auto backToTheBox = [&] {

@@ -548,6 +548,7 @@ void frmAnalyzer::BuildMenus()
         m_mnuFileSaveAs = make(QStringLiteral("mnuFileSaveAs"), AnalyzerText(32604, QStringLiteral("Save Mission &As...")));
         m_mnuFileDelete = make(QStringLiteral("mnuFileDelete"), AnalyzerText(32606, QStringLiteral("&Delete Mission")));
         QAction* close = Item(QStringLiteral("mnuFileClose"));
+        close->setText(AnalyzerText(32605, QStringLiteral("&Close Mission")));
         file->insertAction(close, m_mnuFileSave);
         file->insertAction(close, m_mnuFileSaveAs);
         file->insertAction(Item(QStringLiteral("mnuFileSep1")), m_mnuFileDelete);
@@ -561,7 +562,7 @@ void frmAnalyzer::BuildMenus()
                                     QKeySequence(Qt::Key_F5));
     m_mnuMissionPause = AddMenuItem(mission, QStringLiteral("mnuMissionPause"), AnalyzerText(32622, QStringLiteral("&Pause")));
     m_mnuMissionStop = AddMenuItem(mission, QStringLiteral("mnuMissionStop"), AnalyzerText(32623, QStringLiteral("Sto&p")));
-    AddMenuItem(mission, QStringLiteral("-mnuMissionSep1"), QString());
+    AddMenuItem(mission, QStringLiteral("mnuMissionSep1"), QStringLiteral("-"));
     m_mnuMissionViewResults = AddMenuItem(mission, QStringLiteral("mnuMissionViewResults"),
                                           AnalyzerText(32624, QStringLiteral("&View Results")));
     m_mnuMissionPause->setEnabled(false);
@@ -870,16 +871,19 @@ QString frmAnalyzer::AskSaveAsPath() const
     // The suggested name in the folder the mission dialogs start in; the
     // chosen folder is where the next one starts.
     // A name the file system would refuse brings the dialog back.
+    // A refused name brings the dialog back from that name, with the mission's ending.
     const QString suggested = CriticMissionFile::SuggestedFileName(ComboDomainName->currentText(), txtPage->text());
+    QString start = CommonProcs::JoinPath(MissionFileDialogs::StartFolder(), CommonProcs::FileNamePart(suggested));
     QString path;
-    do {
-        path = FileDialogs::SaveFile(
-            AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")),
-            CommonProcs::JoinPath(MissionFileDialogs::StartFolder(), CommonProcs::FileNamePart(suggested)),
-            AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
+    for (;;) {
+        path = FileDialogs::SaveFile(AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")), start,
+                                     AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
         if (path.isEmpty())
             return path;
-    } while (!CommonProcs::CheckPath(path));
+        if (CommonProcs::CheckPath(path))
+            break;
+        start = CriticMissionFile::WithMissionExtension(path);
+    }
     MissionFileDialogs::RememberFolder(path);
     return path;
 }

@@ -20,6 +20,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
+#include "reporter/mission_form_menus.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_options.h"
 #include "services/compat.h"
@@ -151,11 +152,12 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     // 1. Web Site
     auto* site = new QWidget;
     site->setObjectName(QStringLiteral("picWebsiteTab"));
-    AddLine(site, QStringLiteral("txtDomain"), tr("Domain:"), Field::Domain);
+    m_lines.insert(Field::Domain, AddListLine(site, QStringLiteral("cboDomain"), QStringLiteral("txtDomain"), tr("Domain:"),
+                                              MissionFormMenus::KnownDomains()));
     AddLine(site, QStringLiteral("txtName"), tr("Name:"), Field::Name);
     AddPlainLine(site, QStringLiteral("txtEmail"), tr("E-mail:"));
-    AddPlainLine(site, QStringLiteral("txtLanguage"), tr("Language:"));
-    AddPlainLine(site, QStringLiteral("txtCountry"), tr("Country:"));
+    AddListLine(site, QStringLiteral("cboLanguage"), QStringLiteral("txtLanguage"), tr("Language:"), modSubmitter::ConfigList(QStringLiteral("LanguageList")));
+    AddListLine(site, QStringLiteral("cboCountry"), QStringLiteral("txtCountry"), tr("Country:"), modSubmitter::ConfigList(QStringLiteral("CountryList")));
     // Two links into the help: why submit, and when.
     const auto helpLink = [this, site](const char* name, const QString& caption) {
         auto* link = new QLabel(QStringLiteral("<a href=\"#help\">%1</a>").arg(caption.toHtmlEscaped()));
@@ -254,7 +256,7 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     for (const auto& limit : limits)
         m_plainLines.value(QString::fromLatin1(limit.box))->setMaxLength(limit.length);
     m_plainLines.value(QStringLiteral("txtSimulSubmissions"))->installEventFilter(this);
-    m_plainLines.value(QStringLiteral("txtDomain"))->installEventFilter(this);
+    DomainBox()->installEventFilter(this);
     // The boxes that only count with their check box follow it.
     for (const char* name : {"chkSkipRanking", "chkSlowSubmit", "chkArchive"})
         connect(m_boxes.value(QString::fromLatin1(name)), &QCheckBox::toggled, this, [this] { UpdateDependentBoxes(); });
@@ -351,6 +353,15 @@ void SubmitterForm::BuildMenus()
                 this, [this] { mnuFileSaveAs_Click(); });
         connect(AddMenuItem(file, QStringLiteral("mnuFileDeleteMission"), tr("&Delete Mission...")),
                 &QAction::triggered, this, [this] { mnuFileDeleteMission_Click(); });
+        // In the menu's order: Save and Save As before Close, Delete after Close All.
+        const std::pair<const char*, const char*> places[] = {
+            {"mnuFileSave", "mnuFileClose"}, {"mnuFileSaveAs", "mnuFileClose"}, {"mnuFileDeleteMission", "mnuFileSep1"}};
+        for (const auto& [name, before] : places) {
+            QAction* item = Item(QString::fromLatin1(name));
+            file->removeAction(item);
+            file->insertAction(Item(QString::fromLatin1(before)), item);
+        }
+        Item(QStringLiteral("mnuFileClose"))->setText(SubmitterText(32605, "&Close Mission"));
     }
     // File Edit Mission Tools Window Help, as in the other mission windows.
     QMenu* mission = AddMenu(QStringLiteral("mnuMission"), tr("&Mission"), QStringLiteral("mnuTools"));
@@ -360,7 +371,7 @@ void SubmitterForm::BuildMenus()
             [this] { mnuMissionPause_Click(); });
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionStop"), tr("Sto&p")), &QAction::triggered, this,
             [this] { mnuMissionStop_Click(); });
-    AddMenuItem(mission, QStringLiteral("-mnuMissionSep10"), {});
+    AddMenuItem(mission, QStringLiteral("mnuMissionSep10"), QStringLiteral("-"));
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionViewResults"), tr("&View Results")), &QAction::triggered,
             this, [this] { mnuMissionViewResults_Click(); });
 }
@@ -732,7 +743,7 @@ void SubmitterForm::txtDomain_LostFocus()
     QLineEdit* box = m_plainLines.value(QStringLiteral("txtDomain"));
     if (box->text().contains(QLatin1Char(','))) {
         SelectTab(1, 0);
-        box->setFocus(Qt::OtherFocusReason);
+        DomainBox()->setFocus(Qt::OtherFocusReason);
         Prompt::Message(SubmitterText(4808, "Please enter one domain only and remove the comma from the domain name."),
                         PromptButtons::Ok, PromptIcon::Exclamation, SubmitterText(4809, "Invalid Domain"));
         return;
@@ -888,7 +899,7 @@ void SubmitterForm::UpdateWizardButtons()
 
 bool SubmitterForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && watched == m_plainLines.value(QStringLiteral("txtDomain"))) {
+    if (event->type() == QEvent::FocusOut && watched == DomainBox()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Once the focus has arrived where it went: the check may bring it back.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
@@ -946,8 +957,9 @@ void SubmitterForm::WriteControls()
     set("txtArchiveDays", SubmitterNumber(m_mission.ArchiveDays));
     tick("chkArchiveResults", m_mission.ArchiveResults);
     tick("chkSlowSubmit", m_mission.SlowSubmit);
-    set("txtMinSubmitDelay", SubmitterNumber(m_mission.MinSubmitDelay));
-    set("txtMaxSubmitDelay", SubmitterNumber(m_mission.MaxSubmitDelay));
+    // Slow submission off shows the usual delays, not the ones kept from before.
+    set("txtMinSubmitDelay", SubmitterNumber(m_mission.SlowSubmit ? m_mission.MinSubmitDelay : 30));
+    set("txtMaxSubmitDelay", SubmitterNumber(m_mission.SlowSubmit ? m_mission.MaxSubmitDelay : 60));
     tick("chkIncludeGuidedOnReport", m_mission.IncludeGuidedOnReport);
     tick("chkEmail", m_mission.EmailReports);
     m_reportsPane->SetAddressText(QStringLiteral("txtSMTPto"), m_mission.SMTPto);
@@ -1016,7 +1028,7 @@ void SubmitterForm::ReadControls()
     m_mission.SkipRankingUrls = ticked("chkSkipRanking") ? 1 : 0;
     m_mission.SkipRankingPosition = text("txtRankPosition");
     m_mission.SkipRankingDays = text("txtRankDays");
-    m_mission.OutputPath = text("txtOutputPath");
+    m_mission.OutputPath = SubmitterMissionRules::StoredOutputPath(text("txtOutputPath"));
     m_mission.Timeout = SubmitterBoxNumber<qint16>(text("txtTimeout"), m_mission.Timeout);
     m_mission.SimulSubmissions = SubmitterBoxNumber<qint16>(text("txtSimulSubmissions"), m_mission.SimulSubmissions);
     m_mission.Retry = SubmitterBoxNumber<qint16>(text("RetryText"), m_mission.Retry);

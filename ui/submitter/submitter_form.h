@@ -96,6 +96,7 @@ public:
     void ReleaseResultsDirLock() override { m_locks.UnlockResultsDirectory(); }
     void ShowResults() override { mnuMissionViewResults_Click(); }
     void ShowOptionsField(qint32 subTab, const QString& controlName) override;
+    void ClearVerifyPageExists() override;
     void BringToFront() override;
     void ShowStartField(StartField field) override { m_pendingStartField = field; }
 
@@ -163,6 +164,12 @@ protected:
 private:
     QLineEdit* AddLine(QWidget* pane, const QString& name, const QString& caption, Field field);
     QLineEdit* AddPlainLine(QWidget* pane, const QString& name, const QString& caption);
+    // A box that also offers a list: the line named lineName is the editable
+    // part of the combo named comboName, which lists the items.
+    // The domain box: the combo that holds the domain line and the user's domains.
+    QWidget* DomainBox() const;
+    QLineEdit* AddListLine(QWidget* pane, const QString& comboName, const QString& lineName, const QString& caption,
+                           const QStringList& items);
     // A box for a number of the digits given, with its unit after it; with a
     // field, the run's check reads it by that field.
     QLineEdit* AddNumberLine(QWidget* pane, const QString& name, const QString& caption, std::optional<Field> field,

@@ -43,6 +43,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QFileInfo>
@@ -276,6 +277,50 @@ void SubmitterForm::ShowOptionsField(qint32 subTab, const QString& controlName)
     QWidget* control = Control(controlName);
     if (control != nullptr && control->isEnabled() && control->isVisible())
         control->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* SubmitterForm::DomainBox() const
+{
+    return Control(QStringLiteral("cboDomain"));
+}
+
+QLineEdit* SubmitterForm::AddListLine(QWidget* pane, const QString& comboName, const QString& lineName,
+                                      const QString& caption, const QStringList& items)
+{
+    auto* combo = new QComboBox;
+    combo->setObjectName(comboName);
+    combo->setEditable(true);
+    auto* line = new QLineEdit;
+    line->setObjectName(lineName);
+    combo->setLineEdit(line);
+    // What is typed stays as typed; the list is there to choose from.
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    line->clear();
+    auto* layout = qobject_cast<QFormLayout*>(pane->layout());
+    if (layout == nullptr)
+        layout = new QFormLayout(pane);
+    layout->addRow(caption, combo);
+    m_plainLines.insert(lineName, line);
+    connect(line, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+    // A text the list holds stands on its item, so that the arrow keys go on from there.
+    connect(line, &QLineEdit::textChanged, combo, [combo](const QString& text) {
+        const int item = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (item >= 0 && item != combo->currentIndex())
+            combo->setCurrentIndex(item);
+    });
+    // A choice from the list is the person's edit as much as typing is.
+    connect(combo, &QComboBox::activated, this, [this] { m_modified = true; });
+    return line;
+}
+
+void SubmitterForm::ClearVerifyPageExists()
+{
+    // The run saves the mission at its end, with the box as it then stands.
+    if (auto* box = qobject_cast<QCheckBox*>(Control(QStringLiteral("chkVerifyPageExists"))))
+        box->setChecked(false);
 }
 
 void SubmitterForm::SelectTab(qint32 tab, qint32 subTab)

@@ -156,7 +156,7 @@ SubmitterListPane::SubmitterListPane(SubmitterForm& form, MultiList& list, QVBox
     connect(&m_mlst, &MultiList::ItemAdded, this, [this](qint32 index) { m_logic->ItemAdded(index); });
     connect(&m_mlst, &MultiList::ItemRemoved, this, [this] { m_logic->ItemRemoved(); });
 
-    m_domainBox = m_form.m_plainLines.value(QStringLiteral("txtDomain"));
+    m_domainBox = m_form.DomainBox();
     if (m_domainBox)
         m_domainBox->installEventFilter(this);
 
@@ -339,7 +339,7 @@ void SubmitterListPane::CurrentRowChanged()
 bool SubmitterListPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_domainBox && event->type() == QEvent::FocusOut && ResubmitRecommended() &&
-        !m_domainBox->text().contains(QLatin1Char(','))) {
+        !m_form.DomainText().contains(QLatin1Char(','))) {
         const bool redraw = EnableRedraw();
         SetEnableRedraw(false);
         m_logic->RemoveRecommendedSubmissions();

@@ -106,5 +106,5 @@ private:
     QPushButton* cmdRemoveAll = nullptr;
     QCheckBox* chkResubmitRecommended = nullptr;
     QLabel* lblUpdateList = nullptr;
-    QLineEdit* m_domainBox = nullptr;
+    QWidget* m_domainBox = nullptr;
 };

@@ -366,6 +366,10 @@ TEST_F(AnalyzerMissionTest, TheMissionMenuFollowsTheRunAndStopEndsItCancelled)
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_FALSE(form->Item(QStringLiteral("mnuMissionPause"))->isEnabled());
     EXPECT_FALSE(results->isEnabled());
+    QStringList items;
+    for (QAction* item : form->Menu(QStringLiteral("mnuMission"))->actions())
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(items, (QStringList{"&Start", "&Pause", "Sto&p", "-", "&View Results"}));
 
     const QString report = WriteReport(QStringLiteral("page.htm"));
     bool sawRunning = false;
@@ -475,6 +479,7 @@ TEST_F(AnalyzerMissionTest, DeleteMissionRemovesTheFileAndItsOwnReportOnlyAfterY
     ASSERT_NE(form, nullptr);
     QAction* remove = form->Item(QStringLiteral("mnuFileDelete"));
     ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(form->Item(QStringLiteral("mnuFileClose"))->text(), QStringLiteral("&Close Mission"));
     Prompts().QueueAnswer(PromptAnswer::Ok);
     remove->trigger();
     ASSERT_EQ(Prompts().QuestionCount(), 1);

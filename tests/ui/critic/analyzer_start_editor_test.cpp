@@ -402,7 +402,10 @@ TEST_F(AnalyzerStartEditorTest, SavingTheMissionAsksAgainForAnUnusableName)
     Files().QueueSave(PathIn(QStringLiteral("what?.cmis")));
     Files().QueueSave(good);
     form->Item(QStringLiteral("mnuFileSave"))->trigger();
-    EXPECT_EQ(Files().Requests().size(), 3);
+    ASSERT_EQ(Files().Requests().size(), 3);
+    // Each time again, the dialog starts from the name it refused.
+    EXPECT_EQ(Files().Requests().at(1).startFolder, bad);
+    EXPECT_EQ(Files().Requests().at(2).startFolder, PathIn(QStringLiteral("what?.cmis")));
     EXPECT_FALSE(QFileInfo::exists(bad));
     EXPECT_TRUE(QFileInfo::exists(good));
     EXPECT_EQ(form->FileName(), good);

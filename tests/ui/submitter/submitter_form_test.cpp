@@ -206,7 +206,7 @@ TEST_F(SubmitterFormTest, StartWithoutADomainIsRefusedOnTheFirstTabWithTheDomain
     ASSERT_GE(Prompts().QuestionCount(), 1);
     EXPECT_FALSE(Prompts().Questions().first().text.isEmpty());
     EXPECT_EQ(form->Tabs()->currentIndex(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("txtDomain")));
+    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("cboDomain")));
     // Nothing was written: a refused start leaves the mission unsaved.
     EXPECT_TRUE(form->FileName().isEmpty());
 }
@@ -251,7 +251,7 @@ TEST_F(SubmitterFormTest, AltWithADigitShowsThatTabWithTheFocusOnItsFirstBox)
         int digit;
         const char* focused;
     } cases[] = {{4, "txtOutputPath"}, {3, "qt_tabwidget_tabbar"}, {2, "mlstAutomatedSubmissions"},
-                 {1, "txtDomain"}};
+                 {1, "cboDomain"}};
     for (const auto& c : cases) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + c.digit), Qt::AltModifier);
         QCoreApplication::processEvents();

@@ -235,7 +235,7 @@ TEST_F(SubmitterRoadTest, ANewMissionGoesFromTheMainWindowThroughEveryPaneToItsR
 
     // 1. Web Site: the domain, the owner's name and address.
     ClickTab(form->Tabs(), 1);
-    TypeOver(form->Control(QStringLiteral("txtDomain")), domain);
+    TypeOver(form->Control(QStringLiteral("cboDomain")), domain);
     Key(Qt::Key_Tab);
     Keys(QStringLiteral("Jane Roe"));
     TypeOver(form->Control(QStringLiteral("txtEmail")), QStringLiteral("jane@example.test"));

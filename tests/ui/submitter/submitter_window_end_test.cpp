@@ -146,3 +146,54 @@ TEST_F(SubmitterWindowTest, TheEndOfARunBringsItsWindowToTheFrontBeforeOfferingT
     EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Submissions Complete"));
     EXPECT_EQ(m_main->MdiArea()->activeSubWindow(), form->SubWindow());
 }
+
+// A site whose server answers a page that cannot exist with its home page
+// cannot be checked: the person goes on without the check, and the mission
+// keeps it off, so that its next run neither checks nor asks again.
+TEST_F(SubmitterWindowTest, ASiteThatCannotBeCheckedIsNotCheckedAgainByTheMissionsNextRun)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 0); // every page of every host answers "Thank you"
+    SubmitterMission mission = SiteMission();
+    mission.OutputPath = Results();
+    mission.VerifyPageExists = true;
+    mission.WarnIfTooMany = false;
+    mission.SlowSubmit = false;
+    mission.Archive = false;
+    mission.Retry = 0;
+    const QString path = WriteMission(QStringLiteral("Checked.smis"), mission);
+    SubmitterForm* form = Open(path);
+    ASSERT_NE(form, nullptr);
+    auto* box = qobject_cast<QCheckBox*>(form->Control(QStringLiteral("chkVerifyPageExists")));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isChecked());
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    Prompts().QueueAnswer(PromptAnswer::Yes); // continue without page verification
+    Prompts().QueueAnswer(PromptAnswer::No);  // view the results
+    Click(Button(*form, "cmdStart"));
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Can't Perform Page Verification"));
+    EXPECT_TRUE(Prompts().Questions().first().text.contains(QStringLiteral("does not allow for page-existence verification")))
+        << Prompts().Questions().first().text.toStdString();
+    EXPECT_TRUE(submitted.join(u' ').contains(QStringLiteral("alpha.test/add"))) << submitted.join(u' ').toStdString();
+    EXPECT_FALSE(box->isChecked());
+    SubmitterMission saved;
+    {
+        CDataStore store;
+        store.SetFileName(path);
+        ASSERT_TRUE(store.Load());
+        ASSERT_TRUE(SubmitterMissionFile::Read(store, saved, SubmitterMissionFile::ReadContext{}));
+    }
+    EXPECT_FALSE(saved.VerifyPageExists);
+
+    // Opened again, the mission has the check off.
+    Trigger(*form, "mnuFileClose");
+    Settle();
+    SubmitterForm* again = Open(path);
+    ASSERT_NE(again, nullptr);
+    auto* againBox = qobject_cast<QCheckBox*>(again->Control(QStringLiteral("chkVerifyPageExists")));
+    ASSERT_NE(againBox, nullptr);
+    EXPECT_FALSE(againBox->isChecked());
+}

@@ -3,6 +3,8 @@
 
 #include "tests/ui/submitter/submitter_window_test.h"
 
+#include <QComboBox>
+
 #include "shell/help_service.h"
 #include "ui/shell/cool_bar.h"
 #include "ui/submitter/login_form.h"
@@ -106,6 +108,53 @@ TEST_F(SubmitterWindowLifeTest, ANewMissionStartsFromWhatTheLastSaveRememberedAn
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(Shown(*third, "txtDomain"), QStringLiteral("www.a.test"));
     EXPECT_FALSE(third->Modified());
+}
+
+// The domain box offers the user's domains, the language and country boxes the
+// submission configuration's lists; a choice by the arrow keys is the person's
+// edit and is saved as such. A text the list does not hold can still be typed.
+TEST_F(SubmitterWindowLifeTest, TheDomainLanguageAndCountryBoxesOfferTheirListsToChooseFrom)
+{
+    GlobalModule::UserConfig().Set(QStringLiteral("UserDomainList"), QStringLiteral("www.first.test;www.second.test"));
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("LanguageList"), QStringLiteral("English, Deutsch,Fran\u00e7ais"));
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("CountryList"), QStringLiteral("Canada,Germany"));
+    SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(form, nullptr);
+    const auto items = [form](const char* name) {
+        QStringList texts;
+        if (auto* combo = qobject_cast<QComboBox*>(form->Control(QString::fromLatin1(name))))
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        return texts;
+    };
+    EXPECT_EQ(items("cboDomain"), (QStringList{"www.first.test", "www.second.test"}));
+    EXPECT_EQ(items("cboLanguage"), (QStringList{"English", "Deutsch", QStringLiteral("Fran\u00e7ais")}));
+    EXPECT_EQ(items("cboCountry"), (QStringList{"Canada", "Germany"}));
+    EXPECT_EQ(Shown(*form, "txtDomain"), QString());
+    EXPECT_EQ(Shown(*form, "txtLanguage"), QStringLiteral("English"));
+    EXPECT_FALSE(form->Modified());
+
+    const auto press = [form](const char* box, Qt::Key key) {
+        QTest::mouseClick(form->Control(QString::fromLatin1(box)), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    press("txtDomain", Qt::Key_Down);
+    EXPECT_EQ(Shown(*form, "txtDomain"), QStringLiteral("www.first.test"));
+    EXPECT_TRUE(form->Modified());
+    press("txtLanguage", Qt::Key_Down); // from English, the next one
+    EXPECT_EQ(Shown(*form, "txtLanguage"), QStringLiteral("Deutsch"));
+    TypeOnItsTab(*form, "txtCountry", QStringLiteral("Austria"));
+    TypeOnItsTab(*form, "txtName", QStringLiteral("Ann Lee"));
+    Files().QueueSave(PathIn(QStringLiteral("Listed.smis")));
+    Trigger(*form, "mnuFileSaveAs");
+    ASSERT_FALSE(form->Modified());
+    CDataStore store;
+    store.SetFileName(PathIn(QStringLiteral("Listed.smis")));
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Domain"), QString()),
+              QStringLiteral("www.first.test"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Language"), QString()), QStringLiteral("Deutsch"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Mission Tab"), QStringLiteral("Country"), QString()), QStringLiteral("Austria"));
 }
 
 TEST_F(SubmitterWindowLifeTest, ClosingANeverSavedMissionOffersSaveAsWithTheProposedNameAndABareNameReopens)
@@ -231,6 +280,54 @@ TEST_F(SubmitterWindowLifeTest, SavedTextsLoseTheirBlanksAndANumberBoxShowsTheNu
     EXPECT_EQ(store.GetValue(QStringLiteral("Results Tab"), QStringLiteral("Wait"), QString()), QStringLiteral("4"));
 }
 
+// A results folder pasted with blanks around it and a separator at its end is
+// the folder it names: Start neither offers to create another one nor puts
+// the results elsewhere, and the mission keeps the plain path.
+TEST_F(SubmitterWindowLifeTest, AResultsFolderTypedWithBlanksAroundItIsTheFolderItNames)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 0);
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    TypeOnItsTab(*form, "txtOutputPath", QStringLiteral("  ") + Results() + QStringLiteral("/  "));
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    Prompts().QueueAnswer(PromptAnswer::No); // view the results
+    Click(Button(*form, "cmdStart"));
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+    ASSERT_EQ(Prompts().QuestionCount(), 1) << Prompts().Questions().first().text.toStdString();
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Submissions Complete"));
+    EXPECT_FALSE(QDir(Results()).entryList(QDir::Files).filter(QStringLiteral(".htm")).isEmpty())
+        << QDir(Results()).entryList().join(u' ').toStdString();
+    CDataStore store;
+    store.SetFileName(form->FileName());
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("OutputPath"), QString()), Results());
+}
+
+// With slow submission off the delay boxes show the usual 30 and 60 seconds,
+// not delays kept from an earlier time, and a save keeps what they show.
+TEST_F(SubmitterWindowLifeTest, DelaysOfAMissionWithoutSlowSubmissionShowTheUsualSeconds)
+{
+    SubmitterMission mission = SiteMission();
+    mission.OutputPath = Results();
+    mission.SlowSubmit = false;
+    mission.MinSubmitDelay = 10;
+    mission.MaxSubmitDelay = 20;
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Quick.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Shown(*form, "txtMinSubmitDelay"), QStringLiteral("30"));
+    EXPECT_EQ(Shown(*form, "txtMaxSubmitDelay"), QStringLiteral("60"));
+    EXPECT_FALSE(form->Modified());
+    TypeOnItsTab(*form, "txtName", QStringLiteral("Jane"));
+    Trigger(*form, "mnuFileSave");
+    CDataStore store;
+    store.SetFileName(form->FileName());
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("MinSubmitDelay"), QString()), QStringLiteral("30"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("Options Tab"), QStringLiteral("MaxSubmitDelay"), QString()), QStringLiteral("60"));
+}
+
 TEST_F(SubmitterWindowLifeTest, SavingSaysSoAndSaveAsOntoAFileAnotherProgramHoldsIsToldInFull)
 {
     // The status line as the main window would show it, every text kept.
@@ -342,7 +439,7 @@ TEST_F(SubmitterWindowLifeTest, TheSmallChecksOfThePanesAsAPersonMeetsThem)
     QCoreApplication::processEvents();
     ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Invalid Domain"));
-    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("txtDomain")));
+    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("cboDomain")));
     EXPECT_EQ(Shown(*form, "txtDomain"), QStringLiteral("a.test, b.test"));
     // Mended where it stands, without leaving the box.
     TypeInto(*form, "txtDomain", QStringLiteral("www.example.test"));

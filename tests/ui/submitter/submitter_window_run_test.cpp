@@ -542,10 +542,10 @@ TEST_F(SubmitterWindowTest, WithoutEnginesAskingForKeywordsTheWindowHasFiveTabsA
          {"1. Web Site", "2. URLs/Engines", "3. Keywords", "4. Options", "5. Customize", "6. Results"},
          // A new mission has no row yet whose engine asks for keywords: the
          // tab's boxes are closed and the focus stays on the tab strip.
-         {{3, "qt_tabwidget_tabbar"}, {4, "txtOutputPath"}, {1, "txtDomain"}}},
+         {{3, "qt_tabwidget_tabbar"}, {4, "txtOutputPath"}, {1, "cboDomain"}}},
         {"http://alpha.test/?u={@PageURL}",
          {"1. Web Site", "2. URLs/Engines", "3. Options", "4. Customize", "5. Results"},
-         {{3, "txtOutputPath"}, {6, ""}, {1, "txtDomain"}}},
+         {{3, "txtOutputPath"}, {6, ""}, {1, "cboDomain"}}},
     };
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.pattern);

@@ -487,3 +487,29 @@ TEST_F(SubmitterWindowTest, AMissingOrUnreadableFileIsReportedByHandAndInTheSche
     }
     GlobalModule::SetUpdateLogWriter(nullptr);
 }
+
+// The File menu as a person reads it: the mission's own commands among the
+// window's, Save and Save As before Close, Delete after Close All, Exit last.
+TEST_F(SubmitterWindowTest, TheFileMenuHoldsTheMissionsCommandsInTheirPlaces)
+{
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    QMenu* file = form->Menu(QStringLiteral("mnuFile"));
+    ASSERT_NE(file, nullptr);
+    QStringList order;
+    for (QAction* item : file->actions())
+        if (!item->isSeparator() && item->isVisible())
+            order << item->objectName();
+    const QStringList expected = {"mnuFileSave", "mnuFileSaveAs", "mnuFileClose", "mnuFileCloseAll", "mnuFileDeleteMission"};
+    qsizetype at = order.indexOf(expected.first());
+    ASSERT_GE(at, 0) << order.join(u' ').toStdString();
+    EXPECT_EQ(order.mid(at, expected.size()), expected) << order.join(u' ').toStdString();
+    EXPECT_LT(order.indexOf(QStringLiteral("mnuFileOpen")), at);
+    EXPECT_EQ(order.last(), QStringLiteral("mnuFileExit"));
+    EXPECT_EQ(form->Item(QStringLiteral("mnuFileClose"))->text(), QStringLiteral("&Close Mission"));
+    // The Mission menu: Start, Pause, Stop, a separator line, View Results.
+    QStringList mission;
+    for (QAction* item : form->Menu(QStringLiteral("mnuMission"))->actions())
+        mission << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(mission, (QStringList{"&Start", "&Pause", "Sto&p", "-", "&View Results"}));
+}
