@@ -491,3 +491,40 @@ TEST_F(WrappedEngineRunTest, APageThatBeginsWithTheLastListingOfThePageBeforeIsT
     EXPECT_EQ(row.at(2), QStringLiteral("In 1 searches a result page began with the last listing of the page before: "
                                         "the engine may count its listings from 1 (PatternStartAtAdjust)."));
 }
+// Keys written with nothing after them count as not given: an engine whose
+// user left "PatternStartAtAdjust=s:" (and the retry and yes/no keys) empty
+// in the definitions file pages from 0 as a missing key would, where each of
+// its searches used to be left out of the run.
+TEST_F(WrappedEngineRunTest, KeysGivenWithoutAValueCountAsNotGiven)
+{
+    QByteArray definitions = ReadFile(QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/../../data/engines40.cfg"));
+    if (!definitions.endsWith('\n'))
+        definitions += '\n';
+    definitions += ReadFile(QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/engines/wrapped_engines.cfg"));
+    definitions += "KiteFindPatternStartAtAdjust=s:\nKiteFindPatternRetries=s: \n"
+                   "KiteFindCancelAfterConnectionClosedErrors=s:\nKiteFindDisablePostMethod=s:\n";
+    GlobalModule::EngineConfig() = ConfigStore();
+    bool ok = false;
+    QString error;
+    GlobalModule::EngineConfig().Load(WriteFile(QStringLiteral("engines40.cfg"), definitions), QString(), &ok, &error);
+    ASSERT_TRUE(ok) << error.toStdString();
+    ASSERT_TRUE(GlobalModule::EngineConfig().Exists(QStringLiteral("KiteFindPatternStartAtAdjust")));
+    URLModule::ClearCachedEngineValues();
+    AnswerRankings({{QStringLiteral("beta"), {{12, QStringLiteral("http://mysite.test/b.html")}}}});
+    MissionDataType mission = Mission(QStringLiteral("beta"));
+    mission.PickedEngines = {QStringLiteral("Kite Find")};
+    mission.OldEngineName = QStringList(1, QString());
+    mission.PickedEnginesDetailError = QStringList(1, QString());
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+    EXPECT_EQ(RunScheduled(), QStringLiteral("Completed")) << Asked().toStdString();
+
+    QStringList asked;
+    for (const LocalSearchEngine::Hit& hit : m_engine.Hits())
+        asked << hit.url.mid(hit.url.lastIndexOf(QLatin1Char('&')) + 1);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("start=0"), QStringLiteral("start=10"), QStringLiteral("start=20")}));
+    EXPECT_EQ(KeywordSummaryCells(Report(QStringLiteral("KeywordSummary-12.htm")), QStringLiteral("beta")),
+              QStringList{QStringLiteral("12 - was -")});
+    const QStringList row = NewestSchedulerRow();
+    ASSERT_GE(row.size(), 4);
+    EXPECT_EQ(row.at(3), QStringLiteral("Completed"));
+}
