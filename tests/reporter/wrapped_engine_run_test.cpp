@@ -45,6 +45,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
+#include "platform/trace_log.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -528,3 +529,29 @@ TEST_F(WrappedEngineRunTest, KeysGivenWithoutAValueCountAsNotGiven)
     ASSERT_GE(row.size(), 4);
     EXPECT_EQ(row.at(3), QStringLiteral("Completed"));
 }
+
+// An engine whose definition leaves out RecordsReturned is read a page at a
+// time only as far as its first page: the run says why the search stopped
+// there, naming the key, where it used to count the site "not in the first
+// 30" after reading 10 listings without a word.
+TEST_F(WrappedEngineRunTest, APageOfAnEngineWithoutRecordsReturnedSaysPagingEndedThere)
+{
+    GlobalModule::EngineConfig().Delete(QStringLiteral("KiteFindRecordsReturned"));
+    URLModule::ClearCachedEngineValues();
+    AnswerRankings({{QStringLiteral("beta"), {{12, QStringLiteral("http://mysite.test/b.html")}}}});
+    MissionDataType mission = Mission(QStringLiteral("beta"));
+    mission.PickedEngines = {QStringLiteral("Kite Find")};
+    mission.OldEngineName = QStringList(1, QString());
+    mission.PickedEnginesDetailError = QStringList(1, QString());
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+    EXPECT_EQ(RunScheduled(), QStringLiteral("Completed")) << Asked().toStdString();
+
+    ASSERT_EQ(m_engine.Hits().size(), 1) << Asked().toStdString();
+    const QStringList row = NewestSchedulerRow();
+    ASSERT_GE(row.size(), 4);
+    EXPECT_EQ(row.at(2), QStringLiteral("Paging ended early in 1 searches."));
+    EXPECT_TRUE(TraceLog::Instance().RecentLines().join(QLatin1Char('\n')).contains(
+        QStringLiteral("Paging ended after page 1 of Kite Find for \"beta\": the page links to a next page, but the "
+                       "definition has no key KiteFindRecordsReturned saying how many listings a page holds")));
+}
+
