@@ -61,7 +61,7 @@ QString Custom(const char* key, const QString& defaultValue = {})
 // A value the definitions give without any text ("PatternStartAtAdjust=" and
 // nothing after it) counts as not given: the reader's own default. The
 // definitions are written by hand, and such a line says no more than a
-// missing one.
+// missing one (the download engine reads an empty ParsePatternOnce so too).
 QVariant Given(const QString& pack, const char* setting, const QVariant& defaultValue)
 {
     const QVariant value = Cached(pack, setting, defaultValue);
@@ -283,7 +283,7 @@ void SetPaging(EngineClass& job, const QString& pack, bool countsOnly)
 {
     if (countsOnly) {
         job.SetNextPage(QString());
-    } else if (CachedText(pack, "ParsePattern", QStringLiteral("0")) != QLatin1String("0")
+    } else if (Given(pack, "ParsePattern", QStringLiteral("0")).toString() != QLatin1String("0")
                || NumberOf(Cached(pack, "ParseForCookie", 0)) != 0) {
         job.SetParsePattern(true);
         job.SetPatternRunInProgress(true);
@@ -518,7 +518,7 @@ bool MissionJobBuilder::DownloadPatterns()
             lastMainPage = mainPage;
             const QString once = (pack == QLatin1String("Custom") && customExists)
                                      ? Custom("CustomParsePatternOnce")
-                                     : CachedText(pack, "ParsePatternOnce", QStringLiteral("0"));
+                                     : Given(pack, "ParsePatternOnce", QStringLiteral("0")).toString();
             if (once == QLatin1String("0"))
                 continue;
 

@@ -555,3 +555,33 @@ TEST_F(WrappedEngineRunTest, APageOfAnEngineWithoutRecordsReturnedSaysPagingEnde
                        "definition has no key KiteFindRecordsReturned saying how many listings a page holds")));
 }
 
+// "ParsePatternOnce=s:" and "ParsePattern=s:" with nothing after them say the
+// form is not read, as missing keys do: the run asks for no search form and
+// the definition's own Pattern stays, where the pattern phase used to read the
+// main page's first form (a newsletter box here) into the user's Pattern.
+TEST_F(WrappedEngineRunTest, EmptyFormReadingKeysReadNoForm)
+{
+    GlobalModule::EngineConfig().Set(QStringLiteral("KiteFindParsePatternOnce"), QString());
+    GlobalModule::EngineConfig().Set(QStringLiteral("KiteFindParsePattern"), QString());
+    URLModule::ClearCachedEngineValues();
+    const QString pattern = GlobalModule::EngineConfig().Get(QStringLiteral("KiteFindPattern"), QString()).toString();
+    m_engine.Answer(QStringLiteral("http://kite.test/"), [](const LocalSearchEngine::Request&) {
+        return LocalSearchEngine::Response::Text(
+            "<HTML><BODY><FORM ACTION='/subscribe'><INPUT NAME=email></FORM></BODY></HTML>\r\n", 200,
+            "text/html; charset=utf-8");
+    });
+    AnswerRankings({{QStringLiteral("beta"), {{12, QStringLiteral("http://mysite.test/b.html")}}}});
+    MissionDataType mission = Mission(QStringLiteral("beta"));
+    mission.PickedEngines = {QStringLiteral("Kite Find")};
+    mission.OldEngineName = QStringList(1, QString());
+    mission.PickedEnginesDetailError = QStringList(1, QString());
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+    EXPECT_EQ(RunScheduled(), QStringLiteral("Completed")) << Asked().toStdString();
+
+    EXPECT_EQ(Asked(), QStringLiteral("http://kite.test/find?q=beta&start=0\nhttp://kite.test/find?q=beta&start=10\n"
+                                      "http://kite.test/find?q=beta&start=20"));
+    EXPECT_EQ(GlobalModule::EngineConfig().Get(QStringLiteral("KiteFindPattern"), QString()).toString(), pattern);
+    EXPECT_EQ(KeywordSummaryCells(Report(QStringLiteral("KeywordSummary-12.htm")), QStringLiteral("beta")),
+              QStringList{QStringLiteral("12 - was -")});
+}
+
