@@ -25,6 +25,24 @@ QString LearnedPatternsPath()
     return AppIdentity::Instance().UserDataFile(LearnedPatternsFileName());
 }
 
+// Whether the engine of a learned value ("<key>Pattern", "<key>CodePage")
+// still has its search form read in the pattern phase. An engine whose
+// definition no longer says so (ParsePatternOnce missing, empty or "0") keeps
+// the Pattern its definition gives: a pattern learned before is not laid over
+// it.
+bool StillReadsItsForm(const QString& learnedName)
+{
+    QString key;
+    for (const QLatin1StringView suffix : {QLatin1StringView("Pattern"), QLatin1StringView("CodePage")}) {
+        if (learnedName.endsWith(suffix, Qt::CaseInsensitive))
+            key = learnedName.chopped(suffix.size());
+    }
+    if (key.isEmpty())
+        return true;
+    const QString once = EngineConfig().Get(key + QStringLiteral("ParsePatternOnce"), QString()).toString().trimmed();
+    return !once.isEmpty() && once != QLatin1String("0");
+}
+
 } // namespace
 
 QList<EnginePatternType>& EnginePatterns()
@@ -156,6 +174,8 @@ int LayLearnedPatternsOver()
     int count = 0;
     for (const QString& name : learned.Names()) {
         if (name.compare(VersionKey, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!StillReadsItsForm(name))
             continue;
         EngineConfig().Set(name, learned.Get(name));
         ++count;

@@ -545,6 +545,10 @@ void Download::Private::ReporterResultPage(Job& s, const MissionModule2::NextPag
         args.nextPage && job.RecordsReturnedSoFar() < job.NumMatches() && job.RecordsReturnedAtATime() > 0;
     if (!more && !args.pagingStopKey.isEmpty() && job.RecordsReturnedSoFar() < job.NumMatches())
         NoteShortPaging(s, args.pagingStopKey);
+    else if (!more && args.nextPage && job.RecordsReturnedAtATime() <= 0 && job.RecordsReturnedSoFar() < job.NumMatches())
+        // A page with a further page, of an engine whose definition does not
+        // say how many listings a page holds: no further page is asked for.
+        NoteShortPaging(s, QStringLiteral("RecordsReturned"));
 
     if (job.DownloadLinkedFiles() && !job.LinkedFileTags().isEmpty()) {
         CFileLinks links = LinkedFiles::ParseTags(job.LinkedFileTags());
@@ -844,14 +848,19 @@ void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const Q
 void Download::Private::NoteShortPaging(Job& s, const QString& key)
 {
     EngineClass& job = *s.job;
-    const QString text =
-        key == QLatin1String("NextPageExtractCode")
-            ? CommonModule::GetLocalizedString(
-                  12985, QStringLiteral("Paging ended after page %1 of %2 for \"%3\": the page links to a next page, "
-                                        "but the key %4 took no address from it (%5)."))
-            : CommonModule::GetLocalizedString(
-                  12986, QStringLiteral("Paging ended after page %1 of %2 for \"%3\": the page holds a full page of "
-                                        "listings but not the next-page marker of the key %4 (%5)."));
+    QString text;
+    if (key == QLatin1String("NextPageExtractCode"))
+        text = CommonModule::GetLocalizedString(
+            12985, QStringLiteral("Paging ended after page %1 of %2 for \"%3\": the page links to a next page, "
+                                  "but the key %4 took no address from it (%5)."));
+    else if (key == QLatin1String("RecordsReturned"))
+        text = CommonModule::GetLocalizedString(
+            12988, QStringLiteral("Paging ended after page %1 of %2 for \"%3\": the page links to a next page, "
+                                  "but the definition has no key %4 saying how many listings a page holds (%5)."));
+    else
+        text = CommonModule::GetLocalizedString(
+            12986, QStringLiteral("Paging ended after page %1 of %2 for \"%3\": the page holds a full page of "
+                                  "listings but not the next-page marker of the key %4 (%5)."));
     // A search for the site's pages names its domain or address without the
     // quotes it was sent in: the message quotes it itself.
     const QString searched =

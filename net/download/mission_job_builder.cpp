@@ -1,5 +1,7 @@
 #include "net/download/mission_job_builder.h"
 
+#include "platform/app_error.h"
+
 #include "engines/custom_engine.h"
 #include "engines/definition_messages.h"
 
@@ -56,23 +58,59 @@ QString Custom(const char* key, const QString& defaultValue = {})
     return GlobalModule::CustomConfig().Get(QLatin1String(key), defaultValue).toString();
 }
 
+// A value the definitions give without any text ("PatternStartAtAdjust=" and
+// nothing after it) counts as not given: the reader's own default. The
+// definitions are written by hand, and such a line says no more than a
+// missing one (the download engine reads an empty ParsePatternOnce so too).
+QVariant Given(const QString& pack, const char* setting, const QVariant& defaultValue)
+{
+    const QVariant value = Cached(pack, setting, defaultValue);
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return defaultValue;
+    return value;
+}
+
 // The leading number of a value's text.
 double NumberOf(const QVariant& value)
 {
     return Compat::Val(value.toString());
 }
 
+// A value of the definitions that cannot be read as the number or yes/no its
+// reader needs: the error names the engine, the key, the value and the file,
+// so that a person can mend the line.
+AppError DefinitionValueError(const QString& pack, const char* setting, const QVariant& value, const AppError& error)
+{
+    const QString text = CommonModule::GetLocalizedString(
+        12987, QStringLiteral("The definition of the engine %1 gives the key %2 in %3 the value \"%4\", which cannot be "
+                              "read (%5). The searches of this engine are left out of the run until the value is "
+                              "corrected."));
+    return AppError(error.Number(),
+                    CommonProcs::FillPlaceholders(text, {QStringLiteral("%1"), EngineDefinitions::EngineName(pack),
+                                                         QStringLiteral("%2"), pack + QLatin1String(setting),
+                                                         QStringLiteral("%3"), EngineDefinitions::DefinitionsFile(),
+                                                         QStringLiteral("%4"), value.toString(),
+                                                         QStringLiteral("%5"), error.Description()}),
+                    error.Source());
+}
+
 // A value converted to a whole number: a conversion error when it is not a
 // number, an overflow error outside the 16-bit range.
-qint16 WholeNumber16(const QVariant& value)
+qint16 WholeNumber16(const QString& pack, const char* setting, const QVariant& defaultValue)
 {
-    return Compat::CInt(Compat::ToDouble(value, Dot, Comma));
+    const QVariant value = Given(pack, setting, defaultValue);
+    try {
+        return Compat::CInt(Compat::ToDouble(value, Dot, Comma));
+    } catch (const AppError& error) {
+        throw DefinitionValueError(pack, setting, value, error);
+    }
 }
 
 // "True", "False" or a number (non-zero is true); anything else is a
 // conversion error.
-bool TruthValue(const QVariant& value)
+bool TruthValue(const QString& pack, const char* setting, const QVariant& defaultValue)
 {
+    const QVariant value = Given(pack, setting, defaultValue);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     const QString text = value.toString().trimmed();
@@ -80,7 +118,11 @@ bool TruthValue(const QVariant& value)
         return true;
     if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return false;
-    return Compat::ToDouble(text, Dot, Comma) != 0;
+    try {
+        return Compat::ToDouble(text, Dot, Comma) != 0;
+    } catch (const AppError& error) {
+        throw DefinitionValueError(pack, setting, value, error);
+    }
 }
 
 QString MakeKey(const QString& text, int mode)
@@ -241,7 +283,7 @@ void SetPaging(EngineClass& job, const QString& pack, bool countsOnly)
 {
     if (countsOnly) {
         job.SetNextPage(QString());
-    } else if (CachedText(pack, "ParsePattern", QStringLiteral("0")) != QLatin1String("0")
+    } else if (Given(pack, "ParsePattern", QStringLiteral("0")).toString() != QLatin1String("0")
                || NumberOf(Cached(pack, "ParseForCookie", 0)) != 0) {
         job.SetParsePattern(true);
         job.SetPatternRunInProgress(true);
@@ -269,12 +311,12 @@ void SetPaging(EngineClass& job, const QString& pack, bool countsOnly)
 // Counters and limits.
 void SetCountersAndLimits(EngineClass& job, const QString& pack, qint16 searchTermIndex)
 {
-    job.SetPatternRetries(WholeNumber16(Cached(pack, "PatternRetries", 1)));
+    job.SetPatternRetries(WholeNumber16(pack, "PatternRetries", 1));
     job.SetEndOfPageString(CachedText(pack, "EndOfPageString", QStringLiteral("</HTML>")));
     job.SetSearchTermIndex(searchTermIndex);
-    job.SetRecordsReturnedAtATime(WholeNumber16(Cached(pack, "RecordsReturned", 0)));
+    job.SetRecordsReturnedAtATime(WholeNumber16(pack, "RecordsReturned", 0));
     job.SetRecordsReturnedSoFar(0);
-    job.SetStartAtAdjust(WholeNumber16(Cached(pack, "PatternStartAtAdjust", 0)));
+    job.SetStartAtAdjust(WholeNumber16(pack, "PatternStartAtAdjust", 0));
     job.SetTimesTriedToRun(0);
     job.SetLastFailedRunAt(0);
     job.SetStripBlock(CachedText(pack, "StripBlock"));
@@ -292,7 +334,7 @@ void SetCountersAndLimits(EngineClass& job, const QString& pack, qint16 searchTe
     job.SetMaxConnectionClosedErrors(
         Compat::CInt(NumberOf(Cached(pack, "MaxConnectionClosedErrors", QStringLiteral("0")))));
     job.SetCancelAfterConnectionClosedErrors(
-        TruthValue(Cached(pack, "CancelAfterConnectionClosedErrors", QStringLiteral("0"))));
+        TruthValue(pack, "CancelAfterConnectionClosedErrors", QStringLiteral("0")));
     job.SetFailString(CachedText(pack, "FailString"));
     job.SetNoSimulSearches(CachedText(pack, "NoSimulSearches"));
 }
@@ -317,7 +359,7 @@ void SetSubmissionAndMethod(EngineClass& job, const QString& pack, IMissionForm&
     } else {
         job.SetRequestMethod(false);
     }
-    job.SetDisablePostMethod(TruthValue(Cached(pack, "DisablePostMethod", false)));
+    job.SetDisablePostMethod(TruthValue(pack, "DisablePostMethod", false));
     job.SetLocalFileName(MissionModule::AddHtmExtension(form.GetLocalFilename(job)));
     if (pack == QLatin1String("Custom") && customExists) {
         job.SetEngineName(Custom("CustomEngineName"));
@@ -387,7 +429,7 @@ void MissionJobBuilder::FillPatternJob(EngineClass& job, qint16 listIndex, const
     job.SetCriticSkippedRecords(0);
     job.SetParsePattern(true);
     job.SetPatternRunInProgress(true);
-    job.SetPatternRetries(WholeNumber16(Cached(pack, "PatternRetries", static_cast<qint16>(1))));
+    job.SetPatternRetries(WholeNumber16(pack, "PatternRetries", static_cast<qint16>(1)));
     job.SetNextPage(CachedText(pack, "NextPageString"));
     job.SetEndOfPageString(CachedText(pack, "EndOfPageString", QStringLiteral("</HTML>")));
     job.SetSearchTermIndex(listIndex);
@@ -476,7 +518,7 @@ bool MissionJobBuilder::DownloadPatterns()
             lastMainPage = mainPage;
             const QString once = (pack == QLatin1String("Custom") && customExists)
                                      ? Custom("CustomParsePatternOnce")
-                                     : CachedText(pack, "ParsePatternOnce", QStringLiteral("0"));
+                                     : Given(pack, "ParsePatternOnce", QStringLiteral("0")).toString();
             if (once == QLatin1String("0"))
                 continue;
 

@@ -113,6 +113,12 @@ TEST_F(PatternPhaseTest, TheFormOfBetaBecomesItsQueryPattern)
     ASSERT_TRUE(LoadEngineFixtures());
     EXPECT_EQ(GlobalModule::LayLearnedPatternsOver(), 2);
     EXPECT_EQ(EngineConfig().Get(QStringLiteral("BetaFindPattern")).toString(), slot.Pattern);
+    // ...nor over an engine whose definition no longer reads its form: its own Pattern holds.
+    ASSERT_TRUE(LoadEngineFixtures());
+    EngineConfig().Set(QStringLiteral("BetaFindParsePatternOnce"), QStringLiteral("0"));
+    EXPECT_EQ(GlobalModule::LayLearnedPatternsOver(), 0);
+    EXPECT_EQ(EngineConfig().Get(QStringLiteral("BetaFindPattern")).toString(),
+              QStringLiteral("http://beta.test/oldfind?q=^SearchTerm^"));
     // ...but not over definitions of another version.
     ASSERT_TRUE(LoadEngineFixtures());
     EngineConfig().Set(QStringLiteral("VERSION"), QStringLiteral("7002"));

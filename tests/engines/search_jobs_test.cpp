@@ -219,7 +219,18 @@ TEST_F(SearchJobsTest, FailuresLeaveTheJobOut)
     Define("GammaSoapCancelAfterConnectionClosedErrors", "yes");
     EXPECT_EQ(Add(QStringLiteral("Gamma Soap"), QStringLiteral("x")), nullptr);
     EXPECT_EQ(m_jobs.Count(), 0);
-    EXPECT_TRUE(TraceLog::Instance().RecentLines().join(QLatin1Char('\n')).contains(QLatin1String("AddNewSearchEngine")));
+    // The report names the engine, the key, its value and the file to mend.
+    const QString trace = TraceLog::Instance().RecentLines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(trace.contains(QLatin1String("AddNewSearchEngine")));
+    EXPECT_TRUE(trace.contains(QStringLiteral("The definition of the engine Gamma Soap gives the key "
+                                              "GammaSoapCancelAfterConnectionClosedErrors in %1 the value \"yes\"")
+                                   .arg(EngineDefinitions::DefinitionsFile())))
+        << trace.toStdString();
+    Define("GammaSoapCancelAfterConnectionClosedErrors", "0");
+    Define("GammaSoapPatternStartAtAdjust", "70000");
+    EXPECT_EQ(Add(QStringLiteral("Gamma Soap"), QStringLiteral("x")), nullptr);
+    EXPECT_TRUE(TraceLog::Instance().RecentLines().last().contains(QLatin1String("GammaSoapPatternStartAtAdjust")));
+    Define("GammaSoapPatternStartAtAdjust", "1");
 
     // A job whose key is already filed does not replace the one there.
     const auto first = Add(QStringLiteral("Alpha Search"), QStringLiteral("one"));

@@ -45,6 +45,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
+#include "platform/trace_log.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -491,3 +492,96 @@ TEST_F(WrappedEngineRunTest, APageThatBeginsWithTheLastListingOfThePageBeforeIsT
     EXPECT_EQ(row.at(2), QStringLiteral("In 1 searches a result page began with the last listing of the page before: "
                                         "the engine may count its listings from 1 (PatternStartAtAdjust)."));
 }
+// Keys written with nothing after them count as not given: an engine whose
+// user left "PatternStartAtAdjust=s:" (and the retry and yes/no keys) empty
+// in the definitions file pages from 0 as a missing key would, where each of
+// its searches used to be left out of the run.
+TEST_F(WrappedEngineRunTest, KeysGivenWithoutAValueCountAsNotGiven)
+{
+    QByteArray definitions = ReadFile(QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/../../data/engines40.cfg"));
+    if (!definitions.endsWith('\n'))
+        definitions += '\n';
+    definitions += ReadFile(QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/engines/wrapped_engines.cfg"));
+    definitions += "KiteFindPatternStartAtAdjust=s:\nKiteFindPatternRetries=s: \n"
+                   "KiteFindCancelAfterConnectionClosedErrors=s:\nKiteFindDisablePostMethod=s:\n";
+    GlobalModule::EngineConfig() = ConfigStore();
+    bool ok = false;
+    QString error;
+    GlobalModule::EngineConfig().Load(WriteFile(QStringLiteral("engines40.cfg"), definitions), QString(), &ok, &error);
+    ASSERT_TRUE(ok) << error.toStdString();
+    ASSERT_TRUE(GlobalModule::EngineConfig().Exists(QStringLiteral("KiteFindPatternStartAtAdjust")));
+    URLModule::ClearCachedEngineValues();
+    AnswerRankings({{QStringLiteral("beta"), {{12, QStringLiteral("http://mysite.test/b.html")}}}});
+    MissionDataType mission = Mission(QStringLiteral("beta"));
+    mission.PickedEngines = {QStringLiteral("Kite Find")};
+    mission.OldEngineName = QStringList(1, QString());
+    mission.PickedEnginesDetailError = QStringList(1, QString());
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+    EXPECT_EQ(RunScheduled(), QStringLiteral("Completed")) << Asked().toStdString();
+
+    QStringList asked;
+    for (const LocalSearchEngine::Hit& hit : m_engine.Hits())
+        asked << hit.url.mid(hit.url.lastIndexOf(QLatin1Char('&')) + 1);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("start=0"), QStringLiteral("start=10"), QStringLiteral("start=20")}));
+    EXPECT_EQ(KeywordSummaryCells(Report(QStringLiteral("KeywordSummary-12.htm")), QStringLiteral("beta")),
+              QStringList{QStringLiteral("12 - was -")});
+    const QStringList row = NewestSchedulerRow();
+    ASSERT_GE(row.size(), 4);
+    EXPECT_EQ(row.at(3), QStringLiteral("Completed"));
+}
+
+// An engine whose definition leaves out RecordsReturned is read a page at a
+// time only as far as its first page: the run says why the search stopped
+// there, naming the key, where it used to count the site "not in the first
+// 30" after reading 10 listings without a word.
+TEST_F(WrappedEngineRunTest, APageOfAnEngineWithoutRecordsReturnedSaysPagingEndedThere)
+{
+    GlobalModule::EngineConfig().Delete(QStringLiteral("KiteFindRecordsReturned"));
+    URLModule::ClearCachedEngineValues();
+    AnswerRankings({{QStringLiteral("beta"), {{12, QStringLiteral("http://mysite.test/b.html")}}}});
+    MissionDataType mission = Mission(QStringLiteral("beta"));
+    mission.PickedEngines = {QStringLiteral("Kite Find")};
+    mission.OldEngineName = QStringList(1, QString());
+    mission.PickedEnginesDetailError = QStringList(1, QString());
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+    EXPECT_EQ(RunScheduled(), QStringLiteral("Completed")) << Asked().toStdString();
+
+    ASSERT_EQ(m_engine.Hits().size(), 1) << Asked().toStdString();
+    const QStringList row = NewestSchedulerRow();
+    ASSERT_GE(row.size(), 4);
+    EXPECT_EQ(row.at(2), QStringLiteral("Paging ended early in 1 searches."));
+    EXPECT_TRUE(TraceLog::Instance().RecentLines().join(QLatin1Char('\n')).contains(
+        QStringLiteral("Paging ended after page 1 of Kite Find for \"beta\": the page links to a next page, but the "
+                       "definition has no key KiteFindRecordsReturned saying how many listings a page holds")));
+}
+
+// "ParsePatternOnce=s:" and "ParsePattern=s:" with nothing after them say the
+// form is not read, as missing keys do: the run asks for no search form and
+// the definition's own Pattern stays, where the pattern phase used to read the
+// main page's first form (a newsletter box here) into the user's Pattern.
+TEST_F(WrappedEngineRunTest, EmptyFormReadingKeysReadNoForm)
+{
+    GlobalModule::EngineConfig().Set(QStringLiteral("KiteFindParsePatternOnce"), QString());
+    GlobalModule::EngineConfig().Set(QStringLiteral("KiteFindParsePattern"), QString());
+    URLModule::ClearCachedEngineValues();
+    const QString pattern = GlobalModule::EngineConfig().Get(QStringLiteral("KiteFindPattern"), QString()).toString();
+    m_engine.Answer(QStringLiteral("http://kite.test/"), [](const LocalSearchEngine::Request&) {
+        return LocalSearchEngine::Response::Text(
+            "<HTML><BODY><FORM ACTION='/subscribe'><INPUT NAME=email></FORM></BODY></HTML>\r\n", 200,
+            "text/html; charset=utf-8");
+    });
+    AnswerRankings({{QStringLiteral("beta"), {{12, QStringLiteral("http://mysite.test/b.html")}}}});
+    MissionDataType mission = Mission(QStringLiteral("beta"));
+    mission.PickedEngines = {QStringLiteral("Kite Find")};
+    mission.OldEngineName = QStringList(1, QString());
+    mission.PickedEnginesDetailError = QStringList(1, QString());
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+    EXPECT_EQ(RunScheduled(), QStringLiteral("Completed")) << Asked().toStdString();
+
+    EXPECT_EQ(Asked(), QStringLiteral("http://kite.test/find?q=beta&start=0\nhttp://kite.test/find?q=beta&start=10\n"
+                                      "http://kite.test/find?q=beta&start=20"));
+    EXPECT_EQ(GlobalModule::EngineConfig().Get(QStringLiteral("KiteFindPattern"), QString()).toString(), pattern);
+    EXPECT_EQ(KeywordSummaryCells(Report(QStringLiteral("KeywordSummary-12.htm")), QStringLiteral("beta")),
+              QStringList{QStringLiteral("12 - was -")});
+}
+
