@@ -223,7 +223,7 @@ void GeneratorForm::BuildMenus()
     AddMenuItem(mission, QStringLiteral("mnuMissionPause"), QStringLiteral("&Pause"));
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionStop"), QStringLiteral("Sto&p")), &QAction::triggered, this,
             &GeneratorForm::CmdStop_Click);
-    AddMenuItem(mission, QStringLiteral("-mnuMissionSep1"), QString());
+    AddMenuItem(mission, QStringLiteral("mnuMissionSep1"), QStringLiteral("-"));
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionViewResults"), QStringLiteral("&View Results")),
             &QAction::triggered, this, &GeneratorForm::cmdViewLastPage_Click);
 }

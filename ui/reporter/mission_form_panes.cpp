@@ -637,7 +637,7 @@ void MissionForm::BuildMenus()
             [this] { mnuMissionPause_Click(); });
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionStop"), QStringLiteral("Sto&p")), &QAction::triggered, this,
             [this] { mnuMissionStop_Click(); });
-    AddMenuItem(mission, QStringLiteral("-mnuMissionSep10"), QString());
+    AddMenuItem(mission, QStringLiteral("mnuMissionSep10"), QStringLiteral("-"));
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionViewResults"), QStringLiteral("&View Results"),
                         QKeySequence(Qt::Key_F6)),
             &QAction::triggered, this, [this] { mnuMissionViewResults_Click(); });

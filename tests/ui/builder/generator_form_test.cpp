@@ -38,6 +38,11 @@ TEST_F(GeneratorFormTest, TheNewMissionCommandOpensTheWindowAndAltWithADigitMove
     EXPECT_FALSE(form.Entries().MissionChanged);
     EXPECT_FALSE(form.Control(QStringLiteral("CmdStop"))->isVisible());
     EXPECT_FALSE(form.Item(QStringLiteral("mnuMissionStop"))->isEnabled());
+    // The line before View Results is a separator, not an empty entry that can be chosen.
+    QStringList items;
+    for (QAction* item : form.Menu(QStringLiteral("mnuMission"))->actions())
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(items, (QStringList{"&Start", "&Pause", "Sto&p", "-", "&View Results"}));
 }
 
 // The Page Builder offers the engines that page analysis serves: an engine

@@ -357,6 +357,9 @@ TEST_F(MissionFormTest, TheMenusFollowTheRunStateTheMenuReportAndAnySlot)
                 EXPECT_EQ(enabled("mnuMissionStop"), running);
                 EXPECT_TRUE(enabled("mnuFileSaveAs"));
                 EXPECT_EQ(enabled("mnuMissionViewResults"), report && !running);
+                // No entry of the Mission menu is an empty line that can be chosen.
+                for (QAction* item : Window().Menu(QStringLiteral("mnuMission"))->actions())
+                    EXPECT_TRUE(item->isSeparator() || !item->text().isEmpty()) << item->objectName().toStdString();
                 EXPECT_EQ(Window().Control(QStringLiteral("ResultsButton"))->isEnabled(), report && !running);
                 EXPECT_EQ(Window().Control(QStringLiteral("cmdCancel"))->isEnabled(), idle);
                 Window().Model().SetStartButtonCaption(QStringLiteral("&Start"));
