@@ -12,6 +12,7 @@
 #include "net/download/download.h"
 #include "net/download/engine_pattern_table.h"
 #include "platform/app_error.h"
+#include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -20,6 +21,7 @@
 #include "platform/trace_log.h"
 #include "reporter/mission_file.h"
 #include "services/global_stores.h"
+#include "shell/imain_mdi_form.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -299,6 +301,10 @@ bool SubmitterRun::EndSubmissionPass()
     }
     m_Progress.AddToCurrPosition(1, 1);
     GlobalModule::SetStatus(Text(12048, "Submissions complete!"), 0, 0);
+    // A minimised program says in its caption that the run is done (its
+    // name comes back when the window is restored).
+    if (IMainMDIForm& main = MainMDIFormInstance(); main.WindowState() == 1)
+        main.SetCaption(AppIdentity::Instance().DisplayName() + QStringLiteral(" - ") + Text(9722, "100%"));
     if (m_options.Email && !m_Download1->RunCancelled())
         SendReportsByEmail();
     if (!GlobalModule::UnattendedRun())

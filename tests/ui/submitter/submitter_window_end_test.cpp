@@ -2,6 +2,7 @@
 // (the event's other missions are cancelled and the person is asked whether
 // to close the program), and the outcome of mailing the run's reports.
 
+#include "platform/app_identity.h"
 #include "tests/ui/submitter/submitter_window_test.h"
 
 #include "ui/download/download_view.h"
@@ -145,6 +146,29 @@ TEST_F(SubmitterWindowTest, TheEndOfARunBringsItsWindowToTheFrontBeforeOfferingT
     ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Submissions Complete"));
     EXPECT_EQ(m_main->MdiArea()->activeSubWindow(), form->SubWindow());
+}
+
+// A run that ends while the program is minimised says so in its caption;
+// the program's name comes back when the window is restored.
+TEST_F(SubmitterWindowTest, AMinimisedProgramShowsTheSubmissionsAreDone)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 200);
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    Click(Button(*form, "cmdStart"));
+    m_main->showMinimized();
+    QCoreApplication::processEvents();
+    Prompts().QueueAnswer(PromptAnswer::No); // view the results
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+    const QString name = AppIdentity::Instance().DisplayName();
+    EXPECT_EQ(m_main->windowTitle(), name + QStringLiteral(" - 100%"));
+    m_main->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_main->windowTitle().startsWith(name)) << m_main->windowTitle().toStdString();
+    EXPECT_FALSE(m_main->windowTitle().contains(QStringLiteral("100%")));
 }
 
 // A site whose server answers a page that cannot exist with its home page
