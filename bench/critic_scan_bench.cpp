@@ -437,6 +437,21 @@ void PrintGoals()
                 *highPeak <= 1.5 ? "met" : "not met", *highPeak <= 2.5 ? "met" : "not met");
 }
 
+// The analysis from the file (as the side-by-side tables count it) of the
+// real and inline pages at 1 MB and the real page at 20 MB.
+void BM_AnalyseFile(benchmark::State& state)
+{
+    static const PageFile* const files[] = {
+        new PageFile("real", Pages()[0].bytes), new PageFile("inline", Pages()[1].bytes),
+        new PageFile("real 20 MB", RealPagesText(20 * 1024 * 1024).toUtf8())};
+    const PageFile& page = *files[state.range(0)];
+    const QString phrase = QString::fromLatin1(state.range(0) == 1 ? InlinePhrases[0] : Phrases[0]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AnalyseFile(page.path, phrase));
+    state.SetLabel(page.name);
+    state.SetBytesProcessed(int64_t(state.iterations()) * page.size);
+}
+
 void AllPages(benchmark::internal::Benchmark* bench)
 {
     for (int p = 0; p < 16; ++p)
@@ -450,6 +465,7 @@ void AllPages(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_ScanAndWords)->Apply(AllPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAndWordsSmall)->ArgsProduct({{0, 1}, {1, 3}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GumboParse)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
