@@ -438,12 +438,13 @@ void PrintGoals()
 }
 
 // The analysis from the file (as the side-by-side tables count it) of the
-// real and inline pages at 1 MB and the real page at 20 MB.
+// real and inline pages at 1 MB and the real page at 20 MB and 100 KB.
 void BM_AnalyseFile(benchmark::State& state)
 {
     static const PageFile* const files[] = {
         new PageFile("real", Pages()[0].bytes), new PageFile("inline", Pages()[1].bytes),
-        new PageFile("real 20 MB", RealPagesText(20 * 1024 * 1024).toUtf8())};
+        new PageFile("real 20 MB", RealPagesText(20 * 1024 * 1024).toUtf8()),
+        new PageFile("real 100 KB", RealPagesText(100 * 1024).toUtf8())};
     const PageFile& page = *files[state.range(0)];
     const QString phrase = QString::fromLatin1(state.range(0) == 1 ? InlinePhrases[0] : Phrases[0]);
     for (auto _ : state)
@@ -465,7 +466,7 @@ void AllPages(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_ScanAndWords)->Apply(AllPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAndWordsSmall)->ArgsProduct({{0, 1}, {1, 3}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GumboParse)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnalyseFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
