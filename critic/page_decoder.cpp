@@ -88,9 +88,6 @@ PageDecoder::Result PageDecoder::Decode(const QByteArray& bytes, const QString& 
 
 namespace {
 
-// The pieces a file is read in after its head.
-constexpr qsizetype PieceBytes = 16 * 1024;
-
 enum class Utf8Stop { End, Incomplete, Malformed };
 
 // Well-formed UTF-8 (as TextCodec::IsValidUtf8 has it) from bytes into
@@ -193,7 +190,9 @@ qsizetype SequenceLength(unsigned char lead)
 // the units are written.
 class PieceDecoder {
 public:
-    PieceDecoder(QFile& file, const QByteArray& head, qsizetype mark) : m_file(file), m_head(head), m_mark(mark)
+    // buffer: room for reading the file in pieces of size bytes.
+    PieceDecoder(QFile& file, qsizetype mark, char* buffer, qsizetype size)
+        : m_file(file), m_mark(mark), m_buffer(buffer), m_bufferSize(size)
     {
         m_text.reserve(qsizetype(std::max<qint64>(file.size() - mark, 0)));
     }
@@ -206,16 +205,15 @@ public:
         m_utf8 = utf8;
         m_written = 0;
         m_carried = 0;
-        if (!m_file.seek(m_head.size()) || !Feed(m_head.constData() + m_mark, m_head.size() - m_mark))
+        if (!m_file.seek(m_mark))
             return false;
-        char buffer[PieceBytes];
         while (true) {
-            const qint64 got = m_file.read(buffer, PieceBytes);
+            const qint64 got = m_file.read(m_buffer, m_bufferSize);
             if (got < 0)
                 return false;
             if (got == 0)
                 break;
-            if (!Feed(buffer, qsizetype(got)))
+            if (!Feed(m_buffer, qsizetype(got)))
                 return false;
         }
         // A sequence the file's end cuts off is no UTF-8.
@@ -270,8 +268,9 @@ private:
     }
 
     QFile& m_file;
-    const QByteArray& m_head;
     const qsizetype m_mark;
+    char* const m_buffer;
+    const qsizetype m_bufferSize;
     bool m_utf8 = true;
     QString m_text;
     qsizetype m_written = 0;
@@ -287,16 +286,25 @@ PageDecoder::Result PageDecoder::DecodeFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return result;
-    // The mark and the META stand in the head.
-    const QByteArray head = file.read(HeadScanBytes);
+    // The mark and the META stand in the head. The head's room then takes
+    // the pieces: it lives on the stack, so that page after page reads into
+    // the same memory.
+    char buffer[HeadScanBytes];
+    qsizetype headSize = 0;
+    while (headSize < HeadScanBytes) {
+        const qint64 got = file.read(buffer + headSize, HeadScanBytes - headSize);
+        if (got <= 0)
+            break;
+        headSize += qsizetype(got);
+    }
     qsizetype mark = 0;
-    result.codePage = CodePageOf(head, {}, &result.source, &mark);
+    result.codePage = CodePageOf(QByteArray::fromRawData(buffer, headSize), {}, &result.source, &mark);
     // Without either, the whole file decides between UTF-8 and Windows-1252.
     const bool byContent = result.source == Source::Utf8 || result.source == Source::Windows1252;
     const bool windows1252Read = !Windows1252Units().empty();
     if (byContent || result.codePage == TextCodec::Utf8 ||
         (result.codePage == TextCodec::Windows1252 && windows1252Read)) {
-        PieceDecoder decoder(file, head, mark);
+        PieceDecoder decoder(file, mark, buffer, HeadScanBytes);
         if (byContent) {
             if (decoder.Run(true)) {
                 result.codePage = TextCodec::Utf8;
