@@ -211,8 +211,7 @@ bool CCriticAnalyzer::LoadPageText(const QString& sFile, QString& sText, qint32&
     QString text = PageDecoder::DecodeFile(sFile).text;
     LessThanBlanksToBlanks(text);
     modHTMLCharEncoding::DecodeEntitiesInPlace(text);
-    dModified = ModAnalyzer::LookupLastModifiedDate(text);
-    ModAnalyzer::RemoveLastModifiedMarker(text);
+    dModified = ModAnalyzer::TakeLastModifiedMarker(text);
     nLength = qint32(text.size());
     sText = std::move(text);
     return true;
