@@ -1,5 +1,6 @@
 #include "critic/page_decoder.h"
 
+#include "platform/memory_hint.h"
 #include "platform/text_codec.h"
 
 #include <QFile>
@@ -87,6 +88,9 @@ PageDecoder::Result PageDecoder::Decode(const QByteArray& bytes, const QString& 
 }
 
 namespace {
+
+// The units of a text from which its memory is asked for in large pages (4 MB).
+constexpr qsizetype LargeText = 2 * 1024 * 1024;
 
 enum class Utf8Stop { End, Incomplete, Malformed };
 
@@ -195,6 +199,10 @@ public:
         : m_file(file), m_mark(mark), m_buffer(buffer), m_bufferSize(size)
     {
         m_text.reserve(qsizetype(std::max<qint64>(file.size() - mark, 0)));
+        // A large page's text is written through at once: in large pages of
+        // memory it faults far less often.
+        if (m_text.capacity() >= LargeText)
+            MemoryHint::LargeBlock(m_text.constData(), m_text.capacity() * qsizetype(sizeof(char16_t)));
     }
 
     // The file decoded from the start after its mark, in UTF-8 or

@@ -67,6 +67,7 @@ TEST(PageDecoderTest, AFileReadInPiecesGivesWhatItsBytesGiveWhole)
     };
     const QList<Case> cases{
         {"long UTF-8", mixed},
+        {"a page of more than 4 MB", mixed.repeated(14)},
         {"long UTF-8 behind its mark", "\xEF\xBB\xBF" + mixed},
         {"long UTF-8 with a fault near its end", mixed + "\xE9" + mixed.left(100)},
         {"long UTF-8 cut off in a sequence", mixed + "\xF0\x9F\x98"},
