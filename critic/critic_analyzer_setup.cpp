@@ -78,18 +78,6 @@ void LessThanBlanksToBlanks(QString& text)
     text.resize(written + text.size() - copied);
 }
 
-// The size of the text once the blanks at either end are trimmed (as ModAnalyzer::TrimSpaces trims).
-qsizetype TrimmedSize(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return end - begin;
-}
-
 } // namespace
 
 void CCriticAnalyzer::SetInfo(CAnalyzerInfo* info)
@@ -238,7 +226,7 @@ bool CCriticAnalyzer::HasNotFoundText(const QString& pageText)
 
 bool CCriticAnalyzer::IsValidPage() const
 {
-    if (TrimmedSize(m_sPageText) < ShortestPage)
+    if (ModAnalyzer::TrimmedSpacesSize(m_sPageText) < ShortestPage)
         return false;
     if (HasNotFoundText(m_sPageText))
         return false;
