@@ -1,18 +1,23 @@
 // The page analysis's HTML scan and word stage, beside gumbo merely parsing
 // the same bytes:
 // - "real": the nine saved result pages of the real engines (tests/fixtures/serp/)
-//   one after another (each page's "</html>" left out, since it ends the scan),
-//   as the page loader hands them over;
+//   one after another (each page's "</html>" left out, since it ends the scan);
 // - "inline": a synthetic page of dense inline tags;
 // each with a 1-word and a 3-word phrase, at 1 MB (and 100 KB: BM_ScanAndWordsSmall),
-// and in the side-by-side tables at 100 KB, 1 MB and 10 MB. Then the
-// hostile pages of the scan's tests (1 MB), each as a ratio to the real page's
-// time per MB, and a 20 MB local page read from its file by the page loader
-// and scanned. At its end the program runs them side by side (interleaved
-// rounds, CPU time) and prints, as median (lowest-highest): MB/s, gumbo's time
-// over the scan's, the time per MB against the 100 KB page's (linear growth
-// stays near 1), and the rise of the process's peak resident memory during one
-// scan over the page's bytes (VmHWM, reset through /proc/self/clear_refs).
+// where the benchmarks of the scan alone hand it the text as the page loader
+// leaves it. The side-by-side tables count from the file, as the analysis
+// reads a page: each page is written to a file once, and each round runs the
+// analyzer's own page loading (LoadPageText: read, decode, "&lt; " and the
+// entities), its check of the page (IsValidPage), the scan and the word stage
+// on that file, while gumbo's side reads the same file and parses it. The
+// tables: the real and inline pages at 100 KB, 1 MB and 10 MB; the hostile
+// pages of the scan's tests (1 MB), each as a ratio to the real page's time
+// per MB; and a 20 MB local page. Each prints, as median (lowest-highest) of
+// interleaved rounds (CPU time): MB/s, gumbo's time over the analysis's, the
+// time per MB against the 100 KB page's (linear growth stays near 1), and the
+// rise of the process's peak resident memory during one round over the
+// file's bytes (VmHWM, reset through /proc/self/clear_refs). The program ends
+// with the real pages' figures against their goals.
 // A --benchmark_filter that picks some benchmarks runs only those.
 #include "bench_stats.h"
 #include "core/html_char_encoding.h"
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <gumbo.h>
@@ -241,21 +247,76 @@ qint64 PeakRiseKb(const std::function<void()>& work)
     return StatusKb("VmHWM:") - before;
 }
 
-// One page scanned beside gumbo, round after round.
+// A page written to a file once, which each round of the side-by-side
+// tables reads; the file goes with it.
+struct PageFile {
+    const char* name;
+    qsizetype size = 0; // the file's bytes
+    QString path;
+
+    PageFile(const char* pageName, const QByteArray& bytes) : name(pageName), size(bytes.size())
+    {
+        static QTemporaryDir dir;
+        static int made = 0;
+        path = dir.filePath(QStringLiteral("page%1.htm").arg(++made));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "the page cannot be written to %s\n", qPrintable(path));
+            std::exit(1);
+        }
+    }
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+    ~PageFile() { QFile::remove(path); }
+};
+
+// One page as the analysis reads its main page: the page loader reads and
+// decodes the file, the page is checked, scanned and its words counted, and
+// the document is closed.
+float AnalyseFile(const QString& path, const QString& phrase)
+{
+    CCriticAnalyzer analyzer;
+    analyzer.SetSearchPhrase(phrase);
+    analyzer.Documents().SetSearchWords(phrase);
+    CCriticDocument& doc = *analyzer.Documents().NewDocument(CriticDocumentType::TopXX);
+    {
+        QString text;
+        qint32 length = 0;
+        double modified = 0;
+        analyzer.LoadPageText(path, text, length, modified);
+        analyzer.SetPageText(text);
+    }
+    if (!analyzer.IsValidPage())
+        return -1;
+    analyzer.ParseMainLoop(doc);
+    analyzer.ParseString(doc, QString(), CriticArea::BodyText, true);
+    return doc.WordCount() + doc.FullMatchCount();
+}
+
+// gumbo's side: the same file read and parsed.
+std::size_t GumboFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return GumboParse(file.readAll());
+}
+
+// One page analysed from its file beside gumbo, round after round.
 struct SideBySide {
     std::vector<double> scan, gumbo, timesGumbo, peakOverPage;
 
-    void Run(const BenchPage& page, const QString& phrase, int rounds)
+    void Run(const PageFile& page, const QString& phrase, int rounds, int peakRounds = 3)
     {
-        const double kb = double(page.bytes.size()) / 1024.0;
+        const double kb = double(page.size) / 1024.0;
         for (int round = 0; round < rounds; ++round) {
-            const double s = TimeOf([&] { benchmark::DoNotOptimize(ScanAndWords(page, phrase)); });
-            const double g = TimeOf([&] { benchmark::DoNotOptimize(GumboParse(page.bytes)); });
+            const double s = TimeOf([&] { benchmark::DoNotOptimize(AnalyseFile(page.path, phrase)); });
+            const double g = TimeOf([&] { benchmark::DoNotOptimize(GumboFile(page.path)); });
             scan.push_back(s);
             gumbo.push_back(g);
             timesGumbo.push_back(g / s);
-            if (round < 3) {
-                const qint64 peak = PeakRiseKb([&] { benchmark::DoNotOptimize(ScanAndWords(page, phrase)); });
+            if (round < peakRounds) {
+                const qint64 peak = PeakRiseKb([&] { benchmark::DoNotOptimize(AnalyseFile(page.path, phrase)); });
                 peakOverPage.push_back(double(peak) / kb);
             }
         }
@@ -263,13 +324,13 @@ struct SideBySide {
     double SecondsPerMb(qsizetype bytes) const { return Median(scan) / (double(bytes) / 1e6); }
 };
 
-void PrintLine(const char* label, const BenchPage& page, int words, const SideBySide& side, double basePerMb)
+void PrintLine(const char* label, const PageFile& page, int words, const SideBySide& side, double basePerMb)
 {
-    const double mb = double(page.bytes.size()) / 1e6;
+    const double mb = double(page.size) / 1e6;
     std::vector<double> perMb;
     for (const double s : side.scan)
         perMb.push_back((s / mb) / basePerMb);
-    std::printf("%-16s %d-word %6.2f MB  scan %7.1f MB/s  gumbo %5.1f MB/s  gumbo/scan %s  time/MB %s  "
+    std::printf("%-16s %d-word %6.2f MB  analysis %7.1f MB/s  gumbo %5.1f MB/s  gumbo/analysis %s  time/MB %s  "
                 "peak/page %s\n",
                 label, words, mb, mb / Median(side.scan), mb / Median(side.gumbo),
                 MedianAndSpread(side.timesGumbo, "%5.1fx (%.1f-%.1f)").c_str(),
@@ -277,22 +338,45 @@ void PrintLine(const char* label, const BenchPage& page, int words, const SideBy
                 MedianAndSpread(side.peakOverPage, "%.2f (%.2f-%.2f)").c_str());
 }
 
+// The real pages' figures of every size and phrase, for the closing lines.
+struct RealFigures {
+    std::vector<double> timesGumbo; // the median of each line
+    std::vector<double> peak;       // the median of each line
+    std::vector<double> allTimesGumbo, allPeak; // every round
+    void Add(const SideBySide& side)
+    {
+        timesGumbo.push_back(Median(side.timesGumbo));
+        peak.push_back(Median(side.peakOverPage));
+        allTimesGumbo.insert(allTimesGumbo.end(), side.timesGumbo.begin(), side.timesGumbo.end());
+        allPeak.insert(allPeak.end(), side.peakOverPage.begin(), side.peakOverPage.end());
+    }
+};
+
+RealFigures& Real()
+{
+    static RealFigures figures;
+    return figures;
+}
+
 // The real and inline pages at 100 KB, 1 MB and 10 MB; time per MB against the 100 KB page's.
 void PrintSizes()
 {
-    std::printf("\nby size (CPU time, interleaved rounds: 9, 5 at 10 MB; peak = rise of VmHWM in one scan "
-                "over the page's bytes, 3 rounds):\n");
+    std::printf("\nby size, from the file (CPU time, interleaved rounds: 9, 5 at 10 MB; peak = rise of VmHWM in "
+                "one round over the file's bytes, 3 rounds):\n");
     for (const bool real : {true, false}) {
         for (const int words : {1, 3}) {
             double basePerMb = 0;
             for (const qsizetype size : {qsizetype(100) * 1024, qsizetype(1024) * 1024, qsizetype(10) * 1024 * 1024}) {
-                const BenchPage page = real ? MakePage("real", RealPagesText(size), true)
-                                            : MakePage("inline", InlinePageText(size), false);
+                const PageFile page(real ? "real" : "inline",
+                                    (real ? RealPagesText(size) : InlinePageText(size)).toUtf8());
                 SideBySide side;
-                side.Run(page, PhraseFor(page, words), size > 4 * 1024 * 1024 ? 5 : 9);
+                side.Run(page, QString::fromLatin1((real ? Phrases : InlinePhrases)[words == 1 ? 0 : 1]),
+                         size > 4 * 1024 * 1024 ? 5 : 9);
                 if (basePerMb == 0)
-                    basePerMb = side.SecondsPerMb(page.bytes.size());
+                    basePerMb = side.SecondsPerMb(page.size);
                 PrintLine(page.name, page, words, side, basePerMb);
+                if (real)
+                    Real().Add(side);
             }
         }
     }
@@ -302,58 +386,71 @@ void PrintSizes()
 void PrintHostile()
 {
     const std::vector<BenchPage>& pages = Pages();
-    std::printf("\nhostile pages (1-word phrase, 5 interleaved rounds; time/MB against the 1 MB real page's):\n");
+    std::printf("\nhostile pages, from the file (1-word phrase, 5 interleaved rounds; time/MB against the 1 MB "
+                "real page's):\n");
     SideBySide real;
-    real.Run(pages[0], PhraseFor(pages[0], 1), 5);
-    const double basePerMb = real.SecondsPerMb(pages[0].bytes.size());
+    const PageFile realFile(pages[0].name, pages[0].bytes);
+    real.Run(realFile, PhraseFor(pages[0], 1), 5);
+    const double basePerMb = real.SecondsPerMb(realFile.size);
     for (size_t p = 2; p < pages.size(); ++p) {
+        const PageFile file(pages[p].name, pages[p].bytes);
         SideBySide side;
-        side.Run(pages[p], PhraseFor(pages[p], 1), 5);
-        PrintLine(pages[p].name, pages[p], 1, side, basePerMb);
+        side.Run(file, PhraseFor(pages[p], 1), 5);
+        PrintLine(file.name, file, 1, side, basePerMb);
     }
 }
 
-// A 20 MB local page as the analysis reads it: loaded from its file by the
-// page loader, scanned and closed; the peak's rise over the file's bytes.
+// A 20 MB local page as the analysis reads it, beside gumbo reading the same file.
 void PrintLocalPage()
 {
-    std::printf("\n20 MB local page, loaded from its file and scanned (3 rounds):\n");
+    std::printf("\n20 MB local page, from the file (3 interleaved rounds):\n");
     for (const bool real : {true, false}) {
-        const QByteArray bytes = (real ? RealPagesText(20 * 1024 * 1024) : InlinePageText(20 * 1024 * 1024)).toUtf8();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("page.htm"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return;
-        file.close();
-        const QString phrase = QString::fromLatin1(real ? Phrases[0] : InlinePhrases[0]);
-        const auto loadAndScan = [&] {
-            CCriticAnalyzer analyzer;
-            analyzer.SetSearchPhrase(phrase);
-            analyzer.Documents().SetSearchWords(phrase);
-            CCriticDocument& doc = *analyzer.Documents().NewDocument(CriticDocumentType::TopXX);
-            QString text;
-            qint32 length = 0;
-            double modified = 0;
-            analyzer.LoadPageText(path, text, length, modified);
-            analyzer.SetPageText(text);
-            text.clear();
-            analyzer.ParseMainLoop(doc);
-            analyzer.ParseString(doc, QString(), CriticArea::BodyText, true);
-            benchmark::DoNotOptimize(doc.WordCount());
-        };
-        std::vector<double> peak;
-        std::vector<double> seconds;
-        for (int round = 0; round < 3; ++round) {
-            peak.push_back(double(PeakRiseKb(loadAndScan)) / (double(bytes.size()) / 1024.0));
-            const double start = CpuSeconds();
-            loadAndScan();
-            seconds.push_back(CpuSeconds() - start);
-        }
-        std::printf("%-16s %6.2f MB  load+scan %7.1f MB/s  peak/page %s (%.0f MB)\n", real ? "real" : "inline",
-                    double(bytes.size()) / 1e6, double(bytes.size()) / 1e6 / Median(seconds),
-                    MedianAndSpread(peak, "%.2f (%.2f-%.2f)").c_str(), Median(peak) * double(bytes.size()) / 1e6);
+        const PageFile page(real ? "real" : "inline",
+                            (real ? RealPagesText(20 * 1024 * 1024) : InlinePageText(20 * 1024 * 1024)).toUtf8());
+        SideBySide side;
+        side.Run(page, QString::fromLatin1(real ? Phrases[0] : InlinePhrases[0]), 3);
+        PrintLine(page.name, page, 1, side, side.SecondsPerMb(page.size));
+        if (real)
+            Real().Add(side);
     }
+}
+
+// The real pages' figures against their goals: the analysis from the file
+// at least 10 times as fast as gumbo, and its peak at most 1.5 times the
+// page's bytes, or 2.5 times while the scan holds the page's text as UTF-16
+// (QString), which alone is twice the bytes of a mostly ASCII page.
+void PrintGoals()
+{
+    const RealFigures& real = Real();
+    if (real.timesGumbo.empty())
+        return;
+    const auto [lowTimes, highTimes] = std::minmax_element(real.timesGumbo.begin(), real.timesGumbo.end());
+    const auto [lowPeak, highPeak] = std::minmax_element(real.peak.begin(), real.peak.end());
+    std::printf("\nreal pages from the file, all sizes and phrases (medians of the lines, lowest..highest; every "
+                "round's median [lowest..highest]):\n");
+    std::printf("  gumbo/analysis  %.1fx..%.1fx  every round %s   goal >= 10x: %s\n", *lowTimes, *highTimes,
+                MedianAndSpread(real.allTimesGumbo, "%.1fx [%.1f..%.1f]").c_str(),
+                *lowTimes >= 10 ? "met" : "not met");
+    std::printf("  peak/page       %.2f..%.2f  every round %s   goal <= 1.5: %s; the scan holds the text as UTF-16, "
+                "goal <= 2.5: %s\n",
+                *lowPeak, *highPeak, MedianAndSpread(real.allPeak, "%.2f [%.2f..%.2f]").c_str(),
+                *highPeak <= 1.5 ? "met" : "not met", *highPeak <= 2.5 ? "met" : "not met");
+}
+
+// The analysis from the file (as the side-by-side tables count it) of the
+// real and inline pages at 1 MB and the real page at 20 MB and 100 KB.
+void BM_AnalyseFile(benchmark::State& state)
+{
+    static const PageFile* const files[] = {
+        new PageFile("real", Pages()[0].bytes), new PageFile("inline", Pages()[1].bytes),
+        new PageFile("real 20 MB", RealPagesText(20 * 1024 * 1024).toUtf8()),
+        new PageFile("real 100 KB", RealPagesText(100 * 1024).toUtf8())};
+    const PageFile& page = *files[state.range(0)];
+    const QString phrase = QString::fromLatin1(state.range(0) == 1 ? InlinePhrases[0] : Phrases[0]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AnalyseFile(page.path, phrase));
+    state.SetLabel(page.name);
+    state.SetBytesProcessed(int64_t(state.iterations()) * page.size);
 }
 
 void AllPages(benchmark::internal::Benchmark* bench)
@@ -369,6 +466,7 @@ void AllPages(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_ScanAndWords)->Apply(AllPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAndWordsSmall)->ArgsProduct({{0, 1}, {1, 3}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GumboParse)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -392,5 +490,6 @@ int main(int argc, char** argv)
     PrintSizes();
     PrintHostile();
     PrintLocalPage();
+    PrintGoals();
     return 0;
 }

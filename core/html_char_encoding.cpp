@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringView>
 
+#include <cstring>
+
 namespace modHTMLCharEncoding {
 
 namespace {
@@ -66,18 +68,12 @@ constexpr char32_t kMaxCodePoint = 0x10FFFF;
 // "&curren;", "&plusmn;" and the other longest rows of the table.
 constexpr qsizetype kLongestNamedEntity = 8;
 
-QString CharacterOf(char32_t code)
-{
-    if (code > 0xFFFF)
-        return QString::fromUcs4(&code, 1);
-    return QString(QChar(static_cast<char16_t>(code)));
-}
-
-// The entity from "&" to ";" inclusive, as a view into the scanned text.
-QString Decode(QStringView entity)
+// The entity from "&" to ";" inclusive, as a view into the scanned text:
+// its code point, or -1 when it is no decodable entity.
+qint64 CodeOf(QStringView entity)
 {
     if (entity.size() < 3 || entity.front() != QLatin1Char('&') || entity.back() != QLatin1Char(';'))
-        return QString();
+        return -1;
     const QStringView body = entity.mid(1, entity.size() - 2);
 
     if (body.startsWith(QLatin1String("#x"))) {
@@ -89,32 +85,54 @@ QString Decode(QStringView entity)
                 break;
             value = value * 16 + static_cast<char32_t>(digit);
             if (value > kMaxCodePoint)
-                return QString();
+                return -1;
         }
-        return value == 0 ? QString() : CharacterOf(value);
+        return value == 0 ? -1 : qint64(value);
     }
     if (body.startsWith(QLatin1Char('#'))) {
         // Plain decimal digits only (leading zeros allowed); "&#0;" is U+0000.
         const QStringView digits = body.mid(1);
         if (digits.isEmpty())
-            return QString();
+            return -1;
         char32_t value = 0;
         for (const QChar c : digits) {
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return QString();
+                return -1;
             value = value * 10 + static_cast<char32_t>(c.unicode() - '0');
             if (value > kMaxCodePoint)
-                return QString();
+                return -1;
         }
-        return CharacterOf(value);
+        return qint64(value);
     }
     if (entity.size() > kLongestNamedEntity)
-        return QString();
+        return -1;
     for (const EntityRow& row : EntityTable()) {
-        if (row.entity == entity)
-            return QString(QChar(row.code));
+        if (row.entity.size() == entity.size() && row.entity == entity)
+            return row.code;
     }
-    return QString();
+    return -1;
+}
+
+// The code point's UTF-16 units (one, or a surrogate pair above U+FFFF) at out; their number.
+qsizetype UnitsOf(char32_t code, char16_t* out)
+{
+    if (code > 0xFFFF) {
+        out[0] = QChar::highSurrogate(code);
+        out[1] = QChar::lowSurrogate(code);
+        return 2;
+    }
+    out[0] = char16_t(code);
+    return 1;
+}
+
+QString Decode(QStringView entity)
+{
+    const qint64 code = CodeOf(entity);
+    if (code < 0)
+        return QString();
+    char16_t units[2];
+    const qsizetype size = UnitsOf(char32_t(code), units);
+    return QString(reinterpret_cast<const QChar*>(units), size);
 }
 
 } // namespace
@@ -131,10 +149,22 @@ QString DecodeEntity(const QString& entity)
 
 QString DecodeEntities(const QString& text)
 {
-    QString result;
-    qsizetype copied = 0;    // text before this position is in result
-    qsizetype search = 0;    // where the next "&" is looked for
+    QString result = text;
+    DecodeEntitiesInPlace(result);
+    return result;
+}
+
+void DecodeEntitiesInPlace(QString& text)
+{
+    // A decoded entity is never longer than its text (at least "&lt;" for one
+    // unit, "&#65536;" for a surrogate pair), so the text is written over
+    // itself from the front: what is still to be read lies at or after
+    // copied, what is written before it.
+    qsizetype copied = 0;     // the text before this position is written
+    qsizetype written = 0;    // where the next written unit goes
+    qsizetype search = 0;     // where the next "&" is looked for
     qsizetype semicolon = -1; // the ";" last found (reused while it lies ahead)
+    char16_t* units = nullptr; // the text's own units, once an entity is found
     for (;;) {
         const qsizetype amp = text.indexOf(QLatin1Char('&'), search);
         if (amp < 0)
@@ -144,20 +174,22 @@ QString DecodeEntities(const QString& text)
             semicolon = text.indexOf(QLatin1Char(';'), search);
         if (semicolon < 0)
             break;
-        const QString decoded = Decode(QStringView(text).mid(amp, semicolon - amp + 1));
-        if (decoded.isEmpty())
+        const qint64 code = CodeOf(QStringView(text).mid(amp, semicolon - amp + 1));
+        if (code < 0)
             continue;
-        if (result.isEmpty())
-            result.reserve(text.size());
-        result += QStringView(text).mid(copied, amp - copied);
-        result += decoded;
+        if (units == nullptr)
+            units = reinterpret_cast<char16_t*>(text.data());
+        std::memmove(units + written, units + copied, size_t(amp - copied) * sizeof(char16_t));
+        written += amp - copied;
+        written += UnitsOf(char32_t(code), units + written);
         copied = semicolon + 1;
         search = copied;
     }
-    if (copied == 0)
-        return text;
-    result += QStringView(text).mid(copied);
-    return result;
+    if (units == nullptr)
+        return;
+    std::memmove(units + written, units + copied, size_t(text.size() - copied) * sizeof(char16_t));
+    written += text.size() - copied;
+    text.resize(written);
 }
 
 void GetEntityForms(QChar character, QString& namedForm, QString& decimalForm, QString& hexForm)

@@ -17,6 +17,8 @@ namespace modHTMLCharEncoding {
 // left to right; an inserted character is never the start of another entity
 // ("&#38;lt;" gives "&lt;").
 QString DecodeEntities(const QString& text);
+// The same, done on the text itself: no second copy of it is made.
+void DecodeEntitiesInPlace(QString& text);
 
 // The text with each character of the table written as its named entity, as
 // "&#" decimal ";", and as "&#x" two upper-case hex digits ";"; every other

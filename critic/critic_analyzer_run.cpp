@@ -296,7 +296,7 @@ CCriticAnalyzer::RunStep CCriticAnalyzer::AnalyzeComparisonPages(bool& invalidCo
         LoadPageText(page.FilePath, m_sPageText, m_nPageLength, modified);
 
         const bool notFoundText = notFound || HasNotFoundText(m_sPageText);
-        if (notFoundText || ModAnalyzer::TrimSpaces(m_sPageText).size() < kShortestComparisonPage) {
+        if (notFoundText || ModAnalyzer::TrimmedSpacesSize(m_sPageText) < kShortestComparisonPage) {
             invalidCompare = true;
             if (notFoundText)
                 page.SetReason(CCriticComparisonPage::PageNotFound);

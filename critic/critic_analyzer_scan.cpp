@@ -60,6 +60,10 @@ QString HeadingNumber(QStringView text)
     return ok ? QString::number(value, 'g', 15) : QString();
 }
 
+// The units of the room for upper-cased chunks beyond which it is let go
+// once the chunk is read.
+constexpr qsizetype OutsizedRoom = 16 * 1024;
+
 // The tags of a chunk the scan tells apart: each mark is set when the
 // upper-cased chunk holds the text named.
 constexpr quint32 HtmlOpenMark = 1u << 0;  // <HTML
@@ -770,6 +774,9 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
             }
             if (endOfPage)
                 break;
+            // The room an outsized tag took is not kept for the small ones after it.
+            if (chunk.room.size() > OutsizedRoom)
+                chunk.room = QString();
         }
         // The last collected text is handed over once more, and kept.
         if (!cancelled && !m_sPendingText.isEmpty())

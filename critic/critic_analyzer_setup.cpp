@@ -19,6 +19,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace {
 
 const QString Module = QStringLiteral("CCriticAnalyzer");
@@ -55,23 +57,25 @@ bool OccursWithin(const QString& upperPageStart, const QString& text, qsizetype 
 }
 
 // Each "&lt; " (any letter case) made one blank, found one after another,
-// without an upper-cased copy of the page.
-QString LessThanBlanksToBlanks(const QString& text)
+// without an upper-cased copy of the page; done on the text itself, which
+// only grows shorter.
+void LessThanBlanksToBlanks(QString& text)
 {
     const QLatin1StringView entity("&LT; ");
     qsizetype at = CaseFold::IndexOfUpper(text, entity);
     if (at < 0)
-        return text;
-    QString result;
-    result.reserve(text.size());
-    qsizetype copied = 0;
+        return;
+    char16_t* const units = reinterpret_cast<char16_t*>(text.data());
+    qsizetype copied = 0;  // the text before this position is written
+    qsizetype written = 0; // where the next written unit goes
     for (; at >= 0; at = CaseFold::IndexOfUpper(text, entity, at + entity.size())) {
-        result += QStringView(text).mid(copied, at - copied);
-        result += u' ';
+        std::memmove(units + written, units + copied, size_t(at - copied) * sizeof(char16_t));
+        written += at - copied;
+        units[written++] = u' ';
         copied = at + entity.size();
     }
-    result += QStringView(text).mid(copied);
-    return result;
+    std::memmove(units + written, units + copied, size_t(text.size() - copied) * sizeof(char16_t));
+    text.resize(written + text.size() - copied);
 }
 
 } // namespace
@@ -189,16 +193,15 @@ bool CCriticAnalyzer::LoadPageText(const QString& sFile, QString& sText, qint32&
     // The page is read as the download left it: in the charset its first META
     // names (the download marks the charset the server announced), else as
     // UTF-8 when it is valid UTF-8, else as Windows-1252.
-    QString text;
-    QFile file(sFile);
-    if (file.open(QIODevice::ReadOnly))
-        text = PageDecoder::Decode(file.readAll()).text;
-    text = LessThanBlanksToBlanks(text);
-    text = modHTMLCharEncoding::DecodeEntities(text);
-    dModified = ModAnalyzer::LookupLastModifiedDate(text);
-    ModAnalyzer::RemoveLastModifiedMarker(text);
+    // The page held before goes first; the file is read in pieces, and the
+    // text changed where it lies, so that the page is held once.
+    sText.clear();
+    QString text = PageDecoder::DecodeFile(sFile).text;
+    LessThanBlanksToBlanks(text);
+    modHTMLCharEncoding::DecodeEntitiesInPlace(text);
+    dModified = ModAnalyzer::TakeLastModifiedMarker(text);
     nLength = qint32(text.size());
-    sText = text;
+    sText = std::move(text);
     return true;
 }
 
@@ -223,7 +226,7 @@ bool CCriticAnalyzer::HasNotFoundText(const QString& pageText)
 
 bool CCriticAnalyzer::IsValidPage() const
 {
-    if (ModAnalyzer::TrimSpaces(m_sPageText).size() < ShortestPage)
+    if (ModAnalyzer::TrimmedSpacesSize(m_sPageText) < ShortestPage)
         return false;
     if (HasNotFoundText(m_sPageText))
         return false;

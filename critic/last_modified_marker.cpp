@@ -21,9 +21,20 @@ QStringList SplitAtSpaces(const QString& text)
 
 // The positions of the marker's date text: from (after the start) and the
 // end's place; false when either part is missing.
+// Where the marker's start first stands in the text, -1 when nowhere. A page
+// is full of "<", at each of which a plain search stops; its "!" is rare.
+qsizetype IndexOfMarkerStart(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'!', 1); at >= 0; at = text.indexOf(u'!', at + 1)) {
+        if (text.sliced(at - 1).startsWith(kMarkerStart))
+            return at - 1;
+    }
+    return -1;
+}
+
 bool FindMarker(const QString& text, qsizetype& start, qsizetype& dateFrom, qsizetype& end)
 {
-    start = text.indexOf(kMarkerStart);
+    start = IndexOfMarkerStart(text);
     if (start < 0)
         return false;
     dateFrom = start + kMarkerStart.size();
@@ -36,6 +47,35 @@ bool ToNumber(const QString& text, int& value)
     bool ok = false;
     value = text.toInt(&ok);
     return ok;
+}
+
+// The date of a marker's date text, as LookupLastModifiedDate reads it.
+double MarkerDate(QStringView dateText)
+{
+    const QStringList items = SplitAtSpaces(dateText.toString());
+    if (items.size() != 6)
+        return 0;
+    int year = 0;
+    int day = 0;
+    const int month = GlobalModule::MonthFromAbbreviation(items.at(2));
+    if (!ToNumber(items.at(3), year) || !ToNumber(items.at(1), day))
+        return 0;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return 0;
+    double answer = OleDate::FromDateAndTime(date);
+    const QStringList time = items.at(4).split(QLatin1Char(':'));
+    if (time.size() == 3) {
+        int hours = 0;
+        int minutes = 0;
+        int seconds = 0;
+        if (ToNumber(time.at(0), hours) && ToNumber(time.at(1), minutes) && ToNumber(time.at(2), seconds)) {
+            const QTime moment(hours, minutes, seconds);
+            if (moment.isValid())
+                answer = OleDate::FromDateAndTime(date, moment);
+        }
+    }
+    return answer;
 }
 
 } // namespace
@@ -92,30 +132,19 @@ double LookupLastModifiedDate(const QString& Buffer)
     qsizetype end = 0;
     if (!FindMarker(Buffer, start, from, end))
         return 0;
-    const QStringList items = SplitAtSpaces(Buffer.mid(from, end - from));
-    if (items.size() != 6)
+    return MarkerDate(QStringView(Buffer).mid(from, end - from));
+}
+
+double TakeLastModifiedMarker(QString& text)
+{
+    qsizetype start = 0;
+    qsizetype from = 0;
+    qsizetype end = 0;
+    if (!FindMarker(text, start, from, end))
         return 0;
-    int year = 0;
-    int day = 0;
-    const int month = GlobalModule::MonthFromAbbreviation(items.at(2));
-    if (!ToNumber(items.at(3), year) || !ToNumber(items.at(1), day))
-        return 0;
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return 0;
-    double answer = OleDate::FromDateAndTime(date);
-    const QStringList time = items.at(4).split(QLatin1Char(':'));
-    if (time.size() == 3) {
-        int hours = 0;
-        int minutes = 0;
-        int seconds = 0;
-        if (ToNumber(time.at(0), hours) && ToNumber(time.at(1), minutes) && ToNumber(time.at(2), seconds)) {
-            const QTime moment(hours, minutes, seconds);
-            if (moment.isValid())
-                answer = OleDate::FromDateAndTime(date, moment);
-        }
-    }
-    return answer;
+    const double date = MarkerDate(QStringView(text).mid(from, end - from));
+    text.remove(start, end + kMarkerEnd.size() - start);
+    return date;
 }
 
 void RemoveLastModifiedMarker(QString& text)

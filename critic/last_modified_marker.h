@@ -24,4 +24,8 @@ double LookupLastModifiedDate(const QString& Buffer);
 // Takes the marker out of the text; a text without one stays as it is.
 void RemoveLastModifiedMarker(QString& text);
 
+// The two at once, the marker looked for once: its date (0 without one), and
+// the text without it.
+double TakeLastModifiedMarker(QString& text);
+
 } // namespace ModAnalyzer

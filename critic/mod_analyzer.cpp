@@ -8,7 +8,10 @@ QString TrimSpaces(const QString& text)
     return TrimSpaces(QStringView(text));
 }
 
-QString TrimSpaces(QStringView text)
+namespace {
+
+// The text without leading and trailing spaces, as a view of it.
+QStringView TrimmedOfSpaces(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -16,7 +19,19 @@ QString TrimSpaces(QStringView text)
         ++begin;
     while (end > begin && text.at(end - 1) == u' ')
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+QString TrimSpaces(QStringView text)
+{
+    return TrimmedOfSpaces(text).toString();
+}
+
+qsizetype TrimmedSpacesSize(QStringView text)
+{
+    return TrimmedOfSpaces(text).size();
 }
 
 bool IsQuoted(const QString& text)

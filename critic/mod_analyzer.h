@@ -25,6 +25,8 @@ bool HasMultipleWords(QString& text);
 // The text without leading and trailing spaces (character 32 only; tabs stay).
 QString TrimSpaces(const QString& text);
 QString TrimSpaces(QStringView text);
+// The size of TrimSpaces(text), without making the trimmed text (a whole page, say).
+qsizetype TrimmedSpacesSize(QStringView text);
 
 // ---- the page analysis as the deep search calls it ----
 

@@ -1,10 +1,18 @@
 #include "critic/page_decoder.h"
 
+#include "platform/memory_hint.h"
 #include "platform/text_codec.h"
 
+#include <QFile>
 #include <QLatin1StringView>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -77,4 +85,253 @@ PageDecoder::Result PageDecoder::Decode(const QByteArray& bytes, const QString& 
         }
     }
     return result;
+}
+
+namespace {
+
+// The units of a text from which its memory is asked for in large pages (4 MB).
+constexpr qsizetype LargeText = 2 * 1024 * 1024;
+
+enum class Utf8Stop { End, Incomplete, Malformed };
+
+// Well-formed UTF-8 (as TextCodec::IsValidUtf8 has it) from bytes into
+// UTF-16 units at out, as far as it goes: read and written tell how far.
+// A sequence cut off by the end of the bytes is Incomplete.
+Utf8Stop DecodeUtf8(const unsigned char* bytes, qsizetype size, char16_t* out, qsizetype& read, qsizetype& written)
+{
+    qsizetype i = 0;
+    qsizetype o = 0;
+    Utf8Stop stop = Utf8Stop::End;
+    while (i < size) {
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at a time.
+        if (i + 16 <= size) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            if (_mm_movemask_epi8(chunk) == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_unpacklo_epi8(chunk, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 8), _mm_unpackhi_epi8(chunk, zero));
+                i += 16;
+                o += 16;
+                continue;
+            }
+        }
+#endif
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
+            out[o++] = c;
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            stop = Utf8Stop::Malformed;
+            break;
+        }
+        if (i + extra >= size) {
+            stop = Utf8Stop::Incomplete;
+            break;
+        }
+        bool formed = true;
+        for (int k = 1; k <= extra; ++k) {
+            formed = formed && (bytes[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (!formed || (extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
+            stop = Utf8Stop::Malformed;
+            break;
+        }
+        if (cp > 0xFFFF) {
+            out[o++] = QChar::highSurrogate(cp);
+            out[o++] = QChar::lowSurrogate(cp);
+        } else {
+            out[o++] = char16_t(cp);
+        }
+        i += extra + 1;
+    }
+    read = i;
+    written = o;
+    return stop;
+}
+
+// The units of the 256 bytes in Windows-1252 as Decode gives them (the five
+// undefined bytes as U+FFFD); empty when the code page gives some byte no
+// single unit.
+const std::vector<char16_t>& Windows1252Units()
+{
+    static const std::vector<char16_t> units = [] {
+        std::vector<char16_t> table;
+        for (int byte = 0; byte < 256; ++byte) {
+            const QString text = PageDecoder::Decode(QByteArray(1, char(byte)), QStringLiteral("windows-1252")).text;
+            if (text.size() != 1)
+                return std::vector<char16_t>();
+            table.push_back(text.front().unicode());
+        }
+        return table;
+    }();
+    return units;
+}
+
+// The bytes of the UTF-8 sequence the lead byte opens (a lead byte DecodeUtf8 takes).
+qsizetype SequenceLength(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+}
+
+// The text a file is decoded into, piece by piece: room for as many units as
+// the file has bytes (which neither decoding exceeds) is taken up only as
+// the units are written.
+class PieceDecoder {
+public:
+    // buffer: room for reading the file in pieces of size bytes.
+    PieceDecoder(QFile& file, qsizetype mark, char* buffer, qsizetype size)
+        : m_file(file), m_mark(mark), m_buffer(buffer), m_bufferSize(size)
+    {
+        m_text.reserve(qsizetype(std::max<qint64>(file.size() - mark, 0)));
+        // A large page's text is written through at once: in large pages of
+        // memory it faults far less often.
+        if (m_text.capacity() >= LargeText)
+            MemoryHint::LargeBlock(m_text.constData(), m_text.capacity() * qsizetype(sizeof(char16_t)));
+    }
+
+    // The file decoded from the start after its mark, in UTF-8 or
+    // Windows-1252; false when it is no well-formed UTF-8 (reading UTF-8) or
+    // cannot be read.
+    bool Run(bool utf8)
+    {
+        m_utf8 = utf8;
+        m_written = 0;
+        m_carried = 0;
+        if (!m_file.seek(m_mark))
+            return false;
+        while (true) {
+            const qint64 got = m_file.read(m_buffer, m_bufferSize);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            if (!Feed(m_buffer, qsizetype(got)))
+                return false;
+        }
+        // A sequence the file's end cuts off is no UTF-8.
+        if (m_carried > 0)
+            return false;
+        m_text.resize(m_written);
+        return true;
+    }
+    QString Take() { return std::move(m_text); }
+
+private:
+    bool Feed(const char* data, qsizetype size)
+    {
+        auto bytes = reinterpret_cast<const unsigned char*>(data);
+        // Every byte gives at most one unit (four UTF-8 bytes give two).
+        if (m_text.size() < m_written + m_carried + size)
+            m_text.resize(std::max(m_written + m_carried + size, m_text.capacity()));
+        char16_t* const out = reinterpret_cast<char16_t*>(m_text.data());
+        if (!m_utf8) {
+            const char16_t* const table = Windows1252Units().data();
+            for (qsizetype i = 0; i < size; ++i)
+                out[m_written + i] = table[bytes[i]];
+            m_written += size;
+            return true;
+        }
+        qsizetype read = 0;
+        qsizetype written = 0;
+        if (m_carried > 0) {
+            // The sequence the last piece cut off, completed from this one.
+            const qsizetype length = SequenceLength(m_carry[0]);
+            const qsizetype take = std::min(length - m_carried, size);
+            std::memcpy(m_carry + m_carried, bytes, size_t(take));
+            m_carried += take;
+            bytes += take;
+            size -= take;
+            if (m_carried < length)
+                return true;
+            if (DecodeUtf8(m_carry, length, out + m_written, read, written) != Utf8Stop::End)
+                return false;
+            m_written += written;
+            m_carried = 0;
+        }
+        const Utf8Stop stop = DecodeUtf8(bytes, size, out + m_written, read, written);
+        m_written += written;
+        if (stop == Utf8Stop::Malformed)
+            return false;
+        if (stop == Utf8Stop::Incomplete) {
+            m_carried = size - read;
+            std::memcpy(m_carry, bytes + read, size_t(m_carried));
+        }
+        return true;
+    }
+
+    QFile& m_file;
+    const qsizetype m_mark;
+    char* const m_buffer;
+    const qsizetype m_bufferSize;
+    bool m_utf8 = true;
+    QString m_text;
+    qsizetype m_written = 0;
+    unsigned char m_carry[4] = {};
+    qsizetype m_carried = 0;
+};
+
+} // namespace
+
+PageDecoder::Result PageDecoder::DecodeFile(const QString& path)
+{
+    Result result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return result;
+    // The mark and the META stand in the head. The head's room then takes
+    // the pieces: it lives on the stack, so that page after page reads into
+    // the same memory.
+    char buffer[HeadScanBytes];
+    qsizetype headSize = 0;
+    while (headSize < HeadScanBytes) {
+        const qint64 got = file.read(buffer + headSize, HeadScanBytes - headSize);
+        if (got <= 0)
+            break;
+        headSize += qsizetype(got);
+    }
+    qsizetype mark = 0;
+    result.codePage = CodePageOf(QByteArray::fromRawData(buffer, headSize), {}, &result.source, &mark);
+    // Without either, the whole file decides between UTF-8 and Windows-1252.
+    const bool byContent = result.source == Source::Utf8 || result.source == Source::Windows1252;
+    const bool windows1252Read = !Windows1252Units().empty();
+    if (byContent || result.codePage == TextCodec::Utf8 ||
+        (result.codePage == TextCodec::Windows1252 && windows1252Read)) {
+        PieceDecoder decoder(file, mark, buffer, HeadScanBytes);
+        if (byContent) {
+            if (decoder.Run(true)) {
+                result.codePage = TextCodec::Utf8;
+                result.source = Source::Utf8;
+                result.text = decoder.Take();
+                return result;
+            }
+            if (windows1252Read && decoder.Run(false)) {
+                result.codePage = TextCodec::Windows1252;
+                result.source = Source::Windows1252;
+                result.text = decoder.Take();
+                return result;
+            }
+        } else if (decoder.Run(result.codePage == TextCodec::Utf8)) {
+            result.text = decoder.Take();
+            return result;
+        }
+    }
+    if (!file.seek(0))
+        return Result();
+    return Decode(file.readAll());
 }

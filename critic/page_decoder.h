@@ -20,6 +20,13 @@ public:
 
     // headerCharset: the charset of the server's Content-Type header, empty when none.
     static Result Decode(const QByteArray& bytes, const QString& headerCharset = {});
+    // The file's bytes as Decode reads them without a header charset. In
+    // UTF-8 and Windows-1252 the file is read and decoded piece by piece,
+    // straight into the text, so that its whole bytes and its whole text are
+    // never held at once; a page in another code page, or one that names
+    // UTF-8 and breaks it, is read whole and decoded as Decode does. An empty
+    // text when the file cannot be opened.
+    static Result DecodeFile(const QString& path);
 
     // The code page Decode would read the bytes in, and the length of the
     // byte-order mark (0 without one).

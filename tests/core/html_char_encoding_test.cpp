@@ -47,6 +47,13 @@ TEST(HtmlCharEncodingTest, DecodesNamedDecimalAndHexEntities)
         EXPECT_EQ(DecodeEntities(QString::fromUtf8(tc.in)), tc.out);
     }
     EXPECT_EQ(DecodeEntities(QStringLiteral("x&#0;y")), QString::fromUtf16(u"x\0y", 3));
+
+    // In place, the text is changed where it lies; a copy that shares it keeps what it held.
+    const QString page = QStringLiteral("a&lt;b&#x1F600;c&amp;d&gt;");
+    QString decoded = page;
+    DecodeEntitiesInPlace(decoded);
+    EXPECT_EQ(decoded, QStringLiteral("a<b😀c&amp;d>"));
+    EXPECT_EQ(page, QStringLiteral("a&lt;b&#x1F600;c&amp;d&gt;"));
 }
 
 TEST(HtmlCharEncodingTest, DecodeEntityTakesOneEntity)

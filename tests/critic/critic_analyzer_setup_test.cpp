@@ -278,6 +278,9 @@ TEST_F(AnalyzerSetUpTest, LastModifiedMarkerIsReadBackAndRemoved)
         QString text = c.text;
         ModAnalyzer::RemoveLastModifiedMarker(text);
         EXPECT_EQ(text, c.without) << c.text.toStdString();
+        QString taken = c.text;
+        EXPECT_EQ(ModAnalyzer::TakeLastModifiedMarker(taken), c.date) << c.text.toStdString();
+        EXPECT_EQ(taken, c.without) << c.text.toStdString();
     }
     QString written = QStringLiteral("page");
     ModAnalyzer::AddLastModifiedMarker(written, QStringLiteral("Fri, 09 Jan 2026 23:59:58 GMT"));

@@ -58,8 +58,13 @@ TEST(LastModifiedMarkerTest, TheMarkerReadsBackAndComesOut)
         double date;
     };
     const double day = OleDate::FromDateAndTime(QDate(1994, 11, 6));
+    const double moment = OleDate::FromDateAndTime(QDate(1994, 11, 6), QTime(8, 49, 37));
     const Case cases[] = {
         {"no marker at all", 0},
+        // The first whole marker, after texts that begin as one does.
+        {"!<!doctype html><!-- Last-Modified:x --> <!--  Last-Modified: --> !<!-- Last-Modified: Sun, 06 Nov 1994 "
+         "08:49:37 GMT --><!-- Last-Modified: Sun, 06 Nov 1994 -->",
+         moment},
         {"<!-- Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT", 0},           // no end
         {"<!-- Last-Modified: Sun, 06 Nov 1994 -->", 0},                    // four items
         {"<!-- Last-Modified: Sun, 06 Nov 1994 8h49 GMT -->", day},         // the day without its time
