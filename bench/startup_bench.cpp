@@ -13,6 +13,15 @@
 // the bench prints that time and CPU beside the ratios, without a goal, so that
 // the work the start-up puts behind its first picture stays in sight.
 //
+// RANKWRIGHT_STARTUP_PICTURES, when set, names a folder: after the rounds the
+// bench starts the program once more with a fresh home and once with the
+// populated one, unmeasured, and the probe saves what the display shows of the
+// main window right after its first paint (fresh-first-paint.png,
+// populated-first-paint.png) and after the start page's first paint
+// (fresh-start-page.png, populated-start-page.png), each beside the window as
+// its own paint draws it (the same names ending in -drawn.png); the probe's
+// notes of them are printed.
+//
 // The platform is the one users run on: the display of the environment (xcb)
 // when DISPLAY is set, else offscreen; RANKWRIGHT_STARTUP_PLATFORM names another.
 #include "bench_stats.h"
@@ -67,8 +76,11 @@ QString Platform()
 
 // Starts the program in the home; the time and CPU until the main window's
 // first paint, and, when a window class is awaited, until that window's first
-// paint. Waits for the program to leave.
-Start StartUntilShown(const QString& program, const QString& home, const QString& await = {})
+// paint. Waits for the program to leave. With pictures given, the probe saves
+// the window's pictures at pictures + "-first-paint.png" and (awaited)
+// pictures + "-start-page.png".
+Start StartUntilShown(const QString& program, const QString& home, const QString& await = {},
+                      const QString& pictures = {})
 {
     const QString probeLog = QDir(home).filePath(QStringLiteral("probe.log"));
     QFile::remove(probeLog);
@@ -76,6 +88,12 @@ Start StartUntilShown(const QString& program, const QString& home, const QString
     QProcessEnvironment environment = ExitProbeEnvironment(home, probeLog, Platform());
     if (!await.isEmpty())
         environment.insert(QStringLiteral("RANKWRIGHT_PROBE_AWAIT"), await);
+    if (!pictures.isEmpty()) {
+        environment.insert(QStringLiteral("RANKWRIGHT_PROBE_PICTURE"), pictures + QStringLiteral("-first-paint.png"));
+        if (!await.isEmpty())
+            environment.insert(QStringLiteral("RANKWRIGHT_PROBE_AWAITED_PICTURE"),
+                               pictures + QStringLiteral("-start-page.png"));
+    }
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
@@ -242,6 +260,25 @@ void BM_StartupRatio(benchmark::State& state)
     };
     pageLine("fresh", freshPage, freshPageCpu, freshRatio.size());
     pageLine("populated", populatedPage, populatedPageCpu, freshRatio.size());
+    const QString pictures = qEnvironmentVariable("RANKWRIGHT_STARTUP_PICTURES");
+    if (!pictures.isEmpty()) {
+        QDir().mkpath(pictures);
+        QTemporaryDir freshHome;
+        QTemporaryDir populatedHome;
+        CopyFolder(PopulatedHome().path(), populatedHome.path());
+        for (const auto& [name, home] : {std::pair{QStringLiteral("fresh"), freshHome.path()},
+                                         std::pair{QStringLiteral("populated"), populatedHome.path()}}) {
+            const QString prefix = QDir(pictures).filePath(name);
+            StartUntilShown(program, home, StartPageWindow, prefix);
+            std::printf("  pictures, %s home (%s-first-paint.png, %s-start-page.png, each with a -drawn one):\n",
+                        qPrintable(name), qPrintable(prefix), qPrintable(prefix));
+            QFile log(QDir(home).filePath(QStringLiteral("probe.log")));
+            if (log.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : log.readAll().split('\n'))
+                    if (line.startsWith("picture"))
+                        std::printf("    %s\n", line.constData());
+        }
+    }
 }
 
 BENCHMARK(BM_StartupRatio)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

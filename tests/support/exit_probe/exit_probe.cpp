@@ -15,14 +15,23 @@
 // "awaited <microseconds of CPU>" and only then exits; after a minute without
 // one it exits all the same. RANKWRIGHT_PROBE_CHILD makes it wait, after the
 // first paint, for a child window whose title begins with its value.
+//
+// RANKWRIGHT_PROBE_PICTURE, when set, names a PNG file: right after the main
+// window's first paint (from the event loop, before anything the paint set
+// going) the probe saves there what the display shows of the window.
+// RANKWRIGHT_PROBE_AWAITED_PICTURE names a second one, saved the same way
+// after the first paint of the awaited window.
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -46,6 +55,42 @@ QByteArray CpuMicroseconds()
     const qint64 cpuUs = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
                          + usage.ru_stime.tv_usec;
     return QByteArray::number(cpuUs);
+}
+
+// What the display shows of the window, as the screen holds it (with any
+// window over it), saved at path; beside it, at path with "-drawn" before its
+// suffix, the window as its own paint draws it. The note names the other
+// top-level windows shown at the time (any of them may lie over it).
+void SavePicture(QWidget* window, const QString& path)
+{
+    QPixmap screenPicture;
+    if (QScreen* screen = window->screen())
+        screenPicture = screen->grabWindow(window->winId());
+    const QPixmap drawn = window->grab();
+    const QPixmap& picture = screenPicture.isNull() ? drawn : screenPicture;
+    QByteArray line = "picture " + QByteArray::number(picture.width()) + 'x' + QByteArray::number(picture.height())
+                      + (picture.save(path, "PNG") ? " saved" : " not saved");
+    QString drawnPath = path;
+    drawnPath.insert(path.endsWith(QLatin1String(".png")) ? path.size() - 4 : path.size(), QLatin1String("-drawn"));
+    drawn.save(drawnPath, "PNG");
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible())
+            line += ", also shown: " + QByteArray(other->metaObject()->className()) + ' '
+                    + QByteArray::number(other->width()) + 'x' + QByteArray::number(other->height()) + " at "
+                    + QByteArray::number(other->x()) + ',' + QByteArray::number(other->y());
+    }
+    Note(line);
+}
+
+// Saves the picture that the environment variable asks for, from the event loop.
+void PictureLater(QWidget* window, const char* variable)
+{
+    const QString path = qEnvironmentVariable(variable);
+    if (path.isEmpty())
+        return;
+    QPointer<QWidget> target = window;
+    QMetaObject::invokeMethod(
+        window, [target, path] { if (target) SavePicture(target, path); }, Qt::QueuedConnection);
 }
 
 void ChooseExit(QMainWindow* window)
@@ -94,12 +139,14 @@ protected:
             if (!m_painted && watched == m_target) {
                 m_painted = true;
                 Note("paint " + CpuMicroseconds());
+                PictureLater(m_target, "RANKWRIGHT_PROBE_PICTURE");
                 if (m_await.isEmpty())
                     Exit();
                 else
                     QTimer::singleShot(60000, this, &ExitProbe::Exit);
             } else if (m_painted && !m_await.isEmpty() && watched->inherits(m_await.constData())) {
                 Note("awaited " + CpuMicroseconds());
+                PictureLater(m_target, "RANKWRIGHT_PROBE_AWAITED_PICTURE");
                 Exit();
             }
         }
