@@ -195,8 +195,9 @@ qsizetype SequenceLength(unsigned char lead)
 class PieceDecoder {
 public:
     // buffer: room for reading the file in pieces of size bytes.
-    PieceDecoder(QFile& file, qsizetype mark, char* buffer, qsizetype size)
-        : m_file(file), m_mark(mark), m_buffer(buffer), m_bufferSize(size)
+    // The buffer holds the file's first headSize bytes, which the first run reads from it.
+    PieceDecoder(QFile& file, qsizetype mark, char* buffer, qsizetype size, qsizetype headSize)
+        : m_file(file), m_mark(mark), m_buffer(buffer), m_bufferSize(size), m_headSize(headSize)
     {
         m_text.reserve(qsizetype(std::max<qint64>(file.size() - mark, 0)));
         // A large page's text is written through at once: in large pages of
@@ -213,8 +214,15 @@ public:
         m_utf8 = utf8;
         m_written = 0;
         m_carried = 0;
-        if (!m_file.seek(m_mark))
+        if (m_headSize > 0) {
+            // The file stands after the head; the pieces overwrite it.
+            const qsizetype head = m_headSize;
+            m_headSize = 0;
+            if (!Feed(m_buffer + m_mark, head - m_mark))
+                return false;
+        } else if (!m_file.seek(m_mark)) {
             return false;
+        }
         while (true) {
             const qint64 got = m_file.read(m_buffer, m_bufferSize);
             if (got < 0)
@@ -279,6 +287,7 @@ private:
     const qsizetype m_mark;
     char* const m_buffer;
     const qsizetype m_bufferSize;
+    qsizetype m_headSize;
     bool m_utf8 = true;
     QString m_text;
     qsizetype m_written = 0;
@@ -312,7 +321,7 @@ PageDecoder::Result PageDecoder::DecodeFile(const QString& path)
     const bool windows1252Read = !Windows1252Units().empty();
     if (byContent || result.codePage == TextCodec::Utf8 ||
         (result.codePage == TextCodec::Windows1252 && windows1252Read)) {
-        PieceDecoder decoder(file, mark, buffer, HeadScanBytes);
+        PieceDecoder decoder(file, mark, buffer, HeadScanBytes, headSize);
         if (byContent) {
             if (decoder.Run(true)) {
                 result.codePage = TextCodec::Utf8;
