@@ -199,11 +199,18 @@ public:
     PieceDecoder(QFile& file, qsizetype mark, char* buffer, qsizetype size, qsizetype headSize)
         : m_file(file), m_mark(mark), m_buffer(buffer), m_bufferSize(size), m_headSize(headSize)
     {
-        m_text.reserve(qsizetype(std::max<qint64>(file.size() - mark, 0)));
-        // A large page's text is written through at once: in large pages of
-        // memory it faults far less often.
-        if (m_text.capacity() >= LargeText)
-            MemoryHint::LargeBlock(m_text.constData(), m_text.capacity() * qsizetype(sizeof(char16_t)));
+        const qsizetype units = qsizetype(std::max<qint64>(file.size() - mark, 0));
+        if (units < LargeText) {
+            m_text.reserve(units);
+        } else {
+            // A large page's text is written through at once: in large pages
+            // of memory it faults far less often. Its room is a mapping of its
+            // own, which the hint covers alone and which goes with the text;
+            // only the part the text fills is given large pages.
+            const qsizetype bytes = units * qsizetype(sizeof(char16_t));
+            m_text.reserve(MemoryHint::OwnMappingBytes(bytes) / qsizetype(sizeof(char16_t)));
+            MemoryHint::LargeBlock(m_text.constData(), bytes);
+        }
     }
 
     // The file decoded from the start after its mark, in UTF-8 or
