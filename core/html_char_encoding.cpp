@@ -107,7 +107,7 @@ qint64 CodeOf(QStringView entity)
     if (entity.size() > kLongestNamedEntity)
         return -1;
     for (const EntityRow& row : EntityTable()) {
-        if (row.entity.size() == entity.size() && row.entity == entity)
+        if (row.entity.size() == entity.size() && row.entity.at(1) == entity.at(1) && row.entity == entity)
             return row.code;
     }
     return -1;

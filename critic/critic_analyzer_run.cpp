@@ -1,6 +1,7 @@
 #include "critic/critic_analyzer.h"
 #include "platform/nested_wait.h"
 
+#include "core/case_fold.h"
 #include "core/common_module.h"
 #include "core/status_line.h"
 #include "critic/analysis_flags.h"
@@ -223,11 +224,11 @@ CCriticAnalyzer::RunStep CCriticAnalyzer::AnalyzeMainPage(const QString& sParseS
     double modified = 0;
     LoadPageText(info.Page_FilePath_Name, m_sPageText, m_nPageLength, modified);
     if (!sParseStartMarker.isEmpty()) {
-        // Upper-casing keeps positions, so the marker's place holds in the page as written.
-        const qsizetype at =
-            CommonModule::ToUpperCase(m_sPageText).indexOf(CommonModule::ToUpperCase(sParseStartMarker));
+        // Upper-casing keeps positions, so the marker's place holds in the page
+        // as written; the page is searched, and cut, where it lies.
+        const qsizetype at = CaseFold::IndexOfUpper(m_sPageText, CommonModule::ToUpperCase(sParseStartMarker));
         if (at >= 0) {
-            m_sPageText = m_sPageText.mid(at + sParseStartMarker.size());
+            m_sPageText.remove(0, at + sParseStartMarker.size());
             m_nPageLength = qint32(m_sPageText.size());
         }
     }

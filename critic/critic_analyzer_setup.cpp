@@ -231,7 +231,7 @@ bool CCriticAnalyzer::IsValidPage() const
     if (HasNotFoundText(m_sPageText))
         return false;
     if (AnalysisFlags::Instance().g_bDeepSearchRunning && IsExactPhrase() &&
-        !CommonModule::ToUpperCase(m_sPageText).contains(CommonModule::ToUpperCase(m_sSearchPhrase)))
+        CaseFold::IndexOfUpper(m_sPageText, CommonModule::ToUpperCase(m_sSearchPhrase)) < 0)
         return false;
     return true;
 }

@@ -195,14 +195,22 @@ qsizetype SequenceLength(unsigned char lead)
 class PieceDecoder {
 public:
     // buffer: room for reading the file in pieces of size bytes.
-    PieceDecoder(QFile& file, qsizetype mark, char* buffer, qsizetype size)
-        : m_file(file), m_mark(mark), m_buffer(buffer), m_bufferSize(size)
+    // The buffer holds the file's first headSize bytes, which the first run reads from it.
+    PieceDecoder(QFile& file, qsizetype mark, char* buffer, qsizetype size, qsizetype headSize)
+        : m_file(file), m_mark(mark), m_buffer(buffer), m_bufferSize(size), m_headSize(headSize)
     {
-        m_text.reserve(qsizetype(std::max<qint64>(file.size() - mark, 0)));
-        // A large page's text is written through at once: in large pages of
-        // memory it faults far less often.
-        if (m_text.capacity() >= LargeText)
-            MemoryHint::LargeBlock(m_text.constData(), m_text.capacity() * qsizetype(sizeof(char16_t)));
+        const qsizetype units = qsizetype(std::max<qint64>(file.size() - mark, 0));
+        if (units < LargeText) {
+            m_text.reserve(units);
+        } else {
+            // A large page's text is written through at once: in large pages
+            // of memory it faults far less often. Its room is a mapping of its
+            // own, which the hint covers alone and which goes with the text;
+            // only the part the text fills is given large pages.
+            const qsizetype bytes = units * qsizetype(sizeof(char16_t));
+            m_text.reserve(MemoryHint::OwnMappingBytes(bytes) / qsizetype(sizeof(char16_t)));
+            MemoryHint::LargeBlock(m_text.constData(), bytes);
+        }
     }
 
     // The file decoded from the start after its mark, in UTF-8 or
@@ -213,8 +221,15 @@ public:
         m_utf8 = utf8;
         m_written = 0;
         m_carried = 0;
-        if (!m_file.seek(m_mark))
+        if (m_headSize > 0) {
+            // The file stands after the head; the pieces overwrite it.
+            const qsizetype head = m_headSize;
+            m_headSize = 0;
+            if (!Feed(m_buffer + m_mark, head - m_mark))
+                return false;
+        } else if (!m_file.seek(m_mark)) {
             return false;
+        }
         while (true) {
             const qint64 got = m_file.read(m_buffer, m_bufferSize);
             if (got < 0)
@@ -279,6 +294,7 @@ private:
     const qsizetype m_mark;
     char* const m_buffer;
     const qsizetype m_bufferSize;
+    qsizetype m_headSize;
     bool m_utf8 = true;
     QString m_text;
     qsizetype m_written = 0;
@@ -312,7 +328,7 @@ PageDecoder::Result PageDecoder::DecodeFile(const QString& path)
     const bool windows1252Read = !Windows1252Units().empty();
     if (byContent || result.codePage == TextCodec::Utf8 ||
         (result.codePage == TextCodec::Windows1252 && windows1252Read)) {
-        PieceDecoder decoder(file, mark, buffer, HeadScanBytes);
+        PieceDecoder decoder(file, mark, buffer, HeadScanBytes, headSize);
         if (byContent) {
             if (decoder.Run(true)) {
                 result.codePage = TextCodec::Utf8;

@@ -1,5 +1,7 @@
 #include "platform/memory_hint.h"
 
+#include <algorithm>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -19,6 +21,18 @@ void LargeBlock(const void* data, qsizetype bytes)
 #else
     Q_UNUSED(data);
     Q_UNUSED(bytes);
+#endif
+}
+
+qsizetype OwnMappingBytes(qsizetype bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // glibc maps a request above its mmap threshold on its own; the threshold
+    // moves with the blocks freed, up to 32 MB on a 64-bit system.
+    constexpr qsizetype AlwaysMapped = qsizetype(sizeof(void*)) * 4 * 1024 * 1024 + 64 * 1024;
+    return std::max(bytes, AlwaysMapped);
+#else
+    return bytes;
 #endif
 }
 
