@@ -24,6 +24,35 @@ EngineClass::EngineClass()
     m_ID = g_lastSerialNumber;
 }
 
+const QString& EngineClass::NoText()
+{
+    static const QString none;
+    return none;
+}
+
+const CCollectionEx& EngineClass::NoCollection()
+{
+    static const CCollectionEx none;
+    return none;
+}
+
+EngineClass::RareTexts* EngineClass::RareTextsFor(const QString& value)
+{
+    if (!m_rare) {
+        if (value.isEmpty())
+            return nullptr;
+        m_rare.part = std::make_unique<RareTexts>();
+    }
+    return m_rare.part.get();
+}
+
+EngineClass::Collections& EngineClass::MadeCollections()
+{
+    if (!m_collections)
+        m_collections.part = std::make_unique<Collections>();
+    return *m_collections.part;
+}
+
 void EngineClass::SetLastSerialNumber(qint32 value)
 {
     g_lastSerialNumber = value;
