@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shared_texts.h"
 #include "reports/listing_text_cache.h"
 
 #include <QString>
@@ -16,8 +17,8 @@ class CReportsKeywordMatch {
 public:
     double RunDate() const { return m_RunDate; }
     void SetRunDate(double value) { m_RunDate = value; }
-    const QString& StatusCode() const { return m_StatusCode; }
-    void SetStatusCode(const QString& value) { m_StatusCode = value; }
+    const QString& StatusCode() const { return *m_StatusCode; }
+    void SetStatusCode(const QString& value) { m_StatusCode = SharedTexts::Of(value); }
     const QString& Engine() const { return m_Engine; }
     void SetEngine(const QString& value) { m_Engine = value; }
     const QString& Keyword() const { return m_Keyword; }
@@ -69,7 +70,8 @@ private:
     CReportsKeywordMatches* m_parent = nullptr;
     std::weak_ptr<ListingTextCache> m_cache;
     double m_RunDate = 0;
-    QString m_StatusCode;
+    // From a small set, shared (SharedTexts).
+    const QString* m_StatusCode = &SharedTexts::NoText;
     QString m_Engine;
     QString m_Keyword;
     QString m_Url;
