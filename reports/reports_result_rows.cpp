@@ -339,6 +339,9 @@ bool CReports::CreateEngineSummaryReport()
 
         // Steps 2 and 3: previous positions, changes, rows.
         m_oResults = std::make_shared<CReportsResults>();
+        // One row for each item at most: the list is made once, without the
+        // copies and spare room of growing it row by row.
+        m_oResults->Reserve(static_cast<qint32>(working.Items().size()));
         std::unique_ptr<PreviousPairing> pairing;
         if (m_nPreviousCount >= 0 && m_oPreviousResults)
             pairing = std::make_unique<PreviousPairing>(
