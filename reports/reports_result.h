@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/shared_texts.h"
+#include "reports/search_texts.h"
 
 #include <QString>
 
@@ -19,10 +20,14 @@ public:
     void SetRunDate(double value) { m_RunDate = value; }
     const QString& StatusCode() const { return *m_StatusCode; }
     void SetStatusCode(const QString& value) { m_StatusCode = SharedTexts::Of(value); }
-    const QString& Engine() const { return m_Engine; }
-    void SetEngine(const QString& value) { m_Engine = value; }
-    const QString& Keyword() const { return m_Keyword; }
-    void SetKeyword(const QString& value) { m_Keyword = value; }
+    const QString& Engine() const { return m_search.Engine(); }
+    void SetEngine(const QString& value) { m_search.SetEngine(value); }
+    const QString& Keyword() const { return m_search.Keyword(); }
+    void SetKeyword(const QString& value) { m_search.SetKeyword(value); }
+    // The engine, keyword and detail link together, shared with the other
+    // records of the search.
+    const SearchTexts& SearchTextsOf() const { return m_search; }
+    void SetSearchTexts(const SearchTexts& value) { m_search = value; }
     const QString& Url() const { return m_Url; }
     void SetUrl(const QString& value) { m_Url = value; }
     qint16 Position(int index) const { return m_Position[CheckedIndex(index)]; }
@@ -48,8 +53,8 @@ public:
     void SetNextOfPage(qint32 value) { m_NextOfPage = value; }
     qint16 MatchesScanned() const { return m_MatchesScanned; }
     void SetMatchesScanned(qint16 value) { m_MatchesScanned = value; }
-    const QString& DetailLink() const { return m_DetailLink; }
-    void SetDetailLink(const QString& value) { m_DetailLink = value; }
+    const QString& DetailLink() const { return m_search.DetailLink(); }
+    void SetDetailLink(const QString& value) { m_search.SetDetailLink(value); }
     bool IsFromUserDomain() const { return m_IsFromUserDomain; }
     void SetIsFromUserDomain(bool value)
     {
@@ -133,14 +138,13 @@ private:
     // The fields in order of size, so that a row has no padding between
     // them: a run holds every row of its searches until its reports are
     // written. The status, position and change texts come from a small set
-    // and are shared (SharedTexts).
+    // and are shared (SharedTexts); the engine, keyword and detail link are
+    // the search's (SearchTexts).
     double m_RunDate = 0;
     double m_KeywordBeforeRunDate = 0;
-    QString m_Engine;
-    QString m_Keyword;
     QString m_Url;
     QString m_LastUrl;
-    QString m_DetailLink;
+    SearchTexts m_search;
     const QString* m_StatusCode = &SharedTexts::NoText;
     const QString* m_LastPosition[2] = {&SharedTexts::NoText, &SharedTexts::NoText};
     const QString* m_Change[2] = {&SharedTexts::NoText, &SharedTexts::NoText};

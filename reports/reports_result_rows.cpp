@@ -302,9 +302,7 @@ bool CReports::CreateEngineSummaryReport()
             const QString placeholderKey = QStringLiteral("Bogus") + QChar(0) + rowKey;
             if (!working.Exists(rowKey) && !working.Exists(placeholderKey)) {
                 auto placeholder = std::make_shared<CReportsKeywordMatch>();
-                placeholder->SetDetailLink(match->DetailLink());
-                placeholder->SetEngine(match->Engine());
-                placeholder->SetKeyword(match->Keyword());
+                placeholder->SetSearchTexts(match->SearchTextsOf());
                 placeholder->SetMatchesScanned(match->MatchesScanned());
                 placeholder->SetRunDate(match->RunDate());
                 placeholder->SetUrl(match->Url());
@@ -414,9 +412,7 @@ bool CReports::CreateEngineSummaryReport()
             row->SetChange(1, change1);
             row->SetLastPosition(0, lastPosition[0]);
             row->SetLastPosition(1, lastPosition[1]);
-            row->SetDetailLink(m.DetailLink());
-            row->SetEngine(m.Engine());
-            row->SetKeyword(m.Keyword());
+            row->SetSearchTexts(m.SearchTextsOf());
             row->SetPage(m.Page());
             row->SetRunDate(m.RunDate());
             row->SetStatusCode(m.StatusCode());
