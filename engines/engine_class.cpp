@@ -46,6 +46,16 @@ EngineClass::RareTexts* EngineClass::RareTextsFor(const QString& value)
     return m_rare.part.get();
 }
 
+EngineClass::StepTexts* EngineClass::StepTextsFor(const QString& value)
+{
+    if (!m_steps) {
+        if (value.isEmpty())
+            return nullptr;
+        m_steps.part = std::make_unique<StepTexts>();
+    }
+    return m_steps.part.get();
+}
+
 EngineClass::Collections& EngineClass::MadeCollections()
 {
     if (!m_collections)
@@ -117,8 +127,8 @@ QString EngineClass::Description() const
 
 QString EngineClass::AcceptLanguage() const
 {
-    if (!m_AcceptLanguage.isEmpty())
-        return m_AcceptLanguage;
+    if (m_steps && !m_steps->AcceptLanguage.isEmpty())
+        return m_steps->AcceptLanguage;
     // An empty region is none of the table's.
     if (m_Region.isEmpty())
         return QStringLiteral("en");

@@ -51,7 +51,11 @@ public:
     QString Description() const;
     // The Accept-Language value: an explicitly set value, else derived from Region.
     QString AcceptLanguage() const;
-    void SetAcceptLanguage(const QString& value) { m_AcceptLanguage = value; }
+    void SetAcceptLanguage(const QString& value)
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->AcceptLanguage = value;
+    }
     // Seconds of the wait before the engine may be asked again (-9999: no wait runs).
     qint32 CountingDownSeconds() const { return m_nCountingDownSeconds; }
     void SetCountingDownSeconds(qint32 value) { m_nCountingDownSeconds = value; }
@@ -226,11 +230,19 @@ public:
             texts->NextPagePattern = value;
     }
     // Extraction steps that find the next page's request in a result page.
-    const QString& NextPageExtractCode() const { return m_NextPageExtractCode; }
-    void SetNextPageExtractCode(const QString& value) { m_NextPageExtractCode = value; }
+    const QString& NextPageExtractCode() const { return m_steps ? m_steps->NextPageExtractCode : NoText(); }
+    void SetNextPageExtractCode(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->NextPageExtractCode = value;
+    }
     // Copy of NextPageExtractCode taken when the job is built.
-    const QString& OriginalNextPageExtractCode() const { return m_OriginalNextPageExtractCode; }
-    void SetOriginalNextPageExtractCode(const QString& value) { m_OriginalNextPageExtractCode = value; }
+    const QString& OriginalNextPageExtractCode() const { return m_steps ? m_steps->OriginalNextPageExtractCode : NoText(); }
+    void SetOriginalNextPageExtractCode(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->OriginalNextPageExtractCode = value;
+    }
     // Upper-cased text that begins a listed URL.
     const QString& URLStartString() const { return m_URLStartString; }
     void SetURLStartString(const QString& value) { m_URLStartString = value; }
@@ -238,11 +250,19 @@ public:
     const QString& URLStartChar() const { return m_URLStartChar; }
     void SetURLStartChar(const QString& value) { m_URLStartChar = value; }
     // Marker list of the engine's servers-busy page.
-    const QString& ServersBusy() const { return m_ServersBusy; }
-    void SetServersBusy(const QString& value) { m_ServersBusy = value; }
+    const QString& ServersBusy() const { return m_steps ? m_steps->ServersBusy : NoText(); }
+    void SetServersBusy(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->ServersBusy = value;
+    }
     // Result of the extraction steps on the last page: the next request.
-    const QString& ReturnedExtractCode() const { return m_ReturnedExtractCode; }
-    void SetReturnedExtractCode(const QString& value) { m_ReturnedExtractCode = value; }
+    const QString& ReturnedExtractCode() const { return m_steps ? m_steps->ReturnedExtractCode : NoText(); }
+    void SetReturnedExtractCode(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->ReturnedExtractCode = value;
+    }
     // URL of the engine's main page (where its search form lives).
     const QString& MainPage() const { return m_MainPage; }
     void SetMainPage(const QString& value) { m_MainPage = value; }
@@ -285,8 +305,12 @@ public:
             texts->RedirectionURL = value;
     }
     // Referer header of the next request.
-    const QString& Referer() const { return m_Referer; }
-    void SetReferer(const QString& value) { m_Referer = value; }
+    const QString& Referer() const { return m_steps ? m_steps->Referer : NoText(); }
+    void SetReferer(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->Referer = value;
+    }
     // URL remembered before the job follows cookies or a parsed form.
     const QString& BackupReferrer() const { return m_BackupReferrer; }
     void SetBackupReferrer(const QString& value) { m_BackupReferrer = value; }
@@ -312,8 +336,12 @@ public:
     bool RequestMethod() const { return m_RequestMethod; }
     void SetRequestMethod(bool value) { m_RequestMethod = value; }
     // Copied by CopyObject; no other use.
-    const QString& RequestReferrer() const { return m_RequestReferrer; }
-    void SetRequestReferrer(const QString& value) { m_RequestReferrer = value; }
+    const QString& RequestReferrer() const { return m_steps ? m_steps->RequestReferrer : NoText(); }
+    void SetRequestReferrer(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->RequestReferrer = value;
+    }
     // Never switch to POST because of a parsed form.
     bool DisablePostMethod() const { return m_DisablePostMethod; }
     void SetDisablePostMethod(bool value) { m_DisablePostMethod = value; }
@@ -544,6 +572,19 @@ private:
         QString SiteSearchCountRegEx;
         QString SiteSearchCount;
     };
+    // The texts of an engine's extraction steps, the languages and referrers
+    // asked for explicitly: empty for most engines, made like RareTexts (a
+    // part of their own, so that an engine with extraction steps does not
+    // make the other).
+    struct StepTexts {
+        QString NextPageExtractCode;
+        QString OriginalNextPageExtractCode;
+        QString ServersBusy;
+        QString ReturnedExtractCode;
+        QString Referer;
+        QString RequestReferrer;
+        QString AcceptLanguage;
+    };
     // The collections of linked files and top pages, made on first use for
     // the same reason.
     struct Collections {
@@ -574,15 +615,16 @@ private:
     // there are none and the value is empty (nothing to keep).
     RareTexts* RareTextsFor(const QString& value);
     Collections& MadeCollections();
+    StepTexts* StepTextsFor(const QString& value);
 
     OwnPart<RareTexts> m_rare;
+    OwnPart<StepTexts> m_steps;
     OwnPart<Collections> m_collections;
     QString m_EngineName;
     mutable QString m_PackName;
     QString m_Keyword;
     QString m_Url;
     qint32 m_ID = 0;
-    QString m_AcceptLanguage;
     mutable QString m_Description;
     mutable bool m_DescriptionStale = true;
     qint32 m_nCountingDownSeconds = -9999;
@@ -623,15 +665,10 @@ private:
     QString m_LocalFileName;
     QString m_EndOfPageString;
     QString m_NextPage;
-    QString m_NextPageExtractCode;
-    QString m_OriginalNextPageExtractCode;
     QString m_URLStartString;
     QString m_URLStartChar;
-    QString m_ServersBusy;
-    QString m_ReturnedExtractCode;
     QString m_MainPage;
     qint16 m_iURLRedirect = 0;
-    QString m_Referer;
     QString m_BackupReferrer;
     bool m_UseOldPattern = false;
     bool m_ParsePattern = false;
@@ -640,7 +677,6 @@ private:
     bool m_HonorCookie = false;
     bool m_ParseForCookie = false;
     bool m_RequestMethod = false;
-    QString m_RequestReferrer;
     bool m_DisablePostMethod = false;
     QString m_ResponseCode;
     qint32 m_CodePage = -1;

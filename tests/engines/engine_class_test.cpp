@@ -137,9 +137,15 @@ TEST(EngineClassTest, ACopyOfAJobHoldsItsOwnRareTextsAndCollections)
     job.SetFailString(QStringLiteral("Try again later"));
     job.SetCriticExcludeRecord(QStringLiteral("sponsored"));
     job.TopPages().Add(QStringLiteral("http://a.test/"), QStringLiteral("a"));
+    job.SetNextPageExtractCode(QStringLiteral("next=1"));
+    EXPECT_EQ(job.AcceptLanguage(), QStringLiteral("en"));
 
     EngineClass copy(job);
     copy.SetFailString(QStringLiteral("Busy"));
+    copy.SetAcceptLanguage(QStringLiteral("de"));
+    EXPECT_EQ(copy.NextPageExtractCode(), QStringLiteral("next=1"));
+    EXPECT_EQ(copy.AcceptLanguage(), QStringLiteral("de"));
+    EXPECT_EQ(job.AcceptLanguage(), QStringLiteral("en"));
     copy.TopPages().Add(QStringLiteral("http://b.test/"), QStringLiteral("b"));
     EXPECT_EQ(job.FailString(), QStringLiteral("Try again later"));
     EXPECT_EQ(copy.CriticExcludeRecord(), QStringLiteral("sponsored"));
