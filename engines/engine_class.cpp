@@ -24,6 +24,45 @@ EngineClass::EngineClass()
     m_ID = g_lastSerialNumber;
 }
 
+const QString& EngineClass::NoText()
+{
+    static const QString none;
+    return none;
+}
+
+const CCollectionEx& EngineClass::NoCollection()
+{
+    static const CCollectionEx none;
+    return none;
+}
+
+EngineClass::RareTexts* EngineClass::RareTextsFor(const QString& value)
+{
+    if (!m_rare) {
+        if (value.isEmpty())
+            return nullptr;
+        m_rare.part = std::make_unique<RareTexts>();
+    }
+    return m_rare.part.get();
+}
+
+EngineClass::StepTexts* EngineClass::StepTextsFor(const QString& value)
+{
+    if (!m_steps) {
+        if (value.isEmpty())
+            return nullptr;
+        m_steps.part = std::make_unique<StepTexts>();
+    }
+    return m_steps.part.get();
+}
+
+EngineClass::Collections& EngineClass::MadeCollections()
+{
+    if (!m_collections)
+        m_collections.part = std::make_unique<Collections>();
+    return *m_collections.part;
+}
+
 void EngineClass::SetLastSerialNumber(qint32 value)
 {
     g_lastSerialNumber = value;
@@ -88,8 +127,8 @@ QString EngineClass::Description() const
 
 QString EngineClass::AcceptLanguage() const
 {
-    if (!m_AcceptLanguage.isEmpty())
-        return m_AcceptLanguage;
+    if (m_steps && !m_steps->AcceptLanguage.isEmpty())
+        return m_steps->AcceptLanguage;
     // An empty region is none of the table's.
     if (m_Region.isEmpty())
         return QStringLiteral("en");

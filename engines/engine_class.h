@@ -51,7 +51,11 @@ public:
     QString Description() const;
     // The Accept-Language value: an explicitly set value, else derived from Region.
     QString AcceptLanguage() const;
-    void SetAcceptLanguage(const QString& value) { m_AcceptLanguage = value; }
+    void SetAcceptLanguage(const QString& value)
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->AcceptLanguage = value;
+    }
     // Seconds of the wait before the engine may be asked again (-9999: no wait runs).
     qint32 CountingDownSeconds() const { return m_nCountingDownSeconds; }
     void SetCountingDownSeconds(qint32 value) { m_nCountingDownSeconds = value; }
@@ -136,8 +140,12 @@ public:
     // Why the engine refused the search's last request: the answer's status
     // ("429 Too Many Requests") or the FailString message its page matched;
     // empty when it did not refuse it.
-    const QString& Refusal() const { return m_Refusal; }
-    void SetRefusal(const QString& value) { m_Refusal = value; }
+    const QString& Refusal() const { return m_rare ? m_rare->Refusal : NoText(); }
+    void SetRefusal(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->Refusal = value;
+    }
     // True when the search's paging ended before the listings asked for
     // although its last page was not the engine's last one.
     bool PagingEndedEarly() const { return m_PagingEndedEarly; }
@@ -151,8 +159,12 @@ public:
     qint16 StartAtAdjust() const { return m_StartAtAdjust; }
     void SetStartAtAdjust(qint16 value) { m_StartAtAdjust = value; }
     // For searches of a URL: the text that identifies the user's page in a listing.
-    const QString& URLUniqueString() const { return m_URLUniqueString; }
-    void SetURLUniqueString(const QString& value) { m_URLUniqueString = value; }
+    const QString& URLUniqueString() const { return m_rare ? m_rare->URLUniqueString : NoText(); }
+    void SetURLUniqueString(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->URLUniqueString = value;
+    }
     // URL (or form request text) of the request being sent.
     const QString& SearchURL() const { return m_SearchURL; }
     void SetSearchURL(const QString& value) { m_SearchURL = value; }
@@ -191,11 +203,19 @@ public:
     const QString& LocalFileName() const { return m_LocalFileName; }
     void SetLocalFileName(const QString& value) { m_LocalFileName = value; }
     // URL of the engine's submission form.
-    const QString& SubmitURL() const { return m_SubmitURL; }
-    void SetSubmitURL(const QString& value) { m_SubmitURL = value; }
+    const QString& SubmitURL() const { return m_rare ? m_rare->SubmitURL : NoText(); }
+    void SetSubmitURL(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->SubmitURL = value;
+    }
     // Engine value ResubmitURL.
-    const QString& ReSubmitURL() const { return m_ReSubmitURL; }
-    void SetReSubmitURL(const QString& value) { m_ReSubmitURL = value; }
+    const QString& ReSubmitURL() const { return m_rare ? m_rare->ReSubmitURL : NoText(); }
+    void SetReSubmitURL(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->ReSubmitURL = value;
+    }
     // Marker whose presence shows that a result page arrived complete.
     const QString& EndOfPageString() const { return m_EndOfPageString; }
     void SetEndOfPageString(const QString& value) { m_EndOfPageString = value; }
@@ -203,14 +223,26 @@ public:
     const QString& NextPage() const { return m_NextPage; }
     void SetNextPage(const QString& value) { m_NextPage = value; }
     // Copied by CopyObject; no other use.
-    const QString& NextPagePattern() const { return m_NextPagePattern; }
-    void SetNextPagePattern(const QString& value) { m_NextPagePattern = value; }
+    const QString& NextPagePattern() const { return m_rare ? m_rare->NextPagePattern : NoText(); }
+    void SetNextPagePattern(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->NextPagePattern = value;
+    }
     // Extraction steps that find the next page's request in a result page.
-    const QString& NextPageExtractCode() const { return m_NextPageExtractCode; }
-    void SetNextPageExtractCode(const QString& value) { m_NextPageExtractCode = value; }
+    const QString& NextPageExtractCode() const { return m_steps ? m_steps->NextPageExtractCode : NoText(); }
+    void SetNextPageExtractCode(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->NextPageExtractCode = value;
+    }
     // Copy of NextPageExtractCode taken when the job is built.
-    const QString& OriginalNextPageExtractCode() const { return m_OriginalNextPageExtractCode; }
-    void SetOriginalNextPageExtractCode(const QString& value) { m_OriginalNextPageExtractCode = value; }
+    const QString& OriginalNextPageExtractCode() const { return m_steps ? m_steps->OriginalNextPageExtractCode : NoText(); }
+    void SetOriginalNextPageExtractCode(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->OriginalNextPageExtractCode = value;
+    }
     // Upper-cased text that begins a listed URL.
     const QString& URLStartString() const { return m_URLStartString; }
     void SetURLStartString(const QString& value) { m_URLStartString = value; }
@@ -218,35 +250,67 @@ public:
     const QString& URLStartChar() const { return m_URLStartChar; }
     void SetURLStartChar(const QString& value) { m_URLStartChar = value; }
     // Marker list of the engine's servers-busy page.
-    const QString& ServersBusy() const { return m_ServersBusy; }
-    void SetServersBusy(const QString& value) { m_ServersBusy = value; }
+    const QString& ServersBusy() const { return m_steps ? m_steps->ServersBusy : NoText(); }
+    void SetServersBusy(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->ServersBusy = value;
+    }
     // Result of the extraction steps on the last page: the next request.
-    const QString& ReturnedExtractCode() const { return m_ReturnedExtractCode; }
-    void SetReturnedExtractCode(const QString& value) { m_ReturnedExtractCode = value; }
+    const QString& ReturnedExtractCode() const { return m_steps ? m_steps->ReturnedExtractCode : NoText(); }
+    void SetReturnedExtractCode(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->ReturnedExtractCode = value;
+    }
     // URL of the engine's main page (where its search form lives).
     const QString& MainPage() const { return m_MainPage; }
     void SetMainPage(const QString& value) { m_MainPage = value; }
     // Engine value HomePageAffiliateLink.
-    const QString& HomePageAffiliateLink() const { return m_HomePageAffiliateLink; }
-    void SetHomePageAffiliateLink(const QString& value) { m_HomePageAffiliateLink = value; }
+    const QString& HomePageAffiliateLink() const { return m_rare ? m_rare->HomePageAffiliateLink : NoText(); }
+    void SetHomePageAffiliateLink(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->HomePageAffiliateLink = value;
+    }
     // Marker list: records count only after it.
-    const QString& CriticIncludeFromHereOn() const { return m_CriticIncludeFromHereOn; }
-    void SetCriticIncludeFromHereOn(const QString& value) { m_CriticIncludeFromHereOn = value; }
+    const QString& CriticIncludeFromHereOn() const { return m_rare ? m_rare->CriticIncludeFromHereOn : NoText(); }
+    void SetCriticIncludeFromHereOn(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->CriticIncludeFromHereOn = value;
+    }
     // Marker list: a page holding it yields no records.
-    const QString& CriticExcludeEntirePage() const { return m_CriticExcludeEntirePage; }
-    void SetCriticExcludeEntirePage(const QString& value) { m_CriticExcludeEntirePage = value; }
+    const QString& CriticExcludeEntirePage() const { return m_rare ? m_rare->CriticExcludeEntirePage : NoText(); }
+    void SetCriticExcludeEntirePage(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->CriticExcludeEntirePage = value;
+    }
     // Marker list: a record holding it is skipped.
-    const QString& CriticExcludeRecord() const { return m_CriticExcludeRecord; }
-    void SetCriticExcludeRecord(const QString& value) { m_CriticExcludeRecord = value; }
+    const QString& CriticExcludeRecord() const { return m_rare ? m_rare->CriticExcludeRecord : NoText(); }
+    void SetCriticExcludeRecord(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->CriticExcludeRecord = value;
+    }
     // 1 while a redirect is followed.
     qint16 iURLRedirect() const { return m_iURLRedirect; }
     void SetIURLRedirect(qint16 value) { m_iURLRedirect = value; }
     // Target of the pending redirect.
-    const QString& RedirectionURL() const { return m_RedirectionURL; }
-    void SetRedirectionURL(const QString& value) { m_RedirectionURL = value; }
+    const QString& RedirectionURL() const { return m_rare ? m_rare->RedirectionURL : NoText(); }
+    void SetRedirectionURL(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->RedirectionURL = value;
+    }
     // Referer header of the next request.
-    const QString& Referer() const { return m_Referer; }
-    void SetReferer(const QString& value) { m_Referer = value; }
+    const QString& Referer() const { return m_steps ? m_steps->Referer : NoText(); }
+    void SetReferer(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->Referer = value;
+    }
     // URL remembered before the job follows cookies or a parsed form.
     const QString& BackupReferrer() const { return m_BackupReferrer; }
     void SetBackupReferrer(const QString& value) { m_BackupReferrer = value; }
@@ -272,8 +336,12 @@ public:
     bool RequestMethod() const { return m_RequestMethod; }
     void SetRequestMethod(bool value) { m_RequestMethod = value; }
     // Copied by CopyObject; no other use.
-    const QString& RequestReferrer() const { return m_RequestReferrer; }
-    void SetRequestReferrer(const QString& value) { m_RequestReferrer = value; }
+    const QString& RequestReferrer() const { return m_steps ? m_steps->RequestReferrer : NoText(); }
+    void SetRequestReferrer(const QString& value) 
+    {
+        if (StepTexts* texts = StepTextsFor(value))
+            texts->RequestReferrer = value;
+    }
     // Never switch to POST because of a parsed form.
     bool DisablePostMethod() const { return m_DisablePostMethod; }
     void SetDisablePostMethod(bool value) { m_DisablePostMethod = value; }
@@ -287,8 +355,12 @@ public:
     qint16 IncludeFileIndex() const { return m_IncludeFileIndex; }
     void SetIncludeFileIndex(qint16 value) { m_IncludeFileIndex = value; }
     // Further files that a result page includes, fetched with it.
-    const QString& IncludeFiles() const { return m_IncludeFiles; }
-    void SetIncludeFiles(const QString& value) { m_IncludeFiles = value; }
+    const QString& IncludeFiles() const { return m_rare ? m_rare->IncludeFiles : NoText(); }
+    void SetIncludeFiles(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->IncludeFiles = value;
+    }
     // True while include files are being fetched.
     bool DownloadingIncludeFiles() const { return m_DownloadingIncludeFiles; }
     void SetDownloadingIncludeFiles(bool value) { m_DownloadingIncludeFiles = value; }
@@ -299,20 +371,36 @@ public:
     const QString& IncludeFileSuffix() const { return m_IncludeFileSuffix; }
     void SetIncludeFileSuffix(const QString& value) { m_IncludeFileSuffix = value; }
     // Texts removed from every fetched page.
-    const QString& StripString() const { return m_StripString; }
-    void SetStripString(const QString& value) { m_StripString = value; }
+    const QString& StripString() const { return m_rare ? m_rare->StripString : NoText(); }
+    void SetStripString(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->StripString = value;
+    }
     // Blocks removed from every fetched page.
-    const QString& StripBlock() const { return m_StripBlock; }
-    void SetStripBlock(const QString& value) { m_StripBlock = value; }
+    const QString& StripBlock() const { return m_rare ? m_rare->StripBlock : NoText(); }
+    void SetStripBlock(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->StripBlock = value;
+    }
     // Limit on the result pages per period (empty: none).
-    const QString& MaxNumberOfPages() const { return m_MaxNumberOfPages; }
-    void SetMaxNumberOfPages(const QString& value) { m_MaxNumberOfPages = value; }
+    const QString& MaxNumberOfPages() const { return m_rare ? m_rare->MaxNumberOfPages : NoText(); }
+    void SetMaxNumberOfPages(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->MaxNumberOfPages = value;
+    }
     // Seconds after which the page count starts again.
     qint16 DelayBetweenMaxPages() const { return m_DelayBetweenMaxPages; }
     void SetDelayBetweenMaxPages(qint16 value) { m_DelayBetweenMaxPages = value; }
     // Request URLs (one a line) not counted toward the page limit.
-    const QString& PageCountExcludeFilter() const { return m_PageCountExcludeFilter; }
-    void SetPageCountExcludeFilter(const QString& value) { m_PageCountExcludeFilter = value; }
+    const QString& PageCountExcludeFilter() const { return m_rare ? m_rare->PageCountExcludeFilter : NoText(); }
+    void SetPageCountExcludeFilter(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->PageCountExcludeFilter = value;
+    }
     // Name under which pages are counted for the limit.
     const QString& PageCountName() const { return m_PageCountName; }
     void SetPageCountName(const QString& value) { m_PageCountName = value; }
@@ -326,11 +414,19 @@ public:
     bool CancelAfterConnectionClosedErrors() const { return m_CancelAfterConnectionClosedErrors; }
     void SetCancelAfterConnectionClosedErrors(bool value) { m_CancelAfterConnectionClosedErrors = value; }
     // Engine or group not searched at the same time as this engine.
-    const QString& NoSimulSearches() const { return m_NoSimulSearches; }
-    void SetNoSimulSearches(const QString& value) { m_NoSimulSearches = value; }
+    const QString& NoSimulSearches() const { return m_rare ? m_rare->NoSimulSearches : NoText(); }
+    void SetNoSimulSearches(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->NoSimulSearches = value;
+    }
     // Marker list of a failed answer page.
-    const QString& FailString() const { return m_FailString; }
-    void SetFailString(const QString& value) { m_FailString = value; }
+    const QString& FailString() const { return m_rare ? m_rare->FailString : NoText(); }
+    void SetFailString(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->FailString = value;
+    }
     // Region of the engine; the default Accept-Language derives from it.
     const QString& Region() const { return m_Region; }
     void SetRegion(const QString& value) { m_Region = value; }
@@ -341,29 +437,44 @@ public:
     float LinkedFilesDownloadPercent() const { return m_LinkedFilesDownloadPercent; }
     void SetLinkedFilesDownloadPercent(float value) { m_LinkedFilesDownloadPercent = value; }
     // Tags whose linked files are fetched.
-    const QString& LinkedFileTags() const { return m_LinkedFileTags; }
-    void SetLinkedFileTags(const QString& value) { m_LinkedFileTags = value; }
+    const QString& LinkedFileTags() const { return m_rare ? m_rare->LinkedFileTags : NoText(); }
+    void SetLinkedFileTags(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->LinkedFileTags = value;
+    }
     // Content types of linked files scanned for further links.
     const QString& LinkedFileTypesToScan() const { return m_LinkedFileTypesToScan; }
     void SetLinkedFileTypesToScan(const QString& value) { m_LinkedFileTypesToScan = value; }
     // Filters of linked files not to fetch.
-    const QString& LinkedFileFilters() const { return m_LinkedFileFilters; }
-    void SetLinkedFileFilters(const QString& value) { m_LinkedFileFilters = value; }
+    const QString& LinkedFileFilters() const { return m_rare ? m_rare->LinkedFileFilters : NoText(); }
+    void SetLinkedFileFilters(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->LinkedFileFilters = value;
+    }
     // Lifetime in days of a cached linked file without expiry.
     double LinkedFileDefaultExpiration() const { return m_LinkedFileDefaultExpiration; }
     void SetLinkedFileDefaultExpiration(double value) { m_LinkedFileDefaultExpiration = value; }
     // Linked files still to fetch.
-    CCollectionEx& LinkedFileList() { return m_LinkedFileList; }
-    const CCollectionEx& LinkedFileList() const { return m_LinkedFileList; }
+    CCollectionEx& LinkedFileList() { return MadeCollections().linkedFileList; }
+    const CCollectionEx& LinkedFileList() const { return m_collections ? m_collections->linkedFileList : NoCollection(); }
+    // Empties the list of linked files still to fetch (nothing is made for a
+    // job that never had any).
+    void ClearLinkedFileList()
+    {
+        if (m_collections)
+            m_collections->linkedFileList.RemoveAll();
+    }
     // Last-modified dates of the linked files.
-    CCollectionEx& LinkedFileLastModifiedDates() { return m_LinkedFileLastModifiedDates; }
-    const CCollectionEx& LinkedFileLastModifiedDates() const { return m_LinkedFileLastModifiedDates; }
+    CCollectionEx& LinkedFileLastModifiedDates() { return MadeCollections().linkedFileLastModifiedDates; }
+    const CCollectionEx& LinkedFileLastModifiedDates() const { return m_collections ? m_collections->linkedFileLastModifiedDates : NoCollection(); }
     // Sizes of the linked files.
-    CCollectionEx& LinkedFileSizes() { return m_LinkedFileSizes; }
-    const CCollectionEx& LinkedFileSizes() const { return m_LinkedFileSizes; }
+    CCollectionEx& LinkedFileSizes() { return MadeCollections().linkedFileSizes; }
+    const CCollectionEx& LinkedFileSizes() const { return m_collections ? m_collections->linkedFileSizes : NoCollection(); }
     // Entity tags of the linked files.
-    CCollectionEx& LinkedFileETags() { return m_LinkedFileETags; }
-    const CCollectionEx& LinkedFileETags() const { return m_LinkedFileETags; }
+    CCollectionEx& LinkedFileETags() { return MadeCollections().linkedFileETags; }
+    const CCollectionEx& LinkedFileETags() const { return m_collections ? m_collections->linkedFileETags : NoCollection(); }
     // True while linked files are being fetched.
     bool DownloadingLinkedFiles() const { return m_DownloadingLinkedFiles; }
     void SetDownloadingLinkedFiles(bool value) { m_DownloadingLinkedFiles = value; }
@@ -371,8 +482,12 @@ public:
     bool AllRecordsDownloaded() const { return m_AllRecordsDownloaded; }
     void SetAllRecordsDownloaded(bool value) { m_AllRecordsDownloaded = value; }
     // Body of a SOAP request (not empty: the engine answers through SOAP).
-    const QString& SoapRequestEnvelope() const { return m_SoapRequestEnvelope; }
-    void SetSoapRequestEnvelope(const QString& value) { m_SoapRequestEnvelope = value; }
+    const QString& SoapRequestEnvelope() const { return m_rare ? m_rare->SoapRequestEnvelope : NoText(); }
+    void SetSoapRequestEnvelope(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->SoapRequestEnvelope = value;
+    }
     // HTTP version given to the HTTP client.
     const QString& HttpVersion() const { return m_HttpVersion; }
     void SetHttpVersion(const QString& value) { m_HttpVersion = value; }
@@ -383,8 +498,8 @@ public:
     bool PatternRequestMethod() const { return m_PatternRequestMethod; }
     void SetPatternRequestMethod(bool value) { m_PatternRequestMethod = value; }
     // Top-ranking pages of the search (deep search).
-    CCollectionEx& TopPages() { return m_TopPages; }
-    const CCollectionEx& TopPages() const { return m_TopPages; }
+    CCollectionEx& TopPages() { return MadeCollections().topPages; }
+    const CCollectionEx& TopPages() const { return m_collections ? m_collections->topPages : NoCollection(); }
     // The job belongs to the domain searches of the mission.
     bool IsDomainSearch() const { return m_IsDomainSearch; }
     void SetIsDomainSearch(bool value) { m_IsDomainSearch = value; }
@@ -395,28 +510,121 @@ public:
     bool IsDomainLinkSearch() const { return m_IsDomainLinkSearch; }
     void SetIsDomainLinkSearch(bool value) { m_IsDomainLinkSearch = value; }
     // Regular expression that finds the match count on a "link:" result page.
-    const QString& LinkSearchCountRegEx() const { return m_LinkSearchCountRegEx; }
-    void SetLinkSearchCountRegEx(const QString& value) { m_LinkSearchCountRegEx = value; }
+    const QString& LinkSearchCountRegEx() const { return m_rare ? m_rare->LinkSearchCountRegEx : NoText(); }
+    void SetLinkSearchCountRegEx(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->LinkSearchCountRegEx = value;
+    }
     // Match count of the "link:" search ("n/a" until found).
-    const QString& LinkSearchCount() const { return m_LinkSearchCount; }
-    void SetLinkSearchCount(const QString& value) { m_LinkSearchCount = value; }
+    const QString& LinkSearchCount() const { return m_rare ? m_rare->LinkSearchCount : NoText(); }
+    void SetLinkSearchCount(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->LinkSearchCount = value;
+    }
     // The job is the engine's "site:" search.
     bool IsDomainSiteSearch() const { return m_IsDomainSiteSearch; }
     void SetIsDomainSiteSearch(bool value) { m_IsDomainSiteSearch = value; }
     // Regular expression that finds the match count on a "site:" result page.
-    const QString& SiteSearchCountRegEx() const { return m_SiteSearchCountRegEx; }
-    void SetSiteSearchCountRegEx(const QString& value) { m_SiteSearchCountRegEx = value; }
+    const QString& SiteSearchCountRegEx() const { return m_rare ? m_rare->SiteSearchCountRegEx : NoText(); }
+    void SetSiteSearchCountRegEx(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->SiteSearchCountRegEx = value;
+    }
     // Match count of the "site:" search ("n/a" until found).
-    const QString& SiteSearchCount() const { return m_SiteSearchCount; }
-    void SetSiteSearchCount(const QString& value) { m_SiteSearchCount = value; }
+    const QString& SiteSearchCount() const { return m_rare ? m_rare->SiteSearchCount : NoText(); }
+    void SetSiteSearchCount(const QString& value) 
+    {
+        if (RareTexts* texts = RareTextsFor(value))
+            texts->SiteSearchCount = value;
+    }
 
 private:
+    // The texts most jobs leave empty (a rank check's searches have none of
+    // them), made when the first of them is given a text: a run holds its
+    // searches until its reports are written, so every search carries only a
+    // pointer for them.
+    struct RareTexts {
+        QString Refusal;
+        QString URLUniqueString;
+        QString SubmitURL;
+        QString ReSubmitURL;
+        QString NextPagePattern;
+        QString HomePageAffiliateLink;
+        QString CriticIncludeFromHereOn;
+        QString CriticExcludeEntirePage;
+        QString CriticExcludeRecord;
+        QString RedirectionURL;
+        QString IncludeFiles;
+        QString StripString;
+        QString StripBlock;
+        QString MaxNumberOfPages;
+        QString PageCountExcludeFilter;
+        QString NoSimulSearches;
+        QString FailString;
+        QString LinkedFileTags;
+        QString LinkedFileFilters;
+        QString SoapRequestEnvelope;
+        QString LinkSearchCountRegEx;
+        QString LinkSearchCount;
+        QString SiteSearchCountRegEx;
+        QString SiteSearchCount;
+    };
+    // The texts of an engine's extraction steps, the languages and referrers
+    // asked for explicitly: empty for most engines, made like RareTexts (a
+    // part of their own, so that an engine with extraction steps does not
+    // make the other).
+    struct StepTexts {
+        QString NextPageExtractCode;
+        QString OriginalNextPageExtractCode;
+        QString ServersBusy;
+        QString ReturnedExtractCode;
+        QString Referer;
+        QString RequestReferrer;
+        QString AcceptLanguage;
+    };
+    // The collections of linked files and top pages, made on first use for
+    // the same reason.
+    struct Collections {
+        CCollectionEx linkedFileList;
+        CCollectionEx linkedFileLastModifiedDates;
+        CCollectionEx linkedFileSizes;
+        CCollectionEx linkedFileETags;
+        CCollectionEx topPages;
+    };
+    // Copies of a job hold copies of its parts, not the same ones.
+    template <typename T>
+    struct OwnPart {
+        std::unique_ptr<T> part;
+        OwnPart() = default;
+        OwnPart(const OwnPart& other) : part(other.part ? std::make_unique<T>(*other.part) : nullptr) {}
+        OwnPart& operator=(const OwnPart& other)
+        {
+            if (this != &other)
+                part = other.part ? std::make_unique<T>(*other.part) : nullptr;
+            return *this;
+        }
+        explicit operator bool() const { return bool(part); }
+        T* operator->() const { return part.get(); }
+    };
+    static const QString& NoText();
+    static const CCollectionEx& NoCollection();
+    // The rare texts, made for a value that is not empty; nullptr while
+    // there are none and the value is empty (nothing to keep).
+    RareTexts* RareTextsFor(const QString& value);
+    Collections& MadeCollections();
+    StepTexts* StepTextsFor(const QString& value);
+
+    OwnPart<RareTexts> m_rare;
+    OwnPart<StepTexts> m_steps;
+    OwnPart<Collections> m_collections;
     QString m_EngineName;
     mutable QString m_PackName;
     QString m_Keyword;
     QString m_Url;
     qint32 m_ID = 0;
-    QString m_AcceptLanguage;
     mutable QString m_Description;
     mutable bool m_DescriptionStale = true;
     qint32 m_nCountingDownSeconds = -9999;
@@ -440,11 +648,9 @@ private:
     bool m_CriticIncludeRecords = false;
     qint16 m_CriticSkippedRecords = 0;
     qint16 m_ListingsRead = -1;
-    QString m_Refusal;
     bool m_PagingEndedEarly = false;
     bool m_PagesOverlap = false;
     qint16 m_StartAtAdjust = 0;
-    QString m_URLUniqueString;
     QString m_SearchURL;
     qint16 m_SearchTermIndex = 0;
     qint16 m_TimesTriedToRun = 0;
@@ -457,25 +663,12 @@ private:
     qint16 m_nCurrPage = 0;
     QString m_PackKeyword;
     QString m_LocalFileName;
-    QString m_SubmitURL;
-    QString m_ReSubmitURL;
     QString m_EndOfPageString;
     QString m_NextPage;
-    QString m_NextPagePattern;
-    QString m_NextPageExtractCode;
-    QString m_OriginalNextPageExtractCode;
     QString m_URLStartString;
     QString m_URLStartChar;
-    QString m_ServersBusy;
-    QString m_ReturnedExtractCode;
     QString m_MainPage;
-    QString m_HomePageAffiliateLink;
-    QString m_CriticIncludeFromHereOn;
-    QString m_CriticExcludeEntirePage;
-    QString m_CriticExcludeRecord;
     qint16 m_iURLRedirect = 0;
-    QString m_RedirectionURL;
-    QString m_Referer;
     QString m_BackupReferrer;
     bool m_UseOldPattern = false;
     bool m_ParsePattern = false;
@@ -484,52 +677,32 @@ private:
     bool m_HonorCookie = false;
     bool m_ParseForCookie = false;
     bool m_RequestMethod = false;
-    QString m_RequestReferrer;
     bool m_DisablePostMethod = false;
     QString m_ResponseCode;
     qint32 m_CodePage = -1;
     qint16 m_IncludeFileIndex = 0;
-    QString m_IncludeFiles;
     bool m_DownloadingIncludeFiles = false;
     QString m_IncludeFilePrefix;
     QString m_IncludeFileSuffix;
-    QString m_StripString;
-    QString m_StripBlock;
-    QString m_MaxNumberOfPages;
     qint16 m_DelayBetweenMaxPages = 0;
-    QString m_PageCountExcludeFilter;
     QString m_PageCountName;
     qint16 m_DelayAfterConnectionClosedErrors = 0;
     qint16 m_MaxConnectionClosedErrors = 0;
     bool m_CancelAfterConnectionClosedErrors = false;
-    QString m_NoSimulSearches;
-    QString m_FailString;
     QString m_Region;
     bool m_DownloadLinkedFiles = false;
     float m_LinkedFilesDownloadPercent = 0;
-    QString m_LinkedFileTags;
     QString m_LinkedFileTypesToScan;
-    QString m_LinkedFileFilters;
     double m_LinkedFileDefaultExpiration = 0;
-    CCollectionEx m_LinkedFileList;
-    CCollectionEx m_LinkedFileLastModifiedDates;
-    CCollectionEx m_LinkedFileSizes;
-    CCollectionEx m_LinkedFileETags;
     bool m_DownloadingLinkedFiles = false;
     bool m_AllRecordsDownloaded = false;
-    QString m_SoapRequestEnvelope;
     QString m_HttpVersion{QStringLiteral("HTTP/1.1")};
     QString m_LastURLUsed;
     bool m_PatternRequestMethod = false;
-    CCollectionEx m_TopPages;
     bool m_IsDomainSearch = false;
     qint32 m_DomainSearchMatchCount = 0;
     bool m_IsDomainLinkSearch = false;
-    QString m_LinkSearchCountRegEx;
-    QString m_LinkSearchCount;
     bool m_IsDomainSiteSearch = false;
-    QString m_SiteSearchCountRegEx;
-    QString m_SiteSearchCount;
 };
 
 // The run's jobs, keyed by IDString.

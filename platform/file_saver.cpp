@@ -11,9 +11,11 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -94,12 +96,28 @@ const QStringList& CandidatesIn(const QString& folder)
     listing.modifiedNs = modifiedNs;
     listing.inode = qint64(info.st_ino);
     listing.candidates.clear();
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
+    // The names are read one by one and only those with a temporary tail are
+    // kept: a results folder holds tens of thousands of files, and a listing
+    // of them all (names and file information) would be held at once.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return listing.candidates;
+    while (const dirent* entry = ::readdir(dir)) {
+        const size_t length = std::strlen(entry->d_name);
+        const size_t tail = size_t(FileSaver::TemporaryTailLength);
+        if (length <= tail + 1 || entry->d_name[length - tail - 1] != '.')
+            continue;
+        const QString name = QFile::decodeName(QByteArray(entry->d_name, qsizetype(length)));
         const qsizetype dot = name.size() - FileSaver::TemporaryTailLength - 1;
         if (dot > 0 && name.at(dot) == QLatin1Char('.') && IsTemporaryTail(QStringView(name).mid(dot + 1)))
             listing.candidates << name;
     }
+    ::closedir(dir);
+    // In the order of names, letter case ignored, as a sorted listing gives them.
+    std::sort(listing.candidates.begin(), listing.candidates.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
     return listing.candidates;
 }
 

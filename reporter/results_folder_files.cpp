@@ -8,9 +8,11 @@
 #include "reports/reports_menu_report.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ResultsFolderFiles {
@@ -87,11 +89,13 @@ QString UsableFolder(const QString& folder)
 
 int DeleteIn(const QString& path, int kinds, const QStringList& masks, bool force = false)
 {
-    // Names first, deletions after, so the listing is not disturbed.
+    // Names first, deletions after, so the listing is not disturbed. The
+    // entries are looked at one by one: a results folder holds tens of
+    // thousands of pages, of which only the doomed ones are kept.
     QStringList doomed;
-    const QFileInfoList entries =
-        QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
+    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
         if (entry.isSymLink() || !entry.isFile())
             continue;
         const QString name = entry.fileName();
@@ -102,6 +106,8 @@ int DeleteIn(const QString& path, int kinds, const QStringList& masks, bool forc
             continue;
         doomed.append(entry.absoluteFilePath());
     }
+    // In the order of their names, as a sorted listing gives them.
+    std::sort(doomed.begin(), doomed.end());
     int deleted = 0;
     for (const QString& file : doomed) {
         CommonProcs::DeleteFiles(file, force);

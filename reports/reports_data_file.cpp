@@ -1061,10 +1061,10 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
         row.SetRunDate(pending.runDate);
     if (has(StatusCodeField))
         row.SetStatusCode(pending.texts[StatusCodeField]);
-    if (has(EngineField))
-        row.SetEngine(pending.texts[EngineField]);
-    if (has(KeywordField))
-        row.SetKeyword(pending.texts[KeywordField]);
+    // The rows of a search follow one another: they share its texts.
+    row.SetSearchTexts(m_lastSearch.Reused(has(EngineField) ? pending.texts[EngineField] : row.Engine(),
+                                           has(KeywordField) ? pending.texts[KeywordField] : row.Keyword(),
+                                           has(DetailLinkField) ? pending.texts[DetailLinkField] : row.DetailLink()));
     if (has(UrlField))
         row.SetUrl(pending.texts[UrlField]);
     if (has(PositionField))
@@ -1075,8 +1075,6 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
         row.SetPage(pending.numbers[PageField]);
     if (has(MatchesScannedField))
         row.SetMatchesScanned(pending.numbers[MatchesScannedField]);
-    if (has(DetailLinkField))
-        row.SetDetailLink(pending.texts[DetailLinkField]);
     if (has(IsSponsoredListingField))
         row.SetIsSponsoredListing(pending.flags[IsSponsoredListingField]);
     if (has(IsFromUserDomainField))

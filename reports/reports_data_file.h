@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file_saver.h"
+#include "reports/search_texts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -162,6 +163,8 @@ private:
     qint64 m_writeEnd = 0;
     // Records read in sequence from the first (to learn m_countedEnd on the way).
     qint32 m_readIndex = 0;
+    // The texts of the search of the record read last (rows of a search share them).
+    SearchTexts m_lastSearch;
     // Reading has passed a damaged record since the first.
     bool m_readPastDamage = false;
     bool m_damaged = false;

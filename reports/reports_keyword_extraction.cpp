@@ -236,6 +236,11 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
     QString detailLink = detailFileUrl;
     SummaryDetailReport::AppendKeywordBookmark(detailLink, QLatin1String("#KEY"), search.PackName(),
                                                search.PackKeyword());
+    // The search's engine, keyword and anchor, one copy for all its listings.
+    SearchTexts searchTexts;
+    searchTexts.SetEngine(search.EngineName());
+    searchTexts.SetKeyword(search.Keyword());
+    searchTexts.SetDetailLink(detailLink);
     std::unique_ptr<CFile> topPages;
 
     try {
@@ -371,10 +376,8 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                     match->SetPositionExcludingSponsored(static_cast<qint16>(positionCount - sponsoredCount));
                 else
                     ++sponsoredCount;
-                match->SetEngine(search.EngineName());
-                match->SetKeyword(search.Keyword());
+                match->SetSearchTexts(searchTexts);
                 match->SetIsSponsoredListing(sponsored);
-                match->SetDetailLink(detailLink);
                 m_oKeywordMatches->Add(match);
                 searchMatches << match;
                 UpdateUrlFound(urlFoundStore, *match);
@@ -425,9 +428,7 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
             match->SetPagesFound(false);
             match->SetPage(0);
             match->SetPosition(1);
-            match->SetEngine(search.EngineName());
-            match->SetKeyword(search.Keyword());
-            match->SetDetailLink(detailLink);
+            match->SetSearchTexts(searchTexts);
             match->SetSearchResult(failureText);
             m_oKeywordMatches->Add(match);
             matchAdded = true;
@@ -444,9 +445,7 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
             match->SetPosition(0);
             if (search.FoundNoListings())
                 match->SetMatchesScanned(CReportsResult::NoListings);
-            match->SetEngine(search.EngineName());
-            match->SetKeyword(search.Keyword());
-            match->SetDetailLink(detailLink);
+            match->SetSearchTexts(searchTexts);
             m_oKeywordMatches->Add(match);
         }
     } catch (const std::exception& error) {

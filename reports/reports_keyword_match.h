@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/shared_texts.h"
 #include "reports/listing_text_cache.h"
+#include "reports/search_texts.h"
 
 #include <QString>
 #include <memory>
@@ -16,12 +18,16 @@ class CReportsKeywordMatch {
 public:
     double RunDate() const { return m_RunDate; }
     void SetRunDate(double value) { m_RunDate = value; }
-    const QString& StatusCode() const { return m_StatusCode; }
-    void SetStatusCode(const QString& value) { m_StatusCode = value; }
-    const QString& Engine() const { return m_Engine; }
-    void SetEngine(const QString& value) { m_Engine = value; }
-    const QString& Keyword() const { return m_Keyword; }
-    void SetKeyword(const QString& value) { m_Keyword = value; }
+    const QString& StatusCode() const { return *m_StatusCode; }
+    void SetStatusCode(const QString& value) { m_StatusCode = SharedTexts::Of(value); }
+    const QString& Engine() const { return m_search.Engine(); }
+    void SetEngine(const QString& value) { m_search.SetEngine(value); }
+    const QString& Keyword() const { return m_search.Keyword(); }
+    void SetKeyword(const QString& value) { m_search.SetKeyword(value); }
+    // The engine, keyword and detail link together, shared with the other
+    // records of the search.
+    const SearchTexts& SearchTextsOf() const { return m_search; }
+    void SetSearchTexts(const SearchTexts& value) { m_search = value; }
     const QString& Url() const { return m_Url; }
     void SetUrl(const QString& value) { m_Url = value; }
     // Position in the result pages, sponsored listings counted.
@@ -35,8 +41,8 @@ public:
     qint16 MatchesScanned() const { return m_MatchesScanned; }
     void SetMatchesScanned(qint16 value) { m_MatchesScanned = value; }
     // Anchor of the listing in the Detail report.
-    const QString& DetailLink() const { return m_DetailLink; }
-    void SetDetailLink(const QString& value) { m_DetailLink = value; }
+    const QString& DetailLink() const { return m_search.DetailLink(); }
+    void SetDetailLink(const QString& value) { m_search.SetDetailLink(value); }
     bool IsFromUserDomain() const { return m_IsFromUserDomain; }
     void SetIsFromUserDomain(bool value) { m_IsFromUserDomain = value; }
     bool IsFromCompetitorDomain() const { return m_IsFromCompetitorDomain; }
@@ -69,15 +75,15 @@ private:
     CReportsKeywordMatches* m_parent = nullptr;
     std::weak_ptr<ListingTextCache> m_cache;
     double m_RunDate = 0;
-    QString m_StatusCode;
-    QString m_Engine;
-    QString m_Keyword;
+    // From a small set, shared (SharedTexts).
+    const QString* m_StatusCode = &SharedTexts::NoText;
+    // Shared by the listings of the search.
+    SearchTexts m_search;
     QString m_Url;
     qint16 m_Position = 0;
     qint16 m_PositionExcludingSponsored = 0;
     qint16 m_Page = 0;
     qint16 m_MatchesScanned = 0;
-    QString m_DetailLink;
     bool m_IsFromUserDomain = false;
     bool m_IsFromCompetitorDomain = false;
     bool m_IsSponsoredListing = false;

@@ -25,6 +25,7 @@
 #include "services/mission_data.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QUrl>
@@ -337,9 +338,13 @@ QDate CReportsMenuReport::ArchiveDate(const QString& fileName)
 
 QStringList CReportsMenuReport::ArchivedSummaryPages() const
 {
+    // The folder's names are looked at one by one: a results folder holds
+    // tens of thousands of pages, of which only the archived summaries are kept.
     QStringList names;
-    const QDir folder(Mission().OutputPath);
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    QDirIterator it(Mission().OutputPath, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
         if (CommonProcs::MatchesMask(name, kArchiveMask))
             names.append(name);
     }

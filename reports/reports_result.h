@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/shared_texts.h"
+#include "reports/search_texts.h"
+
 #include <QString>
 
 class KeywordStandingIndex;
@@ -15,22 +18,29 @@ class CReportsResult {
 public:
     double RunDate() const { return m_RunDate; }
     void SetRunDate(double value) { m_RunDate = value; }
-    const QString& StatusCode() const { return m_StatusCode; }
-    void SetStatusCode(const QString& value) { m_StatusCode = value; }
-    const QString& Engine() const { return m_Engine; }
-    void SetEngine(const QString& value) { m_Engine = value; }
-    const QString& Keyword() const { return m_Keyword; }
-    void SetKeyword(const QString& value) { m_Keyword = value; }
+    const QString& StatusCode() const { return *m_StatusCode; }
+    void SetStatusCode(const QString& value) { m_StatusCode = SharedTexts::Of(value); }
+    const QString& Engine() const { return m_search.Engine(); }
+    void SetEngine(const QString& value) { m_search.SetEngine(value); }
+    const QString& Keyword() const { return m_search.Keyword(); }
+    void SetKeyword(const QString& value) { m_search.SetKeyword(value); }
+    // The engine, keyword and detail link together, shared with the other
+    // records of the search.
+    const SearchTexts& SearchTextsOf() const { return m_search; }
+    void SetSearchTexts(const SearchTexts& value) { m_search = value; }
     const QString& Url() const { return m_Url; }
     void SetUrl(const QString& value) { m_Url = value; }
     qint16 Position(int index) const { return m_Position[CheckedIndex(index)]; }
     void SetPosition(int index, qint16 value) { m_Position[CheckedIndex(index)] = value; }
-    const QString& LastPosition(int index) const { return m_LastPosition[CheckedIndex(index)]; }
-    void SetLastPosition(int index, const QString& value) { m_LastPosition[CheckedIndex(index)] = value; }
+    const QString& LastPosition(int index) const { return *m_LastPosition[CheckedIndex(index)]; }
+    void SetLastPosition(int index, const QString& value)
+    {
+        m_LastPosition[CheckedIndex(index)] = SharedTexts::Of(value);
+    }
     const QString& LastUrl() const { return m_LastUrl; }
     void SetLastUrl(const QString& value) { m_LastUrl = value; }
-    const QString& Change(int index) const { return m_Change[CheckedIndex(index)]; }
-    void SetChange(int index, const QString& value) { m_Change[CheckedIndex(index)] = value; }
+    const QString& Change(int index) const { return *m_Change[CheckedIndex(index)]; }
+    void SetChange(int index, const QString& value) { m_Change[CheckedIndex(index)] = SharedTexts::Of(value); }
     qint16 Page() const { return m_Page; }
     void SetPage(qint16 value) { m_Page = value; }
     // Work mark of the row's users (1, 2, 3: a ranked row of this run took
@@ -38,14 +48,13 @@ public:
     qint16 Tag() const { return m_Tag; }
     void SetTag(qint16 value) { m_Tag = value; }
     // Work link of a report that walks the rows page by page: the place of
-    // the next row of the same page in the run's rows, -1 for none. It lies
-    // in what would be padding, so it costs a row no memory.
+    // the next row of the same page in the run's rows, -1 for none.
     qint32 NextOfPage() const { return m_NextOfPage; }
     void SetNextOfPage(qint32 value) { m_NextOfPage = value; }
     qint16 MatchesScanned() const { return m_MatchesScanned; }
     void SetMatchesScanned(qint16 value) { m_MatchesScanned = value; }
-    const QString& DetailLink() const { return m_DetailLink; }
-    void SetDetailLink(const QString& value) { m_DetailLink = value; }
+    const QString& DetailLink() const { return m_search.DetailLink(); }
+    void SetDetailLink(const QString& value) { m_search.SetDetailLink(value); }
     bool IsFromUserDomain() const { return m_IsFromUserDomain; }
     void SetIsFromUserDomain(bool value)
     {
@@ -126,28 +135,31 @@ private:
     // Tells the index that the row's standing may have changed.
     void NoteStanding();
 
+    // The fields in order of size, so that a row has no padding between
+    // them: a run holds every row of its searches until its reports are
+    // written. The status, position and change texts come from a small set
+    // and are shared (SharedTexts); the engine, keyword and detail link are
+    // the search's (SearchTexts).
     double m_RunDate = 0;
-    QString m_StatusCode;
-    QString m_Engine;
-    QString m_Keyword;
+    double m_KeywordBeforeRunDate = 0;
     QString m_Url;
-    qint16 m_Position[2] = {0, 0};
-    qint32 m_NextOfPage = -1;
-    QString m_LastPosition[2];
     QString m_LastUrl;
-    QString m_Change[2];
+    SearchTexts m_search;
+    const QString* m_StatusCode = &SharedTexts::NoText;
+    const QString* m_LastPosition[2] = {&SharedTexts::NoText, &SharedTexts::NoText};
+    const QString* m_Change[2] = {&SharedTexts::NoText, &SharedTexts::NoText};
+    qint32 m_NextOfPage = -1;
+    qint16 m_Position[2] = {0, 0};
     qint16 m_Page = 0;
     qint16 m_MatchesScanned = 0;
-    QString m_DetailLink;
-    bool m_IsFromUserDomain = false;
-    bool m_IsSponsoredListing = false;
     qint16 m_Tag = 0;
-    bool m_PagesFound = false;
-    bool m_KeywordHead = false;
     qint16 m_KeywordNow[2] = {0, 0};
     qint16 m_KeywordBefore[2] = {NoPrevious, NoPrevious};
-    double m_KeywordBeforeRunDate = 0;
     qint16 m_KeywordBeforeScanned = 0;
+    bool m_IsFromUserDomain = false;
+    bool m_IsSponsoredListing = false;
+    bool m_PagesFound = false;
+    bool m_KeywordHead = false;
     // Last, so that an assignment reaches it once every other field is copied.
     StandingLink m_standingLink;
 };

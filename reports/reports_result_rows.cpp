@@ -302,9 +302,7 @@ bool CReports::CreateEngineSummaryReport()
             const QString placeholderKey = QStringLiteral("Bogus") + QChar(0) + rowKey;
             if (!working.Exists(rowKey) && !working.Exists(placeholderKey)) {
                 auto placeholder = std::make_shared<CReportsKeywordMatch>();
-                placeholder->SetDetailLink(match->DetailLink());
-                placeholder->SetEngine(match->Engine());
-                placeholder->SetKeyword(match->Keyword());
+                placeholder->SetSearchTexts(match->SearchTextsOf());
                 placeholder->SetMatchesScanned(match->MatchesScanned());
                 placeholder->SetRunDate(match->RunDate());
                 placeholder->SetUrl(match->Url());
@@ -339,6 +337,9 @@ bool CReports::CreateEngineSummaryReport()
 
         // Steps 2 and 3: previous positions, changes, rows.
         m_oResults = std::make_shared<CReportsResults>();
+        // One row for each item at most: the list is made once, without the
+        // copies and spare room of growing it row by row.
+        m_oResults->Reserve(static_cast<qint32>(working.Items().size()));
         std::unique_ptr<PreviousPairing> pairing;
         if (m_nPreviousCount >= 0 && m_oPreviousResults)
             pairing = std::make_unique<PreviousPairing>(
@@ -411,9 +412,7 @@ bool CReports::CreateEngineSummaryReport()
             row->SetChange(1, change1);
             row->SetLastPosition(0, lastPosition[0]);
             row->SetLastPosition(1, lastPosition[1]);
-            row->SetDetailLink(m.DetailLink());
-            row->SetEngine(m.Engine());
-            row->SetKeyword(m.Keyword());
+            row->SetSearchTexts(m.SearchTextsOf());
             row->SetPage(m.Page());
             row->SetRunDate(m.RunDate());
             row->SetStatusCode(m.StatusCode());

@@ -264,7 +264,7 @@ void Download::Pause(bool bPause, bool bForcedPause)
                 // The page is saved: only its linked files are left out.
                 s.linked.clear();
                 s.job->SetDownloadingLinkedFiles(false);
-                s.job->LinkedFileList().RemoveAll();
+                s.job->ClearLinkedFileList();
                 if (!s.moreAfterLinked) {
                     d->Complete(s, s.completion);
                     continue;

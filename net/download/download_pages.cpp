@@ -564,7 +564,7 @@ void Download::Private::ReporterResultPage(Job& s, const MissionModule2::NextPag
         s.linkedSeen = QSet<QString>(s.linked.begin(), s.linked.end());
         // The page is saved and its links are taken: it is not needed any more.
         s.page.clear();
-        job.LinkedFileList().RemoveAll();
+        job.ClearLinkedFileList();
         for (const QString& url : std::as_const(s.linked))
             job.LinkedFileList().AddIfMissing(url, url);
         if (!s.linked.isEmpty()) {

@@ -387,7 +387,7 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
     job->SetDownloadingIncludeFiles(false);
     job->SetIncludeFileIndex(0);
     job->SetDownloadingLinkedFiles(false);
-    job->LinkedFileList().RemoveAll();
+    job->ClearLinkedFileList();
     s.redirects = 0;
     s.redirectKeepsMethod = false;
     s.accountSent = false;

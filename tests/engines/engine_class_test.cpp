@@ -125,4 +125,40 @@ TEST(EngineClassTest, CopyObjectCopiesRunStateAndKeepsIdentity)
     EXPECT_EQ(copy.Description(), QStringLiteral("Delta Legacy (widgets, www.example.com)"));
 }
 
+// The texts most jobs leave empty and the collections live apart from the
+// job until first used: a copy holds its own, an empty text asked of a job
+// that never had one is empty, and a text set back to empty reads empty.
+TEST(EngineClassTest, ACopyOfAJobHoldsItsOwnRareTextsAndCollections)
+{
+    EngineClass job;
+    EXPECT_TRUE(job.FailString().isEmpty());
+    job.SetFailString(QString());
+    EXPECT_TRUE(job.FailString().isEmpty());
+    job.SetFailString(QStringLiteral("Try again later"));
+    job.SetCriticExcludeRecord(QStringLiteral("sponsored"));
+    job.TopPages().Add(QStringLiteral("http://a.test/"), QStringLiteral("a"));
+    job.SetNextPageExtractCode(QStringLiteral("next=1"));
+    EXPECT_EQ(job.AcceptLanguage(), QStringLiteral("en"));
+
+    EngineClass copy(job);
+    copy.SetFailString(QStringLiteral("Busy"));
+    copy.SetAcceptLanguage(QStringLiteral("de"));
+    EXPECT_EQ(copy.NextPageExtractCode(), QStringLiteral("next=1"));
+    EXPECT_EQ(copy.AcceptLanguage(), QStringLiteral("de"));
+    EXPECT_EQ(job.AcceptLanguage(), QStringLiteral("en"));
+    copy.TopPages().Add(QStringLiteral("http://b.test/"), QStringLiteral("b"));
+    EXPECT_EQ(job.FailString(), QStringLiteral("Try again later"));
+    EXPECT_EQ(copy.CriticExcludeRecord(), QStringLiteral("sponsored"));
+    EXPECT_EQ(job.TopPages().Count(), 1);
+    EXPECT_EQ(copy.TopPages().Count(), 2);
+
+    job = copy;
+    EXPECT_EQ(job.FailString(), QStringLiteral("Busy"));
+    job.SetFailString(QString());
+    EXPECT_TRUE(job.FailString().isEmpty());
+    EXPECT_EQ(copy.FailString(), QStringLiteral("Busy"));
+    job.ClearLinkedFileList();
+    EXPECT_EQ(std::as_const(job).LinkedFileList().Count(), 0);
+}
+
 } // namespace

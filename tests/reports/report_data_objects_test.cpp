@@ -401,6 +401,31 @@ TEST(ReportsResultTest, NewRowAndIndexChecks)
     }
 }
 
+// The records of one search share its engine, keyword and detail link; a
+// change through one record (the pairing takes a detail link over into a
+// previous row) changes that record alone.
+TEST(ReportsResultTest, RecordsOfASearchShareItsTextsUntilOneChangesThem)
+{
+    auto match = std::make_shared<CReportsKeywordMatch>();
+    match->SetEngine(QStringLiteral("Alpha"));
+    match->SetKeyword(QStringLiteral("blue widgets"));
+    match->SetDetailLink(QStringLiteral("detail.htm#KEY1"));
+    CReportsResult first;
+    CReportsResult second;
+    first.SetSearchTexts(match->SearchTextsOf());
+    second.SetSearchTexts(match->SearchTextsOf());
+    second.SetDetailLink(QStringLiteral("detail.htm#KEY2"));
+    first.SetKeyword(QStringLiteral("red widgets"));
+    EXPECT_EQ(match->Keyword(), QStringLiteral("blue widgets"));
+    EXPECT_EQ(match->DetailLink(), QStringLiteral("detail.htm#KEY1"));
+    EXPECT_EQ(first.Engine(), QStringLiteral("Alpha"));
+    EXPECT_EQ(first.Keyword(), QStringLiteral("red widgets"));
+    EXPECT_EQ(first.DetailLink(), QStringLiteral("detail.htm#KEY1"));
+    EXPECT_EQ(second.Keyword(), QStringLiteral("blue widgets"));
+    EXPECT_EQ(second.DetailLink(), QStringLiteral("detail.htm#KEY2"));
+    EXPECT_TRUE(CReportsResult().Engine().isEmpty());
+}
+
 TEST(ReportsResultsTest, MatchesEnginesAndUrls)
 {
     CReportsResults rows;
