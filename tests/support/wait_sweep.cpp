@@ -84,6 +84,9 @@ void WaitSweep::Reached(const NestedWait::Place& place)
             });
         }
     }
+    // Waits inside waits inside waits: a handler entered again and again.
+    if (NestedWait::Depth() > MaxDepth)
+        ADD_FAILURE() << "waits nested " << NestedWait::Depth() << " deep at " << name;
     if (m_everyReach)
         m_everyReach(place);
 }

@@ -51,6 +51,8 @@ public:
     // Acts at the first reach of place (with a modal box open anywhere, the
     // person can only answer it).
     void ActAt(const std::string& place, Action action, Doer doer);
+    // Every reach fails the test when more than this many waits are open.
+    static constexpr int MaxDepth = 3;
     // Called at every reach, after the action was posted (checks that must
     // hold at every wait: no second run of the mission, say).
     void SetEveryReach(std::function<void(const NestedWait::Place&)> check) { m_everyReach = std::move(check); }

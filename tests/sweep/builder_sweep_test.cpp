@@ -76,11 +76,9 @@ protected:
     void InstallSweep()
     {
         m_sweep = std::make_unique<WaitSweep>();
-        m_sweep->SetEveryReach([this](const NestedWait::Place& place) {
+        m_sweep->SetEveryReach([this](const NestedWait::Place&) {
             if (m_window && m_window->Building())
                 ++m_buildingReaches;
-            if (NestedWait::Depth() > 3)
-                ADD_FAILURE() << "waits nested " << NestedWait::Depth() << " deep at " << place.name;
         });
     }
 

@@ -105,10 +105,6 @@ protected:
     void InstallSweep()
     {
         m_sweep = std::make_unique<WaitSweep>();
-        m_sweep->SetEveryReach([](const NestedWait::Place& place) {
-            if (NestedWait::Depth() > 3)
-                ADD_FAILURE() << "waits nested " << NestedWait::Depth() << " deep at " << place.name;
-        });
     }
 
     void ExpectCameThrough(const std::string& what)

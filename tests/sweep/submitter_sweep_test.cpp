@@ -194,8 +194,6 @@ protected:
                 running += f->Run().RunState() != 0 ? 1 : 0;
             if (running > 1)
                 ADD_FAILURE() << running << " runs of the mission at once, at " << place.name;
-            if (NestedWait::Depth() > 3)
-                ADD_FAILURE() << "waits nested " << NestedWait::Depth() << " deep at " << place.name;
         });
     }
 

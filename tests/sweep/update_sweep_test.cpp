@@ -146,8 +146,6 @@ protected:
             // Never a second update beside the first.
             if (m_server.RequestCount(QStringLiteral("/updates/sc_4.ver")) > 1)
                 ADD_FAILURE() << "a second update at " << place.name;
-            if (NestedWait::Depth() > 3)
-                ADD_FAILURE() << "waits nested " << NestedWait::Depth() << " deep at " << place.name;
         });
     }
 
