@@ -10,6 +10,7 @@
 #include "submitter/submitter_shared.h"
 
 #include <QRandomGenerator>
+#include <cctype>
 
 namespace SubmissionString {
 
@@ -125,6 +126,29 @@ void FillKeywords(QString& text, const QString& packName, const QString& keyword
     }
 }
 
+// The page's address as a URL carries it: a blank, a control character, a
+// stray "%" and the other ASCII characters an address may not hold raw are
+// percent-encoded (UTF-8), so that the engine's decoding of the field gives
+// back a valid address. What is already an escape stays one, and letters
+// beyond ASCII stay letters (the form encoding sends them in the code page).
+QString AsUrl(const QString& page)
+{
+    static const QLatin1String Unsafe(" \"<>\\^`{|}");
+    const auto isHex = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()) != 0; };
+    QString url;
+    url.reserve(page.size());
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        const QChar c = page.at(i);
+        const bool strayPercent =
+            c == QLatin1Char('%') && !(i + 2 < page.size() && isHex(page.at(i + 1)) && isHex(page.at(i + 2)));
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || Unsafe.contains(c) || strayPercent)
+            url += QLatin1Char('%') + CommonProcs::HexText(c.unicode(), 2);
+        else
+            url += c;
+    }
+    return url;
+}
+
 // The first "{@Name}" field of the text, "" when none is left.
 QString LeftPlaceholder(const QString& text)
 {
@@ -154,7 +178,7 @@ QString Build(const QString& pattern, const QString& packName, const QString& pa
         if (text.contains(name))
             Fill(text, name, encode(QLatin1String(label) + QStringLiteral(" (") + name + QLatin1Char(')'), value));
     };
-    fill("{@PageURL}", "The page's address", page);
+    fill("{@PageURL}", "The page's address", AsUrl(page));
     fill("{@Email}", "The e-mail address", values.Email);
     Fill(text, QStringLiteral("{@IPAddress}"), values.IPAddress);
     FillRandomNumbers(text, random);

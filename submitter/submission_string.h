@@ -13,7 +13,9 @@ using RandomSource = std::function<double()>;
 
 // The template with its {@...} fields filled from the mission's values, in the
 // engine's order (packName: its configuration key, page: the page submitted,
-// engineName: the key of its category choice). Values are form-encoded in the
+// engineName: the key of its category choice). The page goes as a valid URL
+// (a blank as %20, a stray "%" as %25, escapes kept) before its encoding as a
+// value. Values are form-encoded in the
 // code page (the form page's declared one, else the definition's; 0 or -1:
 // UTF-8); the characters of the engine's "SpecialCGIEncode" are encoded in
 // what the first fields left. A value the code page cannot hold puts a text

@@ -252,6 +252,50 @@ TEST_F(IndexNowTest, WithoutAKeyTheEngineIsNotAskedAndTheReportSaysWhy)
     EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains("You have not entered your key for IndexNow"));
 }
 
+// A page address as a person types it, with characters a URL must carry
+// encoded: the engine receives a valid URL (it answers 422 to one with a
+// blank), and the report and the history keep the address as typed.
+TEST_F(IndexNowTest, APageAddressGoesToTheEngineAsAValidUrl)
+{
+    const QString key = QStringLiteral("5f0c2a7e91b34d6a");
+    m_peer.SetKeyFile(QStringLiteral("https://site.test/") + key + QStringLiteral(".txt"), key.toUtf8());
+    Account(QStringLiteral("IndexNow"), key);
+    // page -> the url parameter the engine decodes.
+    const QList<std::pair<QString, QString>> pages = {
+        {"my page.htm", "https://site.test/my%20page.htm"},
+        {"50% off.htm", "https://site.test/50%25%20off.htm"},
+        {"a%20b.htm", "https://site.test/a%20b.htm"}, // an escape stays one
+        {"say \"hi\" {now}|x.htm", "https://site.test/say%20%22hi%22%20%7Bnow%7D%7Cx.htm"},
+        {"find.php?q=two words", "https://site.test/find.php?q=two%20words"},
+        {"café menu.htm", "https://site.test/café%20menu.htm"}, // UTF-8, as every address
+    };
+    for (const auto& [page, url] : pages)
+        m_form.rows.append({page, QStringLiteral("IndexNow")});
+    m_run->RunOptions().SimulSubmissions = 1;
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+
+    QMap<QString, int> received;
+    for (const IndexNowPeer::Received& request : m_peer.Requests())
+        received.insert(request.url, request.status);
+    QMap<QString, int> expected;
+    for (const auto& [page, url] : pages)
+        expected.insert(url, 200);
+    EXPECT_EQ(received, expected);
+    // On the wire the URL's %20 is itself encoded as the parameter's value.
+    QByteArrayList targets;
+    for (const IndexNowPeer::Received& request : m_peer.Requests())
+        targets << request.target;
+    EXPECT_TRUE(targets.contains("/indexnow?url=https%3A%2F%2Fsite.test%2Fmy%2520page.htm&key=" + key.toLatin1()))
+        << targets.join(' ').constData();
+    for (const auto& [page, url] : pages) {
+        const QString typed = QStringLiteral("https://site.test/") + page;
+        EXPECT_EQ(m_reports.answers.value(QStringLiteral("IndexNow ") + typed), "0 200: the URL was received.")
+            << typed.toStdString();
+        EXPECT_FALSE(GlobalModule::SubmissionHistory().GetValue("IndexNow", typed).isEmpty()) << typed.toStdString();
+    }
+}
+
 // An engine that takes its account with each submission, in the address, and
 // an IndexNow engine that takes its key there: neither secret is written into
 // a saved answer page, a report, the mailed archive or a log.

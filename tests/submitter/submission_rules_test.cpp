@@ -120,7 +120,8 @@ TEST_F(SubmissionRulesTest, FieldsAreFilledEncodedInTheEnginesOrder)
     values.Keywords = " red \r\n\r\nblue";
     values.Company = "A&B";
     EXPECT_EQ(Build("u={@PageURL}&e={@Email}&n={@Name}&f={@FirstName}&l={@LastName}&c={@Company}", values),
-              "u=http%3A%2F%2Fs.test%2Fa%20b&e=me%2Byou%40x.test&n=Ann%20Lee&f=Ann&l=Lee&c=A%26B")
+              // The page's blank goes as the URL's %20, which the form encoding carries as %2520.
+              "u=http%3A%2F%2Fs.test%2Fa%2520b&e=me%2Byou%40x.test&n=Ann%20Lee&f=Ann&l=Lee&c=A%26B")
         << "extended fields are filled even while no engine asks for them";
 
     values.Name = "Cher";
