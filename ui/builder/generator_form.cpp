@@ -56,6 +56,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -208,6 +209,14 @@ void GeneratorForm::BuildMenus()
         if (QAction* exit = Item(QStringLiteral("mnuFileExit"))) {
             exit->disconnect(this);
             connect(exit, &QAction::triggered, this, [this] {
+                if (m_building) {
+                    // The build stops first; the window and then the program
+                    // close when it has given up.
+                    m_exitAfterBuild = true;
+                    m_closeAfterBuild = true;
+                    CmdStop_Click();
+                    return;
+                }
                 QMdiSubWindow* sub = SubWindow();
                 const bool closed = sub != nullptr ? sub->close() : close();
                 if (!closed)
@@ -515,12 +524,16 @@ void GeneratorForm::cmdStart_Click()
     }
     if (m_closeAfterBuild) {
         m_closeAfterBuild = false;
+        const bool exit = std::exchange(m_exitAfterBuild, false);
         // The frame closes, not the window inside it, which would leave the
-        // frame standing empty.
-        if (QMdiSubWindow* sub = SubWindow())
-            sub->close();
-        else
-            close();
+        // frame standing empty. Its save question may keep it open, and then
+        // the program too.
+        QMdiSubWindow* sub = SubWindow();
+        const bool closed = sub != nullptr ? sub->close() : close();
+        if (closed && exit) {
+            if (MainMDIForm* main = MainMDIForm::Instance())
+                main->mnuFileExit_Click();
+        }
     }
 }
 
@@ -789,8 +802,10 @@ bool GeneratorForm::QueryUnload()
 {
     if (m_building) {
         // A close during a build stops it first; the window closes when the
-        // build has given up.
+        // build has given up, and the program ends then when its end was asked.
         m_closeAfterBuild = true;
+        if (MainMDIForm* main = MainMDIForm::Instance(); main != nullptr && main->Closing())
+            m_exitAfterBuild = true;
         CmdStop_Click();
         return false;
     }

@@ -198,5 +198,7 @@ private:
     QString m_toldEngine;
     bool m_toldRefused = false;
     bool m_closeAfterBuild = false;
+    // The program's exit was asked during the build: it is asked again when the build has given up.
+    bool m_exitAfterBuild = false;
     bool m_domainRefusalPending = false;
 };

@@ -114,6 +114,8 @@ public:
     void HandleClipboardCommand(qint16 nCommand, QWidget* frm);
     // The active child window (nullptr when none).
     ChildWindow* ActiveChild() const;
+    // The program is ending: the child windows are being asked whether they may close.
+    bool Closing() const { return m_closing; }
 
     // ---- menu commands (also forwarded to by the children) ----
     void mnuFileExit_Click();

@@ -4,6 +4,8 @@
 
 #include "tests/ui/builder/generator_window_test.h"
 
+#include "app/shutdown.h"
+
 #include "services/engine_list_lookups.h"
 #include "shell/help_service.h"
 
@@ -749,6 +751,74 @@ TEST_F(GeneratorFormTest, TheFileMenuHoldsTheMissionItemsAndExitClosesThisWindow
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Page Builder Mission Has Changed"));
     EXPECT_EQ(m_main->findChildren<GeneratorForm*>().size(), 1);
     EXPECT_TRUE(m_main->isVisible());
+}
+
+// Exit while a page is being built: the build stops, the window's save
+// question comes, and then the program ends; Cancel there keeps everything
+// open. Asked by the Page Builder's File > Exit or by the main window's close box.
+TEST_F(GeneratorFormTest, ExitDuringABuildStopsItAsksToSaveAndEndsTheProgram)
+{
+    QList<int> exits;
+    GlobalModule::SetExitHook([&exits](int code) { exits << code; });
+    const struct {
+        const char* way;
+        std::function<void(GeneratorForm&)> exit;
+    } ways[] = {
+        {"File > Exit", [](GeneratorForm& form) { form.Item(QStringLiteral("mnuFileExit"))->trigger(); }},
+        {"the close box", [this](GeneratorForm&) { m_main->close(); }},
+    };
+    const QString page = PathIn(QStringLiteral("out/widgets.htm"));
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        GlobalModule::ResetShutdownState();
+        exits.clear();
+        // The save question answered Cancel first, then No.
+        for (const int answer : {3, 2}) {
+            GeneratorForm& form = m_form != nullptr ? *m_form : OpenNew();
+            if (answer == 3)
+                FillInAPage();
+            QFile::remove(page);
+            auto* start = qobject_cast<QPushButton*>(form.Control(QStringLiteral("cmdStart")));
+            bool building = false;
+            QMetaObject::Connection pressed;
+            pressed = QObject::connect(start, &QPushButton::pressed, &form, [&] {
+                QObject::disconnect(pressed);
+                QTimer::singleShot(0, &form, [&] {
+                    building = form.Building();
+                    way.exit(form);
+                });
+            });
+            const qsizetype asked = Prompts().QuestionCount();
+            Prompts().QueueCustom(2); // the build's save offer: No
+            Prompts().QueueCustom(answer);
+            Click(QStringLiteral("cmdStart"), 1);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(building);
+            // Asked at the build's start, then the mission's save question; no
+            // notice of the cancelled build comes between.
+            ASSERT_EQ(Prompts().QuestionCount(), asked + 2);
+            EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Page Builder Mission Has Changed"));
+            EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+            EXPECT_FALSE(QFile::exists(page));
+            if (answer == 3) {
+                EXPECT_TRUE(exits.isEmpty());
+                ASSERT_EQ(m_main->findChildren<GeneratorForm*>().size(), 1);
+                EXPECT_FALSE(form.Building());
+                EXPECT_TRUE(form.Control(QStringLiteral("cmdStart"))->isVisible());
+                EXPECT_TRUE(m_main->isVisible());
+            } else {
+                EXPECT_EQ(exits, QList<int>{0});
+                EXPECT_FALSE(m_main->isVisible());
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(m_main->findChildren<GeneratorForm*>().isEmpty());
+            }
+        }
+        // The next way starts in a program opened afresh.
+        m_form = nullptr;
+        OpenMainWindow();
+    }
+    GlobalModule::SetExitHook({});
+    GlobalModule::ResetShutdownState();
 }
 
 TEST_F(GeneratorFormTest, EnteringAPaneFocusesItsFirstEntryAndTheBasketLearnsTheDomain)

@@ -78,6 +78,11 @@ protected:
         WindowFactory::Instance().Clear();
         RunningMissions::Reset();
         MruList::Instance().Clear();
+        OpenMainWindow();
+    }
+    // The main window with the program's own services, shown.
+    void OpenMainWindow()
+    {
         m_main = std::make_unique<MainMDIForm>();
         ProgramServices::Install(*m_main);
         MissionFileCommands::Install(*m_main);
