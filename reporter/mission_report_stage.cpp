@@ -37,7 +37,6 @@ namespace {
 
 const QString kModule = QStringLiteral("MissionForm");
 const QString kVersion4Marker = QStringLiteral("<!-- ReportVersion=\"4\" -->\r\n");
-const QByteArray kForwarder = QByteArrayLiteral("<HEAD><META HTTP-EQUIV=\"refresh\" content=\"0;url=menu.htm\">");
 
 QString Localized(qint32 id, const QString& text)
 {
@@ -226,29 +225,12 @@ bool MissionReportStage::PublishMenu(TraceScope& trace, const QString& menuFileN
         trace.Error(53, QStringLiteral("The Menu report %1 was not written.").arg(menuFileName));
         return false;
     }
+    // The dated one stays the mission's own menu: menu.htm is the last run's,
+    // and another mission sharing the folder (or the day's archive) writes
+    // its own menu there.
     modSerpcompass::FileCopy(menuFileName, published, true);
     GlobalModule::SetLastReportFile(published);
-    if (!MakeForwarder(menuFileName)) {
-        trace.Error(75, QStringLiteral("The Menu report %1 could not be made to forward to menu.htm.").arg(menuFileName));
-        return false;
-    }
     return true;
-}
-
-bool MissionReportStage::MakeForwarder(const QString& fileName)
-{
-    QFile in(fileName);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = in.readAll();
-    in.close();
-    // "<head>" is plain ASCII, so a byte search finds it in UTF-8 text without
-    // touching any other character.
-    const qsizetype at = bytes.toLower().indexOf("<head>");
-    if (at >= 0)
-        bytes.replace(at, 6, kForwarder);
-    bytes.append("\r\n");
-    return FileSaver::Save(fileName, bytes);
 }
 
 // The main window's "Clean up files.." text belongs to a stage started while

@@ -55,11 +55,9 @@ private:
     bool RunReportSteps(CReports& reports);
     // The history export to a data file, when the window asks for one.
     void ExportHistory(const MissionDataType& mission);
-    // Copies the dated Menu report to "menu.htm" and turns the dated one into
-    // a forwarder to it; false (and no menu.htm) when the dated one is missing.
+    // Copies the dated Menu report, which stays the mission's own, to
+    // "menu.htm"; false (and no menu.htm) when the dated one is missing.
     bool PublishMenu(TraceScope& trace, const QString& menuFileName, const QString& outputPath);
-    // Puts the refresh to "menu.htm" into the first <HEAD> of the file.
-    static bool MakeForwarder(const QString& fileName);
     // Temporary files, and the saved result pages when the window asks.
     void TidyResultsFolder();
     CProgress& Progress();

@@ -4,6 +4,8 @@
 
 #include "tests/app/person_road_test.h"
 
+#include "missions/report_file_names.h"
+#include "reporter/mission_form_model.h"
 #include "app/start_page.h"
 
 #include "ui/controls/treelist.h"
@@ -139,7 +141,8 @@ TEST_F(PersonRoadTest, QuickStartAndTheChooserFromTheKeyboardAloneToAFinishedRun
         << "the new mission's window is not in front";
     auto* running = qobject_cast<MissionForm*>(ActiveChild());
     ASSERT_TRUE(RunUntilIdle(*running));
-    const QString menu = BrowserShowing(QStringLiteral("menu.htm"));
+    // The mission's own menu report.
+    const QString menu = BrowserShowing(MissionModule::CreateMenuFileName(running->Model().Record().MissionID));
     ASSERT_FALSE(menu.isEmpty()) << "the results were not shown";
 
     // The report folder holds the style sheet its pages link; the theme shown

@@ -3,6 +3,8 @@
 
 #include "tests/app/person_road_test.h"
 
+#include "missions/report_file_names.h"
+#include "reporter/mission_form_model.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
 
@@ -152,9 +154,9 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
     EXPECT_FALSE(running->findChild<QAction*>(QStringLiteral("mnuMissionStart"))->isEnabled());
     SaveWidgetArtefact(*m_window, QStringLiteral("person_road"), QStringLiteral("run_in_front"));
 
-    // The run ends; Yes to viewing the results shows the menu report.
+    // The run ends; Yes to viewing the results shows the mission's own menu report.
     ASSERT_TRUE(RunUntilIdle(*running));
-    const QString menu = BrowserShowing(QStringLiteral("menu.htm"));
+    const QString menu = BrowserShowing(MissionModule::CreateMenuFileName(running->Model().Record().MissionID));
     EXPECT_FALSE(menu.isEmpty()) << "the results were not shown";
     SaveWidgetArtefact(*m_window, QStringLiteral("person_road"), QStringLiteral("results"));
 

@@ -1,7 +1,7 @@
 // The report stage of a Reporter run: which report steps the check boxes
 // choose and in which order, a stop in the middle, a step that fails, the
 // history export, the Menu report published as "menu.htm" with the dated one
-// turned into a forwarder, the tidy-up of the results folder, the deep-search
+// kept as the mission's own, the tidy-up of the results folder, the deep-search
 // stage and the Log report.
 #include "reporter/mission_report_stage.h"
 
@@ -225,30 +225,28 @@ TEST_F(MissionReportStageTest, AFailedStepSkipsTheMenuAndTheTidyUp)
     EXPECT_TRUE(QFileInfo::exists(Results(QStringLiteral("left.tmp"))));
 }
 
-TEST_F(MissionReportStageTest, TheMenuIsPublishedAndTheDatedOneForwardsOnItsUtf8Bytes)
+TEST_F(MissionReportStageTest, TheMenuIsPublishedAndTheDatedOneKeepsItsUtf8Bytes)
 {
+    // The dated menu stays the mission's own page, byte for byte: another
+    // mission in the folder publishes its own menu as menu.htm.
     struct Case {
         const char* name;
         QByteArray menu;
-        QByteArray forwarder;
     };
-    const QByteArray refresh = "<HEAD><META HTTP-EQUIV=\"refresh\" content=\"0;url=menu.htm\">";
     const Case cases[] = {
-        {"first head tag in lower case, the later one stays",
-         "<html>\xEF\xBB\xBF<head><title>Men\xC3\xBC \xE2\x9C\x93</title></head><body>&lt;head&gt; <head></body>",
-         "<html>\xEF\xBB\xBF" + refresh + "<title>Men\xC3\xBC \xE2\x9C\x93</title></head><body>&lt;head&gt; <head></body>\r\n"},
-        {"no head tag: unchanged but for the line end", "<html>caf\xC3\xA9 <hea d></html>",
-         "<html>caf\xC3\xA9 <hea d></html>\r\n"},
+        {"a head tag in lower case and a later one",
+         "<html>\xEF\xBB\xBF<head><title>Men\xC3\xBC \xE2\x9C\x93</title></head><body>&lt;head&gt; <head></body>"},
+        {"no head tag", "<html>caf\xC3\xA9 <hea d></html>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MenuWrites(c.menu);
         EXPECT_TRUE(m_stage.CreateReports());
         EXPECT_EQ(ReadFile(Results(QStringLiteral("menu.htm"))), c.menu);
-        EXPECT_EQ(ReadFile(DatedMenu()), c.forwarder);
+        EXPECT_EQ(ReadFile(DatedMenu()), c.menu);
         EXPECT_EQ(GlobalModule::GetLastReportFile(), Results(QStringLiteral("menu.htm")));
     }
-    // The rewrite leaves no file of its own behind.
+    // The publishing leaves no file of its own behind.
     for (const QString& name : QDir(ResultsFolder()).entryList(QDir::Files))
         EXPECT_FALSE(name.contains(QStringLiteral("tmp"), Qt::CaseInsensitive) || name.startsWith(QLatin1Char('.')))
             << name.toStdString();

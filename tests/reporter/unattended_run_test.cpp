@@ -353,13 +353,13 @@ TEST_F(UnattendedRunTest, AScheduledMissionRunsToItsReportsArchiveAndEmailAndLet
     const QStringList logs = ResultsFiles(QStringLiteral("Log-*.htm"));
     ASSERT_EQ(logs.size(), 1) << reports.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(ReadFile(Results() + QLatin1Char('/') + logs.first()).contains("Finished searches"));
-    // menu.htm is the Menu report; the dated one forwards to it.
+    // menu.htm is the Menu report; the dated one is the same menu, the mission's own.
     const QString dated = Results() + QLatin1Char('/') + MissionModule::CreateMenuFileName(12);
     ASSERT_TRUE(QFile::exists(dated)) << reports.join(QLatin1Char(' ')).toStdString();
     const QByteArray menu = ReadFile(Results() + QStringLiteral("/menu.htm"));
     EXPECT_TRUE(menu.contains("Widgets"));
     EXPECT_FALSE(menu.contains("url=menu.htm"));
-    EXPECT_TRUE(ReadFile(dated).contains("<HEAD><META HTTP-EQUIV=\"refresh\" content=\"0;url=menu.htm\">"));
+    EXPECT_EQ(ReadFile(dated), menu);
     // The archive of the day, listed in archive.js, holds the reports.
     EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/archive.js")).contains("archivelist[0]=\"report-2026-03-10\";"));
     const QString archive = Results() + QStringLiteral("/Archive/report-2026-03-10");
