@@ -29,6 +29,10 @@ public:
     // "S&end Now"; during its own send it cancels it.
     void cmdSendEmailNow_Click();
     bool Sending() const { return m_client != nullptr; }
+    // From the start of Send Now to its end, the messages after the send included.
+    bool SendingNow() const { return m_sendNow; }
+    // Whether the last Send Now sent its e-mail.
+    bool SentNow() const { return m_sentNow; }
 
     static QString RemoveFileExtension(const QString& text);
     static QString FileNameOnly(const QString& text);
@@ -42,4 +46,5 @@ private:
     CDataStore* m_history = nullptr;
     QPointer<CEmail> m_client;
     bool m_sendNow = false;
+    bool m_sentNow = false;
 };

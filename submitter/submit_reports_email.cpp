@@ -443,6 +443,7 @@ void SubmitReports::cmdSendEmailNow_Click()
         return;
     }
     m_sendNow = true;
+    m_sentNow = false;
     if (!ValidateEmailSettings()) {
         m_sendNow = false;
         return;
@@ -459,6 +460,7 @@ void SubmitReports::cmdSendEmailNow_Click()
     try {
         SendEmail(false);
         sent = true;
+        m_sentNow = true;
     } catch (const AppError& error) {
         if (static_cast<quint32>(error.Number()) == 0x800407D9u)
             Prompt::Message(Text(9690, "E-mails have not been sent."), PromptButtons::Ok, PromptIcon::Information,

@@ -33,6 +33,7 @@ def main():
     parser.add_argument("--drop-in-data", action="store_true")
     parser.add_argument("--drop-after-250", action="store_true")
     parser.add_argument("--stall-in-data", action="store_true")
+    parser.add_argument("--delay-data", type=float, default=0.0)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     log_path = os.path.join(args.out, "commands.log")
@@ -82,6 +83,10 @@ def main():
                 await self.push("354 End data with <CR><LF>.<CR><LF>")
                 await asyncio.sleep(3600)
                 return
+            if args.delay_data > 0:
+                # Takes the command and answers it only after a while.
+                log("DATA")
+                await asyncio.sleep(args.delay_data)
             return await super().smtp_DATA(arg)
 
         async def push(self, status):

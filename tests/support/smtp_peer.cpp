@@ -40,6 +40,8 @@ bool SmtpPeer::Start(const Options& options)
         arguments << QStringLiteral("--drop-after-250");
     if (options.stallInData)
         arguments << QStringLiteral("--stall-in-data");
+    if (options.delayDataMs > 0)
+        arguments << QStringLiteral("--delay-data") << QString::number(options.delayDataMs / 1000.0);
     return Launch(Python(), arguments);
 }
 

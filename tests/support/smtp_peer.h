@@ -20,6 +20,7 @@ public:
         bool dropInData = false;
         bool dropAfter250 = false;
         bool stallInData = false;  // 354, then neither reads nor answers
+        int delayDataMs = 0;       // DATA answered only after this long
     };
 
     static QString Python() { return QStringLiteral("/usr/bin/python3"); }

@@ -221,6 +221,10 @@ private:
     bool m_keepOpen = false;
     // A close waits for the end of the run to be over.
     bool m_closeAfterEnd = false;
+    // A close asked during Send Now: the person chooses to wait for the
+    // e-mail or to stop it, and the close goes on when the send is over.
+    bool QueryUnloadDuringSendNow();
+    bool m_closeAfterSendNow = false;
     // The window itself writes the results box.
     bool m_bSettingOutputPath = false;
     bool m_unattended = false;

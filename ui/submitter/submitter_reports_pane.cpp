@@ -110,7 +110,12 @@ void SubmitterReportsPane::Build(QWidget& emailPane)
     form->addRow(statusCaption, lblEmailStatus);
 
     connect(cmdCustomizeEmail, &QPushButton::clicked, this, [this] { CustomizeEmail(); });
-    connect(cmdSendEmailNow, &QPushButton::clicked, this, [this] { m_reports.cmdSendEmailNow_Click(); });
+    connect(cmdSendEmailNow, &QPushButton::clicked, this, [this] {
+        m_reports.cmdSendEmailNow_Click();
+        // A click during the send only cancelled it; the send itself ends later.
+        if (!m_reports.SendingNow())
+            emit SendNowEnded();
+    });
     if (auto* email = qobject_cast<QCheckBox*>(m_form.Control(QStringLiteral("chkEmail")))) {
         connect(email, &QCheckBox::toggled, this, [this](bool ticked) { EmailTicked(ticked); });
         // Ticking it by hand starts with zipped reports.

@@ -57,6 +57,10 @@ public:
     const CSubmitterRecords* LastRecords() const override;
     void LockForSend(bool locked) override;
 
+signals:
+    // Send Now is over, its last message answered.
+    void SendNowEnded();
+
 private:
     bool Ticked(const char* box) const;
     QString BoxText(const char* box) const;

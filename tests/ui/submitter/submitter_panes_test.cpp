@@ -3,6 +3,7 @@
 // with the list's buttons, Select Multiple, Auto-Fill and the guide pages of
 // the guided page, a run writing its real report, and Send Now.
 
+#include "app/shutdown.h"
 #include "core/data_store.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -765,6 +766,90 @@ TEST_F(SubmitterPanesTest, SendNowKeepsTheWindowOpenWhileItsSendWaitsUntilItIsCa
     EXPECT_TRUE(form->Item(QStringLiteral("mnuFileClose"))->isEnabled());
     EXPECT_EQ(Button(*form, "cmdSendEmailNow")->text(), QStringLiteral("S&end Now"));
     CloseUnsaved(form);
+}
+
+// File > Exit while Send Now's e-mail waits for the server's answer: the
+// person is asked, and the e-mail is never dropped without a word. Wait: it
+// goes, then the program ends; Stop Sending: the person is told it was not
+// sent, then the program ends; Cancel: nothing closes and it goes.
+TEST_F(SubmitterPanesTest, ExitDuringSendNowAsksWhetherToWaitForTheEmailOrStopIt)
+{
+    QList<int> exits;
+    GlobalModule::SetExitHook([&exits](int code) { exits << code; });
+    const struct {
+        const char* name;
+        int choice;
+        int messages;
+        const char* told;
+        const char* status; // as the mission keeps it
+        bool ends;
+    } cases[] = {
+        {"Wait", 1, 1, "E-mail was sent successfully.", "Succeeded", true},
+        {"Stop Sending", 2, 0, "E-mails have not been sent.", "Send Process Cancelled", true},
+        {"Cancel", 3, 1, "E-mail was sent successfully.", "Succeeded", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalModule::ResetShutdownState();
+        exits.clear();
+        SmtpPeer::Options options;
+        options.delayDataMs = 1000;
+        SmtpPeer peer;
+        ASSERT_TRUE(peer.Start(options)) << peer.ErrorText().toStdString();
+        QPointer<SubmitterForm> form = OpenMailedMission(peer);
+        ASSERT_NE(form, nullptr);
+        form->SelectTab(form->OptionsTab(), 2);
+        QCoreApplication::processEvents();
+
+        bool asked = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (asked || !peer.CommandLog().contains(QStringLiteral("DATA")))
+                return;
+            asked = true;
+            form->Item(QStringLiteral("mnuFileExit"))->trigger();
+        });
+        driver.start(5);
+        Prompts().Clear();
+        Prompts().QueueCustom(c.choice);
+        Prompts().QueueAnswer(PromptAnswer::Ok); // what became of the e-mail
+        if (c.ends)
+            Prompts().QueueCustom(1); // then the closing's save question: Yes
+        const QString file = form->FileName();
+        Click(Button(*form, "cmdSendEmailNow"));
+        driver.stop();
+        Settle();
+        ASSERT_TRUE(asked) << peer.CommandLog().join(u'/').toStdString();
+        ASSERT_EQ(Prompts().QuestionCount(), c.ends ? 3 : 2);
+        EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("E-mail Being Sent"));
+        EXPECT_EQ(Prompts().Questions().at(0).buttonTexts, QStringList({"&Wait", "&Stop Sending", "Cancel"}));
+        EXPECT_EQ(Prompts().Questions().at(1).text, QString::fromLatin1(c.told));
+        EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+        EXPECT_EQ(peer.MessageCount(), c.messages);
+        if (c.ends) {
+            EXPECT_EQ(Prompts().Questions().at(2).title, QStringLiteral("Submitter Mission Has Changed"));
+            CDataStore store;
+            store.SetFileName(file);
+            ASSERT_TRUE(store.Load());
+            EXPECT_EQ(store.GetValue(QStringLiteral("Email Options Tab"), QStringLiteral("EmailStatus"), QString()),
+                      QString::fromLatin1(c.status));
+            EXPECT_EQ(exits, QList<int>{0});
+            EXPECT_FALSE(m_main->isVisible());
+            EXPECT_TRUE(form.isNull());
+            // The next case in a program opened afresh.
+            OpenMainWindow();
+        } else {
+            EXPECT_TRUE(exits.isEmpty());
+            ASSERT_FALSE(form.isNull());
+            EXPECT_TRUE(m_main->isVisible());
+            EXPECT_EQ(Button(*form, "cmdSendEmailNow")->text(), QStringLiteral("S&end Now"));
+            EXPECT_EQ(qobject_cast<QLabel*>(form->Control(QStringLiteral("lblEmailStatus")))->text(),
+                      QString::fromLatin1(c.status));
+            CloseUnsaved(form);
+        }
+    }
+    GlobalModule::SetExitHook({});
+    GlobalModule::ResetShutdownState();
 }
 
 TEST_F(SubmitterPanesTest, TheRecipientsBoxTakesOneAddressALineAndShowsTheOneThatIsNotAnAddress)
