@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringView>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsHexDigit(char16_t c)
@@ -198,13 +202,45 @@ QByteArray HttpClient::BrowserEncodedUrl(const QString& text)
     return out;
 }
 
+namespace {
+
+// Where the bytes may first hold what NeedsBrowserEncoding looks at one byte
+// at a time: a "#", a "%" or a byte a browser encodes. Most addresses have
+// none, or only near their end: the bytes before are passed over sixteen at a
+// time. (Any earlier byte is none of them; the one answered may be none either.)
+qsizetype FirstByteToLookAt(const char* bytes, qsizetype size)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i aboveBlank = _mm_set1_epi8(0x21);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i percent = _mm_set1_epi8('%');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        // (A signed compare: the bytes from 0x80 up are below 0x21 too.)
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(chunk, aboveBlank), _mm_cmpeq_epi8(chunk, del)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(chunk, hash), _mm_cmpeq_epi8(chunk, percent)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#else
+    Q_UNUSED(bytes);
+    Q_UNUSED(size);
+#endif
+    return i;
+}
+
+} // namespace
+
 bool HttpClient::NeedsBrowserEncoding(QByteArrayView asciiUrl)
 {
     const qsizetype size = asciiUrl.size();
     if (size > 0 && (static_cast<unsigned char>(asciiUrl[0]) <= 0x20 ||
                      static_cast<unsigned char>(asciiUrl[size - 1]) <= 0x20))
         return true;
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = FirstByteToLookAt(asciiUrl.data(), size); i < size; ++i) {
         const char c = asciiUrl[i];
         if (c == '#')
             return false;
