@@ -127,64 +127,56 @@ class Download::Private : public QObject, public IHttpXComNotify {
 public:
     enum class Kind { Page, Include, Linked };
 
-    // What the control keeps of a job while a run knows it. A run's table of
-    // them is walked whole when it starts and when it ends, and may be larger
-    // than the cache: the entries start on a cache line of their own, and
-    // their fields stand by when they are used, so that the end's walk reads
-    // one line of each (the first four fields) and a request mostly the first
-    // three lines.
-    struct alignas(64) Job {
-        // The results file, from the start of an attempt (or its first saved
-        // page) to the attempt's end: one open per search, not one per page.
-        std::shared_ptr<ResultsFile> results;
-        // The page being judged while its included files come in.
-        QByteArray page;
-        // The judgement's arguments of the page while its included file is
-        // fetched (the page's judgement goes on with them).
-        std::unique_ptr<MissionModule2::NextPageArgs> includeArgs;
-        // A step (a page with its included and linked files) is under way.
-        bool stepOpen = false;
+    // What the control keeps of a job while a run knows it.
+    struct Job {
+        std::shared_ptr<EngineClass> job;
+        QString id; // the job's IDString
+        QString engine; // pacing key
+        QString group;  // NoSimulSearches
+        // The next page request asks for a further page (-1) or the first (0).
+        qint16 bNextPage = 0;
         // The next page request begins an attempt: the saved pages go.
         bool freshAttempt = true;
-        bool ended = false;
-        // An attempt of this run saved a page of the search: a later attempt
-        // that saves none (refused at its first page) keeps them.
-        bool savedInRun = false;
+        // A step (a page with its included and linked files) is under way.
+        bool stepOpen = false;
+        int redirects = 0;
         // The next request follows an address the control chose (a redirect or
         // a different main page): sent as GET, or with its method (307, 308).
         bool redirectKeepsMethod = false;
         // The request under way (or the one its redirect hops carry on) posts
         // the account: the log-in.
         bool accountSent = false;
+        qint64 failedAtMs = 0;
+        bool ended = false;
+        // The page being judged while its included files come in.
+        QByteArray page;
+        QString pageUrl;
+        QString parsePattern;
         bool parsing = false;
         bool patternJob = false;
-        bool moreAfterLinked = false;
-        // The next page request asks for a further page (-1) or the first (0).
-        qint16 bNextPage = 0;
-        int redirects = 0;
-
-        std::shared_ptr<EngineClass> job;
-        QString engine; // pacing key
-        QString group;  // NoSimulSearches
-
-        // Browser headers of the job (without Referer), made once.
-        QList<std::pair<QString, QString>> headers;
-        QString pageUrl;
-        // The entry of identityHeaders the headers are (-1: none).
-        int headersIdentity = -1;
-        qint64 failedAtMs = 0;
-
-        QString id; // the job's IDString
-        QString parsePattern;
+        // The judgement's arguments of the page while its included file is
+        // fetched (the page's judgement goes on with them).
+        std::unique_ptr<MissionModule2::NextPageArgs> includeArgs;
         // Linked files still to fetch, and what follows them.
         QStringList linked;
+        QSet<QString> linkedSeen;
+        bool moreAfterLinked = false;
+        // Browser headers of the job (without Referer), made once.
+        QList<std::pair<QString, QString>> headers;
         // The same with the Referer of the last request that had one behind
         // them, for headers that are not an identity's (below).
         QList<std::pair<QString, QString>> headersWithReferer;
+        // The entry of identityHeaders the headers are (-1: none).
+        int headersIdentity = -1;
+        // The results file, from the start of an attempt (or its first saved
+        // page) to the attempt's end: one open per search, not one per page.
+        std::shared_ptr<ResultsFile> results;
+        // An attempt of this run saved a page of the search: a later attempt
+        // that saves none (refused at its first page) keeps them.
+        bool savedInRun = false;
         // The status of the search's completion line: "Completed", or what
         // ended its paging before the depth asked.
         QString completion = QStringLiteral("Completed");
-        QSet<QString> linkedSeen;
     };
 
     struct Flight {
