@@ -216,14 +216,23 @@ qsizetype FirstByteToLookAt(const char* bytes, qsizetype size)
     const __m128i del = _mm_set1_epi8(0x7F);
     const __m128i hash = _mm_set1_epi8('#');
     const __m128i percent = _mm_set1_epi8('%');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    // The bytes of the sixteen from "at" to look at, as a mask.
+    const auto toLookAt = [&](qsizetype at) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
         // (A signed compare: the bytes from 0x80 up are below 0x21 too.)
         const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(chunk, aboveBlank), _mm_cmpeq_epi8(chunk, del)),
                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, hash), _mm_cmpeq_epi8(chunk, percent)));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0)
-            return i + __builtin_ctz(static_cast<unsigned>(mask));
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    for (; i + 16 <= size; i += 16) {
+        if (const unsigned mask = toLookAt(i); mask != 0)
+            return i + __builtin_ctz(mask);
+    }
+    // The last bytes, as the sixteen that end the address (those before i
+    // among them are plain: the first byte to look at is not before i).
+    if (i < size && size >= 16) {
+        const unsigned mask = toLookAt(size - 16);
+        return mask == 0 ? size : size - 16 + __builtin_ctz(mask);
     }
 #else
     Q_UNUSED(bytes);

@@ -39,6 +39,10 @@ TEST(HttpClientUrl, TheBrowserEncodingIsNeededWhereverTheCharacterStands)
     EXPECT_TRUE(HttpClient::NeedsBrowserEncoding(head + QByteArray(40, 'a') + " "));
     EXPECT_FALSE(HttpClient::NeedsBrowserEncoding(head + QByteArray(40, 'a')));
     EXPECT_FALSE(HttpClient::NeedsBrowserEncoding(QByteArray()));
+    // Shorter than a chunk.
+    EXPECT_TRUE(HttpClient::NeedsBrowserEncoding("/a b"));
+    EXPECT_TRUE(HttpClient::NeedsBrowserEncoding("/a%4"));
+    EXPECT_FALSE(HttpClient::NeedsBrowserEncoding("/a%41#b c"));
 }
 
 } // namespace
