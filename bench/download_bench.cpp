@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -238,10 +239,12 @@ private:
 };
 
 // The addresses of the searches' pages, made beforehand as the anchor's are
-// (ClientUrls), and the search each job of BenchJobs stands for: the host's
-// handler only hands the control the address it asks for.
+// (ClientUrls), and the serial number of the first job of BenchJobs' last
+// set: the numbers of a set follow one another, so the host's handler finds a
+// job's address by the job's own number, as the anchor finds a request's by
+// its index, and only hands the control the address it asks for.
 QList<QString> g_pageUrls;
-QHash<const EngineClass*, qsizetype> g_searchOfJob;
+qint32 g_firstJobId = 0;
 
 QList<QString> ClientUrls();
 
@@ -256,9 +259,9 @@ void SetUpDownload(Download& download, bool* ended)
     download.SetRetryCount(0);
     QObject::connect(&download, &Download::BeforeDownload,
                      [](const std::shared_ptr<EngineClass>& job, qint16&) {
-                         const qsizetype search = g_searchOfJob.value(job.get(), -1);
+                         const qsizetype search = qsizetype(job->ID()) - g_firstJobId;
                          const qsizetype page = job->RecordsReturnedSoFar() / 10;
-                         if (search >= 0 && page < PagesPerSearch)
+                         if (search >= 0 && search < Searches && page < PagesPerSearch)
                              job->SetSearchURL(g_pageUrls.at(search * PagesPerSearch + page));
                      });
     if (g_pageUrls.isEmpty())
@@ -274,10 +277,15 @@ QString ResultsPath(const char* kind, int search)
 EngineCollection BenchJobs()
 {
     EngineCollection jobs;
-    g_searchOfJob.clear();
     for (int i = 0; i < Searches; ++i) {
         auto job = std::make_shared<EngineClass>();
-        g_searchOfJob.insert(job.get(), i);
+        if (i == 0)
+            g_firstJobId = job->ID();
+        if (job->ID() != g_firstJobId + i) {
+            // (The serial numbers wrapped round: the handler could not find the addresses.)
+            std::fprintf(stderr, "the bench's jobs are not numbered one after another\n");
+            std::exit(1);
+        }
         job->SetEngineName(QStringLiteral("Bench"));
         job->SetKeyword(QStringLiteral("kw%1").arg(i));
         job->SetEndOfPageString(QStringLiteral("</html>"));

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringView>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsHexDigit(char16_t c)
@@ -198,13 +202,54 @@ QByteArray HttpClient::BrowserEncodedUrl(const QString& text)
     return out;
 }
 
+namespace {
+
+// Where the bytes may first hold what NeedsBrowserEncoding looks at one byte
+// at a time: a "#", a "%" or a byte a browser encodes. Most addresses have
+// none, or only near their end: the bytes before are passed over sixteen at a
+// time. (Any earlier byte is none of them; the one answered may be none either.)
+qsizetype FirstByteToLookAt(const char* bytes, qsizetype size)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i aboveBlank = _mm_set1_epi8(0x21);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i percent = _mm_set1_epi8('%');
+    // The bytes of the sixteen from "at" to look at, as a mask.
+    const auto toLookAt = [&](qsizetype at) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        // (A signed compare: the bytes from 0x80 up are below 0x21 too.)
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(chunk, aboveBlank), _mm_cmpeq_epi8(chunk, del)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(chunk, hash), _mm_cmpeq_epi8(chunk, percent)));
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    for (; i + 16 <= size; i += 16) {
+        if (const unsigned mask = toLookAt(i); mask != 0)
+            return i + __builtin_ctz(mask);
+    }
+    // The last bytes, as the sixteen that end the address (those before i
+    // among them are plain: the first byte to look at is not before i).
+    if (i < size && size >= 16) {
+        const unsigned mask = toLookAt(size - 16);
+        return mask == 0 ? size : size - 16 + __builtin_ctz(mask);
+    }
+#else
+    Q_UNUSED(bytes);
+    Q_UNUSED(size);
+#endif
+    return i;
+}
+
+} // namespace
+
 bool HttpClient::NeedsBrowserEncoding(QByteArrayView asciiUrl)
 {
     const qsizetype size = asciiUrl.size();
     if (size > 0 && (static_cast<unsigned char>(asciiUrl[0]) <= 0x20 ||
                      static_cast<unsigned char>(asciiUrl[size - 1]) <= 0x20))
         return true;
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = FirstByteToLookAt(asciiUrl.data(), size); i < size; ++i) {
         const char c = asciiUrl[i];
         if (c == '#')
             return false;

@@ -137,7 +137,6 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     d->lostConnection = false;
     d->statusPending = false;
     d->insertBaseHref = bInsertBaseHref;
-    d->jobs.clear();
     d->answered.clear();
     d->queue.clear();
     d->failedJobs.clear();
@@ -172,6 +171,21 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     QList<std::shared_ptr<EngineClass>> items = DownloadList.Items();
     for (qsizetype i = items.size() - 1; i > 0; --i)
         items.swapItemsAt(i, static_cast<qsizetype>(d->Random(static_cast<quint32>(i + 1))));
+    // The entries of the run before are let go of one by one as this run's
+    // jobs take their places, each while its memory is at hand: letting them
+    // all go first and then making all the new ones would bring the whole
+    // table in twice, and a run of thousands of searches outgrows the cache.
+    // (Nothing holds an entry between runs: the lists of them were emptied above.)
+    size_t made = 0;
+    const auto nextEntry = [this, &made]() -> Private::Job& {
+        if (made < d->jobs.size()) {
+            Private::Job& entry = d->jobs[made++];
+            std::destroy_at(&entry);
+            return *std::construct_at(&entry);
+        }
+        ++made;
+        return d->jobs.emplace_back();
+    };
     d->jobs.reserve(items.size());
     d->queue.reserve(items.size());
     // (A second job of an id already taken is left out.)
@@ -203,7 +217,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         const QString& pack = job->PackName();
         if (!pack.isEmpty())
             job->SetPackName(sharedKey(pack));
-        Private::Job& s = d->jobs.emplace_back();
+        Private::Job& s = nextEntry();
         s.job = job;
         s.id = std::move(id);
         s.engine = pack.isEmpty() ? sharedKey(EngineKeyOf(*job)) : pack;
@@ -212,6 +226,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
             engines.insert(s.engine);
         d->queue.append(&s);
     }
+    d->jobs.erase(d->jobs.begin() + static_cast<std::ptrdiff_t>(made), d->jobs.end());
     d->runEngines = countEngines ? engines.size() : -1;
     d->state = State::Running;
     d->lastActivityMs = d->NowMs();
