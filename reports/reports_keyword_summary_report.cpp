@@ -401,11 +401,18 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
             AddRow(read, row, k);
     }
     // The engine's rows of the keywords after it are read once the other
-    // engines' rows of this one are: those as many places on as were read
-    // now are fetched (no text of theirs is read).
+    // engines' rows of this one are, in the three steps of a pass
+    // (RankingReportTexts::RowStep), a keyword's rows apart: the rows two
+    // keywords on are fetched, where the keywords of the rows of the next
+    // but one lie (fetched as rows the time before), and the units of the
+    // next one's keywords (whose places were fetched the time before).
     const qint32 ahead = std::max(at - cursor.At, 1);
     for (qint32 next = at + 2 * ahead; next < at + 3 * ahead && next < cursor.End; ++next)
         RankingReportTexts::PrefetchRow(*rows.at(next));
+    for (qint32 next = at + ahead; next < at + 2 * ahead && next < cursor.End; ++next)
+        RankingReportTexts::Prefetch(&rows.at(next)->Keyword());
+    for (qint32 next = at; next < at + ahead && next < cursor.End; ++next)
+        RankingReportTexts::PrefetchText(rows.at(next)->Keyword());
     cursor.At = at;
     cursor.Place = place;
     cursor.Read = read;
