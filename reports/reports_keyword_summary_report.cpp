@@ -121,6 +121,8 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     m_engineRuns.reset();
     const MissionDataType& mission = Mission();
     const qint32 k = mission.IncludeSponsoredOption == 2 ? 1 : 0;
+    m_sponsoredAt = k;
+    m_followingOf = -1;
     for (const QString& engine : mission.PickedEngines) {
         const QString key = RankingReportTexts::EngineKey(engine);
         if (m_engineIndex.contains(key))
@@ -364,7 +366,7 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
     if (cursor.Place < 0 || place < cursor.Place)
         cursor.At = cursor.Begin;
     const ReportsResultList& rows = m_ReportResults->NewEnum();
-    const qint32 k = Mission().IncludeSponsoredOption == 2 ? 1 : 0;
+    const qint32 k = m_sponsoredAt;
     const QString& asked = rows.at(place)->Keyword();
     const QStringView key = QStringView(asked).trimmed();
     Rankings read;
@@ -374,11 +376,16 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
     // before it has its keyword, found without the table.
     // A row spelled as the keyword listed next (by its first place) ends
     // them too, without the table.
+    // The engines ask for one keyword in turn: its follower is looked up once.
     const QString* following = nullptr;
     if (m_orderedRows == rows.size()) {
-        const auto next = std::upper_bound(m_keywordOrder.begin(), m_keywordOrder.end(), place);
-        if (next != m_keywordOrder.end())
-            following = &rows.at(*next)->Keyword();
+        if (m_followingOf != place) {
+            const auto next = std::upper_bound(m_keywordOrder.begin(), m_keywordOrder.end(), place);
+            m_followingOf = place;
+            m_following = next != m_keywordOrder.end() ? *next : -1;
+        }
+        if (m_following >= 0)
+            following = &rows.at(m_following)->Keyword();
     }
     const QString* last = nullptr;
     bool lastMatched = false;

@@ -138,6 +138,14 @@ private:
     };
     std::vector<EngineCursor> m_cursors;
     bool m_inOrder = false;
+    // The place of the standings the rankings are read from (with or
+    // without sponsored listings), as the mission said when they were
+    // collected.
+    qint32 m_sponsoredAt = 0;
+    // The keyword whose follower in m_keywordOrder (the first place of the
+    // keyword listed next, -1 for none) RankingsInOrder found last.
+    qint32 m_followingOf = -1;
+    qint32 m_following = -1;
     // The row of the ENGINERESULTS blocks with its fields, kept from one
     // block to the next (ReusedRow).
     ReportRow m_engineResultsRow;
