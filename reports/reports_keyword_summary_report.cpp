@@ -22,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using ReportEscaping::HtmlText;
 
@@ -104,6 +105,9 @@ void CReportsKeywordSummaryReport::PrepareReport()
     m_cellTexts.reset();
     m_cells.fill(nullptr);
     m_cellRow = nullptr;
+    // The bytes kept for cells go with the cells' texts.
+    m_cellBlock = CellBlock();
+    m_writtenCells.clear();
     CollectKeywordRankings();
 }
 
@@ -659,7 +663,7 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
                     m_cells[static_cast<size_t>(field)] = nullptr;
             }
             m_cellRow = &row;
-            reused->Walk(node, out);
+            WalkCells(node, out, *reused);
         }
         return true;
     }
@@ -703,6 +707,97 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
     return false;
 }
 
+bool CReportsKeywordSummaryReport::IsPlainCellNode(const Node& node) const
+{
+    switch (node.NodeType()) {
+    case Node::RepeatNode:
+    case Node::AlternateNode:
+    case Node::IfNode:
+    case Node::ExistsNode:
+        return false;
+    case Node::ReplaceNode: {
+        const qint32 code = ReplaceTagCode(node.Name());
+        return code >= FirstCellTagCode() && node.LinkClass().isEmpty();
+    }
+    default:
+        return node.IsLeaf();
+    }
+}
+
+void CReportsKeywordSummaryReport::ReadCellBlock(const Node& block)
+{
+    m_cellBlock = CellBlock();
+    m_cellBlock.block = &block;
+    m_cellBlock.edits = Node::EditCount();
+    m_writtenCells.clear();
+    const Nodes& children = block.ChildNodes();
+    m_cellBlock.nodes = static_cast<qint32>(children.Count());
+    for (const std::shared_ptr<Node>& child : children) {
+        if (child->NodeType() == Node::IfNode) {
+            // An if block the report leaves to the common conditions, holding
+            // only text and cells.
+            if (IfConditionCode(child->Condition()) != NotAnswered
+                || !CReportsCommonInfo::IsSteadyCondition(child->Condition()) || m_cellBlock.ifs.size() >= 8)
+                return;
+            // (Read through the const node: the other list counts as an edit.)
+            const Nodes& inners = std::as_const(*child).ChildNodes();
+            for (const std::shared_ptr<Node>& inner : inners) {
+                if (!IsPlainCellNode(*inner))
+                    return;
+            }
+            m_cellBlock.ifs.emplace_back(child.get(), static_cast<qint32>(inners.Count()));
+            continue;
+        }
+        if (!IsPlainCellNode(*child))
+            return;
+    }
+    m_cellBlock.steady = true;
+    m_writtenCells.resize(WrittenCellSlots);
+}
+
+void CReportsKeywordSummaryReport::WalkCells(const Node& block, ReportOutput& out, ReusedRow& reused)
+{
+    if (m_cellBlock.block != &block || m_cellBlock.edits != Node::EditCount())
+        ReadCellBlock(block);
+    CReportsCommonInfo* const info = CommonInfo();
+    const bool known = m_cellBlock.steady && info && !CancelRequested() && reused.Intact()
+                       && std::find(m_cells.begin(), m_cells.end(), nullptr) == m_cells.end();
+    if (!known) {
+        reused.Walk(block, out);
+        return;
+    }
+    // The conditions as the walk would find them (asking a steady one
+    // changes nothing), and the nodes it would count.
+    quint32 holds = 0;
+    qint32 nodes = m_cellBlock.nodes;
+    for (size_t i = 0; i < m_cellBlock.ifs.size(); ++i) {
+        bool held = false;
+        info->ProcessIfNode(*m_cellBlock.ifs[i].first, held);
+        if (held) {
+            holds |= 1u << i;
+            nodes += m_cellBlock.ifs[i].second;
+        }
+    }
+    size_t slot = holds;
+    for (const CellText* cell : m_cells)
+        slot = slot * 31 + (reinterpret_cast<quintptr>(cell) >> 4);
+    WrittenCells& written = m_writtenCells[slot % WrittenCellSlots];
+    if (written.used && written.holds == holds && written.cells == m_cells && TakeNodesBeforeClock(nodes)) {
+        out.WriteUtf8(written.bytes);
+        return;
+    }
+    const qint64 from = out.BytesWritten();
+    const qint64 yields = YieldCount();
+    reused.Walk(block, out);
+    // Kept when the walk wrote them without a yield or an edit of the template on the way.
+    written.used = YieldCount() == yields && m_cellBlock.edits == Node::EditCount()
+                   && out.BufferedSince(from, written.bytes);
+    if (written.used) {
+        written.cells = m_cells;
+        written.holds = holds;
+    }
+}
+
 // ---- the codes of the report's tags (ReportWriter::CodeSpace) ----
 
 namespace {
@@ -731,6 +826,11 @@ const QLatin1String CellTagNames[] = {
 };
 
 } // namespace
+
+qint32 CReportsKeywordSummaryReport::FirstCellTagCode()
+{
+    return FirstCellTag;
+}
 
 const void* CReportsKeywordSummaryReport::CodeSpace() const
 {

@@ -191,4 +191,37 @@ private:
     // outside one): its cell tags are written from them.
     std::array<const CellText*, CellFieldCount> m_cells{};
     const ReportRow* m_cellRow = nullptr;
+
+    // Writes the ENGINERESULTS block of the row being walked as a walk of it
+    // wrote it before for the same cells, when the block holds nothing but
+    // template text, cell tags and if blocks of steady common conditions
+    // (CReportsCommonInfo::IsSteadyCondition) of the same, and those
+    // conditions come out as they did then; else walks it (keeping what it
+    // wrote for the cells). The cells of a run repeat row after row.
+    void WalkCells(const Node& block, ReportOutput& out, ReusedRow& reused);
+    // What WalkCells knows of the block it was last given: whether its
+    // written bytes may be taken again, its children's count and its if
+    // blocks with theirs, as the template stood (edit count).
+    struct CellBlock {
+        const Node* block = nullptr;
+        quint64 edits = 0;
+        bool steady = false;
+        qint32 nodes = 0;
+        std::vector<std::pair<Node*, qint32>> ifs;
+    };
+    void ReadCellBlock(const Node& block);
+    // Whether the node is template text or a cell tag.
+    bool IsPlainCellNode(const Node& node) const;
+    // The code of the first cell tag (the others follow in the fields' order).
+    static qint32 FirstCellTagCode();
+    CellBlock m_cellBlock;
+    // The bytes written for the cells and conditions, in slots by both.
+    struct WrittenCells {
+        std::array<const CellText*, CellFieldCount> cells{};
+        quint32 holds = 0;
+        bool used = false;
+        QByteArray bytes;
+    };
+    static constexpr size_t WrittenCellSlots = 256;
+    std::vector<WrittenCells> m_writtenCells;
 };
