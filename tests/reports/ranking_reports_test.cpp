@@ -959,6 +959,29 @@ TEST(RankingReportTextsTest, PlainTextsAreThoseJsStringLeavesAlone)
     EXPECT_TRUE(ReportEscaping::IsPlainJsString(QStringLiteral("na\u00efve keyword \u00e9t\u00e9")));
 }
 
+TEST(RankingReportTextsTest, ScriptCellBytesAreTheEscapedTextsUtf8)
+{
+    // Every unit at the places of an eight-unit block and of the tail, among
+    // plain letters: a cell's bytes are those of the escaped text, and the
+    // one-pass writing of a plain ASCII text answers as the checks it stands for.
+    QByteArray bytes;
+    QByteArray written;
+    for (const qsizetype at : {0, 7, 8, 18}) {
+        QString text(19, QLatin1Char('a'));
+        written.resize(text.size());
+        for (qint32 u = 0; u <= 0xFFFF; ++u) {
+            text[at] = QChar(static_cast<char16_t>(u));
+            RankingReportTexts::ScriptLine::JsTextBytes(text, bytes);
+            ASSERT_EQ(bytes, ReportEscaping::JsString(text).toUtf8()) << u << " at " << at;
+            const bool plainAscii = u < 0x80 && ReportEscaping::IsPlainJsString(text);
+            ASSERT_EQ(ReportEscaping::WritePlainAsciiJsString(text, written.data()), plainAscii) << u << " at " << at;
+            if (plainAscii) {
+                ASSERT_EQ(written, text.toLatin1()) << u << " at " << at;
+            }
+        }
+    }
+}
+
 TEST_F(RankingReportsTest, ScriptArraysYieldAsTheyGoAndReadTheClockEveryFewRows)
 {
     // A clock that moves a millisecond each time it is read: a long array
