@@ -767,17 +767,24 @@ void CReportsKeywordSummaryReport::WalkCells(const Node& block, ReportOutput& ou
         return;
     }
     // The conditions as the walk would find them (asking a steady one
-    // changes nothing), and the nodes it would count.
-    quint32 holds = 0;
-    qint32 nodes = m_cellBlock.nodes;
-    for (size_t i = 0; i < m_cellBlock.ifs.size(); ++i) {
-        bool held = false;
-        info->ProcessIfNode(*m_cellBlock.ifs[i].first, held);
-        if (held) {
-            holds |= 1u << i;
-            nodes += m_cellBlock.ifs[i].second;
+    // changes nothing), and the nodes it would count. What they read (the
+    // mission, its form, the switches) changes only while the events are
+    // run: their answers hold until the next yield.
+    if (m_cellBlock.holdsAtYield != YieldCount()) {
+        m_cellBlock.holds = 0;
+        m_cellBlock.heldNodes = m_cellBlock.nodes;
+        for (size_t i = 0; i < m_cellBlock.ifs.size(); ++i) {
+            bool held = false;
+            info->ProcessIfNode(*m_cellBlock.ifs[i].first, held);
+            if (held) {
+                m_cellBlock.holds |= 1u << i;
+                m_cellBlock.heldNodes += m_cellBlock.ifs[i].second;
+            }
         }
+        m_cellBlock.holdsAtYield = YieldCount();
     }
+    const quint32 holds = m_cellBlock.holds;
+    const qint32 nodes = m_cellBlock.heldNodes;
     size_t slot = holds;
     for (const CellText* cell : m_cells)
         slot = slot * 31 + (reinterpret_cast<quintptr>(cell) >> 4);

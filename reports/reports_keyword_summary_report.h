@@ -208,6 +208,11 @@ private:
         bool steady = false;
         qint32 nodes = 0;
         std::vector<std::pair<Node*, qint32>> ifs;
+        // The if blocks' answers (a bit each) and the nodes a walk then
+        // counts, as asked after the yield of that count (-1: not yet).
+        quint32 holds = 0;
+        qint32 heldNodes = 0;
+        qint64 holdsAtYield = -1;
     };
     void ReadCellBlock(const Node& block);
     // Whether the node is template text or a cell tag.
