@@ -500,6 +500,9 @@ void ScriptLine::JsAddress(const QString& address)
 
 void ScriptLine::JsTextBytes(QStringView text, QByteArray& bytes)
 {
+    bytes.resize(text.size());
+    if (ReportEscaping::WritePlainAsciiJsString(text, bytes.data()))
+        return;
     if (ReportEscaping::IsPlainJsString(text)) {
         bytes.resize(text.size());
         if (NarrowAscii(text, bytes.data()))

@@ -142,11 +142,16 @@ qint32 ListingsPerPage(const QString& engineName);
 QString EngineKey(const QString& engineName);
 
 // Hints to the processor for a pass over a run's rows, which lie apart in
-// memory: the row RowsAhead places on is fetched whole while the rows before
-// it are worked on, and the texts the pass reads of the row half as far on
-// (texts(row)... give them), whose places the row fetched before tells. Hints
-// only: they change nothing that is read or written.
-constexpr qsizetype RowsAhead = 32;
+// memory, in three steps RowStep places apart: the row RowsAhead places on is
+// fetched whole while the rows before it are worked on; a step later, where
+// the texts the pass reads of it lie (texts(row)... give them: a text's
+// header may lie in a part the row points to, as the texts of its search
+// do), which the row fetched before tells; a step later again, the texts'
+// units, which those headers tell. Each step reads only what the step before
+// it fetched, so the hints themselves never wait for memory. Hints only: they
+// change nothing that is read or written.
+constexpr qsizetype RowStep = 12;
+constexpr qsizetype RowsAhead = 3 * RowStep;
 
 inline void Prefetch(const void* address)
 {
@@ -181,24 +186,30 @@ inline void PrefetchRowAhead(const QList<std::shared_ptr<CReportsResult>>& rows,
 {
     if (i + RowsAhead < count)
         PrefetchRow(*rows.at(i + RowsAhead));
-    if (i + RowsAhead / 2 < count) {
-        [[maybe_unused]] const CReportsResult& row = *rows.at(i + RowsAhead / 2);
+    if (i + 2 * RowStep < count) {
+        [[maybe_unused]] const CReportsResult& row = *rows.at(i + 2 * RowStep);
+        (Prefetch(&texts(row)), ...);
+    }
+    if (i + RowStep < count) {
+        [[maybe_unused]] const CReportsResult& row = *rows.at(i + RowStep);
         (PrefetchText(texts(row)), ...);
     }
 }
 
-// PrefetchRowAhead for a pass that reads only a few fields of each row: of
-// the row RowsAhead places on, only where the fields lie (fields(row)...
-// give them), and of the row half as far on the texts of those that are
-// texts (texts(row)...).
+// PrefetchRowAhead for a pass that reads only a few fields of each row: the
+// row RowsAhead places on, whole; a step later, where the fields lie
+// (fields(row)... prefetch them); a step later again, the units of those that
+// are texts (texts(row)...).
 template <class Fields, class... Texts>
 inline void PrefetchFieldsAhead(const QList<std::shared_ptr<CReportsResult>>& rows, qsizetype i, qsizetype count,
                                 Fields fields, Texts... texts)
 {
     if (i + RowsAhead < count)
-        fields(*rows.at(i + RowsAhead));
-    if (i + RowsAhead / 2 < count) {
-        [[maybe_unused]] const CReportsResult& row = *rows.at(i + RowsAhead / 2);
+        PrefetchRow(*rows.at(i + RowsAhead));
+    if (i + 2 * RowStep < count)
+        fields(*rows.at(i + 2 * RowStep));
+    if (i + RowStep < count) {
+        [[maybe_unused]] const CReportsResult& row = *rows.at(i + RowStep);
         (PrefetchText(texts(row)), ...);
     }
 }

@@ -470,6 +470,36 @@ bool IsPlainJsString(QStringView text)
     return true;
 }
 
+bool WritePlainAsciiJsString(QStringView text, char* to)
+{
+    // IsPlainJsString and the narrowing of its units to bytes in one pass,
+    // for the usual texts: what it passes eight units at a time is written
+    // at once; a unit beyond ASCII, or one the table escapes, ends it.
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi16(0x20);
+    const __m128i above = _mm_set1_epi16(0x7E);
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        __m128i hit = _mm_or_si128(_mm_cmplt_epi16(v, below), _mm_cmpgt_epi16(v, above));
+        for (const short c : {'\\', '\'', '"', '`', '$', '<', '>', '&'})
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(c)));
+        if (_mm_movemask_epi8(hit) != 0)
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t u = units[i];
+        if (u >= 0x80 || NeedsJsEscape(u))
+            return false;
+        to[i] = static_cast<char>(u);
+    }
+    return true;
+}
+
 QString JsString(const QString& text)
 {
     const char16_t* units = QStringView(text).utf16();

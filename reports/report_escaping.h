@@ -43,6 +43,10 @@ bool IsPlainHtmlAttribute(QStringView text);
 QString JsString(const QString& text);
 // Whether JsString gives the text back unchanged (nothing in it to escape).
 bool IsPlainJsString(QStringView text);
+// Whether the text is a plain JavaScript string (IsPlainJsString) all of
+// ASCII, its units then written to to as bytes (room for its size); False
+// otherwise, with to's bytes left unspecified.
+bool WritePlainAsciiJsString(QStringView text, char* to);
 // JsString between apostrophes.
 QString JsStringLiteral(const QString& text);
 

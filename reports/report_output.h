@@ -127,6 +127,15 @@ public:
     // Flushes and closes; nothing happens when not open.
     void Close();
 
+    // The bytes accepted from the place given (a BytesWritten before) on,
+    // into bytes, when none of them has left the buffer yet; False otherwise.
+    bool BufferedSince(qint64 from, QByteArray& bytes) const
+    {
+        if (from < m_bytesSent || from > BytesWritten())
+            return false;
+        bytes = QByteArray(m_buffer.get() + (from - m_bytesSent), static_cast<qsizetype>(BytesWritten() - from));
+        return true;
+    }
     // True once a write to the device failed; the report is then lost.
     bool Failed() const { return m_failed; }
     // Bytes accepted so far (written or buffered).

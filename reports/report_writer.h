@@ -208,6 +208,8 @@ protected:
         ReusedRow& operator=(const ReusedRow&) = delete;
         ReportRow& Row() { return *m_writer.m_top; }
         void Walk(const Node& node, ReportOutput& out);
+        // Whether the row is still on top of the stack, as Walk needs it.
+        bool Intact() const { return m_writer.m_RowStack.size() == m_depth + 1; }
 
     private:
         ReportWriter& m_writer;
@@ -269,6 +271,18 @@ protected:
     void ThrottledYield(qint64 intervalMs = LineYieldIntervalMs);
     // How many times this writer yielded (tests, benchmarks).
     qint64 YieldCount() const { return m_yieldCount; }
+    // For a report that writes what a walk of some nodes wrote before,
+    // without walking them: takes the nodes from the walk's count to its
+    // next clock read when they leave it at 0 or more, so that no yield of
+    // the walk falls among them. False, with nothing taken, when one would:
+    // the nodes are then walked.
+    bool TakeNodesBeforeClock(qint32 count)
+    {
+        if (m_nodesUntilClock < count)
+            return false;
+        m_nodesUntilClock -= count;
+        return true;
+    }
 
     CReportsCommonInfo* CommonInfo() const { return m_CommonInfo; }
     // The mission record at MissionIndex; AppError 9 when there is none.

@@ -764,6 +764,14 @@ bool CReportsCommonInfo::ProcessIfNode(CReportsTemplateDOMNode& oNode, bool& bPr
     return true;
 }
 
+bool CReportsCommonInfo::IsSteadyCondition(const QString& cond)
+{
+    const CondRow* row = FindCondition(cond);
+    // The update and dealer conditions read the settings files.
+    return row && row->kind == Kind::Plain && row->cond != Cond::ScoUpdateDownloaded
+           && row->cond != Cond::DealerVersion;
+}
+
 bool CReportsCommonInfo::IfState(const QString& cond, bool testValue, CReportsTemplateDOMNode& oNode, bool& bProcess)
 {
     const CondRow* found = FindCondition(cond);

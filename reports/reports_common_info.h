@@ -48,6 +48,11 @@ public:
     // brackets the block's children with its section markers (once). Never
     // raises an error.
     bool ProcessIfNode(CReportsTemplateDOMNode& oNode, bool& bProcess);
+    // Whether the condition is a common one that ProcessIfNode answers from
+    // the mission and the program's switches alone, changing nothing (no
+    // section markers, no count of report links): asking it twice gives the
+    // same answer and does the same as asking it once.
+    static bool IsSteadyCondition(const QString& cond);
 
     // Gives every link ("<a " in any letter case) of the value the node's
     // LinkClass; no change when the node has none. The class name is escaped.

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using ReportEscaping::HtmlText;
 
@@ -104,6 +105,9 @@ void CReportsKeywordSummaryReport::PrepareReport()
     m_cellTexts.reset();
     m_cells.fill(nullptr);
     m_cellRow = nullptr;
+    // The bytes kept for cells go with the cells' texts.
+    m_cellBlock = CellBlock();
+    m_writtenCells.clear();
     CollectKeywordRankings();
 }
 
@@ -121,6 +125,8 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     m_engineRuns.reset();
     const MissionDataType& mission = Mission();
     const qint32 k = mission.IncludeSponsoredOption == 2 ? 1 : 0;
+    m_sponsoredAt = k;
+    m_followingOf = -1;
     for (const QString& engine : mission.PickedEngines) {
         const QString key = RankingReportTexts::EngineKey(engine);
         if (m_engineIndex.contains(key))
@@ -364,7 +370,7 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
     if (cursor.Place < 0 || place < cursor.Place)
         cursor.At = cursor.Begin;
     const ReportsResultList& rows = m_ReportResults->NewEnum();
-    const qint32 k = Mission().IncludeSponsoredOption == 2 ? 1 : 0;
+    const qint32 k = m_sponsoredAt;
     const QString& asked = rows.at(place)->Keyword();
     const QStringView key = QStringView(asked).trimmed();
     Rankings read;
@@ -374,11 +380,16 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
     // before it has its keyword, found without the table.
     // A row spelled as the keyword listed next (by its first place) ends
     // them too, without the table.
+    // The engines ask for one keyword in turn: its follower is looked up once.
     const QString* following = nullptr;
     if (m_orderedRows == rows.size()) {
-        const auto next = std::upper_bound(m_keywordOrder.begin(), m_keywordOrder.end(), place);
-        if (next != m_keywordOrder.end())
-            following = &rows.at(*next)->Keyword();
+        if (m_followingOf != place) {
+            const auto next = std::upper_bound(m_keywordOrder.begin(), m_keywordOrder.end(), place);
+            m_followingOf = place;
+            m_following = next != m_keywordOrder.end() ? *next : -1;
+        }
+        if (m_following >= 0)
+            following = &rows.at(m_following)->Keyword();
     }
     const QString* last = nullptr;
     bool lastMatched = false;
@@ -401,11 +412,18 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
             AddRow(read, row, k);
     }
     // The engine's rows of the keywords after it are read once the other
-    // engines' rows of this one are: those as many places on as were read
-    // now are fetched (no text of theirs is read).
+    // engines' rows of this one are, in the three steps of a pass
+    // (RankingReportTexts::RowStep), a keyword's rows apart: the rows two
+    // keywords on are fetched, where the keywords of the rows of the next
+    // but one lie (fetched as rows the time before), and the units of the
+    // next one's keywords (whose places were fetched the time before).
     const qint32 ahead = std::max(at - cursor.At, 1);
     for (qint32 next = at + 2 * ahead; next < at + 3 * ahead && next < cursor.End; ++next)
         RankingReportTexts::PrefetchRow(*rows.at(next));
+    for (qint32 next = at + ahead; next < at + 2 * ahead && next < cursor.End; ++next)
+        RankingReportTexts::Prefetch(&rows.at(next)->Keyword());
+    for (qint32 next = at; next < at + ahead && next < cursor.End; ++next)
+        RankingReportTexts::PrefetchText(rows.at(next)->Keyword());
     cursor.At = at;
     cursor.Place = place;
     cursor.Read = read;
@@ -645,7 +663,7 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
                     m_cells[static_cast<size_t>(field)] = nullptr;
             }
             m_cellRow = &row;
-            reused->Walk(node, out);
+            WalkCells(node, out, *reused);
         }
         return true;
     }
@@ -689,6 +707,104 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
     return false;
 }
 
+bool CReportsKeywordSummaryReport::IsPlainCellNode(const Node& node) const
+{
+    switch (node.NodeType()) {
+    case Node::RepeatNode:
+    case Node::AlternateNode:
+    case Node::IfNode:
+    case Node::ExistsNode:
+        return false;
+    case Node::ReplaceNode: {
+        const qint32 code = ReplaceTagCode(node.Name());
+        return code >= FirstCellTagCode() && node.LinkClass().isEmpty();
+    }
+    default:
+        return node.IsLeaf();
+    }
+}
+
+void CReportsKeywordSummaryReport::ReadCellBlock(const Node& block)
+{
+    m_cellBlock = CellBlock();
+    m_cellBlock.block = &block;
+    m_cellBlock.edits = Node::EditCount();
+    m_writtenCells.clear();
+    const Nodes& children = block.ChildNodes();
+    m_cellBlock.nodes = static_cast<qint32>(children.Count());
+    for (const std::shared_ptr<Node>& child : children) {
+        if (child->NodeType() == Node::IfNode) {
+            // An if block the report leaves to the common conditions, holding
+            // only text and cells.
+            if (IfConditionCode(child->Condition()) != NotAnswered
+                || !CReportsCommonInfo::IsSteadyCondition(child->Condition()) || m_cellBlock.ifs.size() >= 8)
+                return;
+            // (Read through the const node: the other list counts as an edit.)
+            const Nodes& inners = std::as_const(*child).ChildNodes();
+            for (const std::shared_ptr<Node>& inner : inners) {
+                if (!IsPlainCellNode(*inner))
+                    return;
+            }
+            m_cellBlock.ifs.emplace_back(child.get(), static_cast<qint32>(inners.Count()));
+            continue;
+        }
+        if (!IsPlainCellNode(*child))
+            return;
+    }
+    m_cellBlock.steady = true;
+    m_writtenCells.resize(WrittenCellSlots);
+}
+
+void CReportsKeywordSummaryReport::WalkCells(const Node& block, ReportOutput& out, ReusedRow& reused)
+{
+    if (m_cellBlock.block != &block || m_cellBlock.edits != Node::EditCount())
+        ReadCellBlock(block);
+    CReportsCommonInfo* const info = CommonInfo();
+    const bool known = m_cellBlock.steady && info && !CancelRequested() && reused.Intact()
+                       && std::find(m_cells.begin(), m_cells.end(), nullptr) == m_cells.end();
+    if (!known) {
+        reused.Walk(block, out);
+        return;
+    }
+    // The conditions as the walk would find them (asking a steady one
+    // changes nothing), and the nodes it would count. What they read (the
+    // mission, its form, the switches) changes only while the events are
+    // run: their answers hold until the next yield.
+    if (m_cellBlock.holdsAtYield != YieldCount()) {
+        m_cellBlock.holds = 0;
+        m_cellBlock.heldNodes = m_cellBlock.nodes;
+        for (size_t i = 0; i < m_cellBlock.ifs.size(); ++i) {
+            bool held = false;
+            info->ProcessIfNode(*m_cellBlock.ifs[i].first, held);
+            if (held) {
+                m_cellBlock.holds |= 1u << i;
+                m_cellBlock.heldNodes += m_cellBlock.ifs[i].second;
+            }
+        }
+        m_cellBlock.holdsAtYield = YieldCount();
+    }
+    const quint32 holds = m_cellBlock.holds;
+    const qint32 nodes = m_cellBlock.heldNodes;
+    size_t slot = holds;
+    for (const CellText* cell : m_cells)
+        slot = slot * 31 + (reinterpret_cast<quintptr>(cell) >> 4);
+    WrittenCells& written = m_writtenCells[slot % WrittenCellSlots];
+    if (written.used && written.holds == holds && written.cells == m_cells && TakeNodesBeforeClock(nodes)) {
+        out.WriteUtf8(written.bytes);
+        return;
+    }
+    const qint64 from = out.BytesWritten();
+    const qint64 yields = YieldCount();
+    reused.Walk(block, out);
+    // Kept when the walk wrote them without a yield or an edit of the template on the way.
+    written.used = YieldCount() == yields && m_cellBlock.edits == Node::EditCount()
+                   && out.BufferedSince(from, written.bytes);
+    if (written.used) {
+        written.cells = m_cells;
+        written.holds = holds;
+    }
+}
+
 // ---- the codes of the report's tags (ReportWriter::CodeSpace) ----
 
 namespace {
@@ -717,6 +833,11 @@ const QLatin1String CellTagNames[] = {
 };
 
 } // namespace
+
+qint32 CReportsKeywordSummaryReport::FirstCellTagCode()
+{
+    return FirstCellTag;
+}
 
 const void* CReportsKeywordSummaryReport::CodeSpace() const
 {

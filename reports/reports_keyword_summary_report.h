@@ -138,6 +138,14 @@ private:
     };
     std::vector<EngineCursor> m_cursors;
     bool m_inOrder = false;
+    // The place of the standings the rankings are read from (with or
+    // without sponsored listings), as the mission said when they were
+    // collected.
+    qint32 m_sponsoredAt = 0;
+    // The keyword whose follower in m_keywordOrder (the first place of the
+    // keyword listed next, -1 for none) RankingsInOrder found last.
+    qint32 m_followingOf = -1;
+    qint32 m_following = -1;
     // The row of the ENGINERESULTS blocks with its fields, kept from one
     // block to the next (ReusedRow).
     ReportRow m_engineResultsRow;
@@ -183,4 +191,42 @@ private:
     // outside one): its cell tags are written from them.
     std::array<const CellText*, CellFieldCount> m_cells{};
     const ReportRow* m_cellRow = nullptr;
+
+    // Writes the ENGINERESULTS block of the row being walked as a walk of it
+    // wrote it before for the same cells, when the block holds nothing but
+    // template text, cell tags and if blocks of steady common conditions
+    // (CReportsCommonInfo::IsSteadyCondition) of the same, and those
+    // conditions come out as they did then; else walks it (keeping what it
+    // wrote for the cells). The cells of a run repeat row after row.
+    void WalkCells(const Node& block, ReportOutput& out, ReusedRow& reused);
+    // What WalkCells knows of the block it was last given: whether its
+    // written bytes may be taken again, its children's count and its if
+    // blocks with theirs, as the template stood (edit count).
+    struct CellBlock {
+        const Node* block = nullptr;
+        quint64 edits = 0;
+        bool steady = false;
+        qint32 nodes = 0;
+        std::vector<std::pair<Node*, qint32>> ifs;
+        // The if blocks' answers (a bit each) and the nodes a walk then
+        // counts, as asked after the yield of that count (-1: not yet).
+        quint32 holds = 0;
+        qint32 heldNodes = 0;
+        qint64 holdsAtYield = -1;
+    };
+    void ReadCellBlock(const Node& block);
+    // Whether the node is template text or a cell tag.
+    bool IsPlainCellNode(const Node& node) const;
+    // The code of the first cell tag (the others follow in the fields' order).
+    static qint32 FirstCellTagCode();
+    CellBlock m_cellBlock;
+    // The bytes written for the cells and conditions, in slots by both.
+    struct WrittenCells {
+        std::array<const CellText*, CellFieldCount> cells{};
+        quint32 holds = 0;
+        bool used = false;
+        QByteArray bytes;
+    };
+    static constexpr size_t WrittenCellSlots = 256;
+    std::vector<WrittenCells> m_writtenCells;
 };

@@ -434,6 +434,76 @@ TEST_F(RankingReportsTest, KeywordSummaryTable)
     ExpectGolden(page, kRankingGolden, QStringLiteral("keyword_summary_table.golden"));
 }
 
+TEST_F(RankingReportsTest, KeywordSummaryCellBlocksWriteWhatTheirWalkWrites)
+{
+    // A block of cells whose cells come back is written as its walk wrote it
+    // for them: with an if block of a mission's option in it, for either
+    // answer, and not so with an alternation of the keyword's row or a
+    // condition that counts or marks the page in it. Each page is set beside
+    // the same block with a directive nobody answers at its end (written as
+    // its own text, taken out after), which no written block may stand for;
+    // the table is walked twice, so the second walk finds every block's cells
+    // seen before.
+    const QString cells = Tag(QStringLiteral("CurrentRanking")) + QLatin1Char('/') + Tag(QStringLiteral("RankingChange"))
+                          + QLatin1Char('/') + Tag(QStringLiteral("PreviousRanking"));
+    const QString excluding = Tag(QStringLiteral("CurrentRanking_ExcludingSponsored")) + QLatin1Char('/')
+                              + Tag(QStringLiteral("PreviousRanking_ExcludingSponsored"));
+    const auto ifBlock = [](const char* condition, const QString& inner) {
+        return QStringLiteral("<!--TemplateBeginIf condition=\"%1\" value=\"True\"-->%2<!--TemplateEndIf-->")
+            .arg(QLatin1String(condition), inner);
+    };
+    const QString alternate =
+        QStringLiteral("<!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"-->");
+    const QString nobody = Tag(QStringLiteral("NobodysTag"));
+    struct Case {
+        const char* what;
+        QString block;
+        qint32 sponsored;
+        // Positions beyond the texts a report keeps (made for their row alone).
+        bool far = false;
+    };
+    const Case cases[] = {
+        {"cells", cells, 0},
+        {"cells of positions made for their row", cells, 0, true},
+        {"sponsored column shown", cells + ifBlock("DisplayExtraSponsoredColumn", QLatin1Char('|') + excluding), 0},
+        {"sponsored column left out", cells + ifBlock("DisplayExtraSponsoredColumn", QLatin1Char('|') + excluding), 2},
+        {"alternation of the keyword's row", cells + alternate, 0},
+        {"a report-created condition", cells + ifBlock("KeywordSummaryReportCreated", excluding), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mission().IncludeSponsoredOption = c.sponsored;
+        if (c.far) {
+            auto results = std::make_shared<CReportsResults>();
+            for (qint32 k = 0; k < 6; ++k) {
+                for (const QString& engine : Mission().PickedEngines) {
+                    const auto row = results->Add();
+                    row->SetEngine(engine);
+                    row->SetKeyword(QStringLiteral("far %1").arg(k));
+                    const qint16 now[2] = {static_cast<qint16>(300 + k), static_cast<qint16>(301 + k)};
+                    const qint16 was[2] = {static_cast<qint16>(400 + k), CReportsResult::NoPrevious};
+                    row->SetPosition(0, now[0]);
+                    row->SetKeywordStanding(now, was, 500, false);
+                    row->SetMatchesScanned(500);
+                    row->SetIsFromUserDomain(true);
+                    row->SetPagesFound(true);
+                }
+            }
+            m_run.Results = results;
+        }
+        const auto table = [](const QString& block) {
+            return Repeat(QStringLiteral("Keywords"), Tag(QStringLiteral("Keyword")) + QLatin1Char(':')
+                                                          + Repeat(QStringLiteral("EngineResults"), QLatin1Char(' ') + block)
+                                                          + QLatin1Char('\n'));
+        };
+        const QString page = Render<CReportsKeywordSummaryReport>(4, table(c.block) + table(c.block));
+        QString walked = Render<CReportsKeywordSummaryReport>(4, table(c.block + nobody) + table(c.block + nobody));
+        walked.remove(nobody);
+        EXPECT_EQ(page, walked);
+        EXPECT_GT(page.count(QLatin1Char('\n')), 3);
+    }
+}
+
 TEST_F(RankingReportsTest, KeywordSummaryChangeCells)
 {
     EXPECT_EQ(CReportsKeywordSummaryReport::FormatRankingChange(0), QStringLiteral("0"));
@@ -887,6 +957,29 @@ TEST(RankingReportTextsTest, PlainTextsAreThoseJsStringLeavesAlone)
         EXPECT_TRUE(ReportEscaping::IsPlainJsString(QString::fromLatin1(plain))) << plain;
     EXPECT_FALSE(ReportEscaping::IsPlainJsString(QStringLiteral("http://a.com/?a=1&b=2")));
     EXPECT_TRUE(ReportEscaping::IsPlainJsString(QStringLiteral("na\u00efve keyword \u00e9t\u00e9")));
+}
+
+TEST(RankingReportTextsTest, ScriptCellBytesAreTheEscapedTextsUtf8)
+{
+    // Every unit at the places of an eight-unit block and of the tail, among
+    // plain letters: a cell's bytes are those of the escaped text, and the
+    // one-pass writing of a plain ASCII text answers as the checks it stands for.
+    QByteArray bytes;
+    QByteArray written;
+    for (const qsizetype at : {0, 7, 8, 18}) {
+        QString text(19, QLatin1Char('a'));
+        written.resize(text.size());
+        for (qint32 u = 0; u <= 0xFFFF; ++u) {
+            text[at] = QChar(static_cast<char16_t>(u));
+            RankingReportTexts::ScriptLine::JsTextBytes(text, bytes);
+            ASSERT_EQ(bytes, ReportEscaping::JsString(text).toUtf8()) << u << " at " << at;
+            const bool plainAscii = u < 0x80 && ReportEscaping::IsPlainJsString(text);
+            ASSERT_EQ(ReportEscaping::WritePlainAsciiJsString(text, written.data()), plainAscii) << u << " at " << at;
+            if (plainAscii) {
+                ASSERT_EQ(written, text.toLatin1()) << u << " at " << at;
+            }
+        }
+    }
 }
 
 TEST_F(RankingReportsTest, ScriptArraysYieldAsTheyGoAndReadTheClockEveryFewRows)
