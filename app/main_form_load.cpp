@@ -331,11 +331,16 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm, IniFile::WriteHold* 
         host.DisableAllFunctions(true);
 
         host.ShowWindow(GlobalModule::UnattendedRun() && GlobalModule::Switches().gbMinimize);
-        if (heldWrites != nullptr)
-            heldWrites->Release();
         TellStoredPasswordsNotRead();
         SetPointer(0);
         CommonProcs::YieldEvents("MainFormLoad");
+        // A person who starts the program waits for its window: the rest of
+        // the start-up (the held writes reaching the disk, the reminders, the
+        // title box) comes after the window's first picture.
+        if (!GlobalModule::UnattendedRun())
+            host.AwaitFirstPaint();
+        if (heldWrites != nullptr)
+            heldWrites->Release();
         if (userDidUpgrade) {
             upgrade.UpgradeDataFiles(false);
             upgrade.UpgradeScheduler();
