@@ -170,6 +170,8 @@ void DailyUpdateCheck(IMainWindowHost& host)
 // scheduler's log.
 void TellStoredPasswordsNotRead()
 {
+    // The first start makes the key here (the start-up asks for it first here).
+    InstallationKey::Key();
     QString notice = InstallationKey::Notice();
     // The person may choose a new key rather than none; an unattended run never does.
     if (InstallationKey::MayStartAnew() && !GlobalModule::UnattendedRun()) {
@@ -331,14 +333,15 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm, IniFile::WriteHold* 
         host.DisableAllFunctions(true);
 
         host.ShowWindow(GlobalModule::UnattendedRun() && GlobalModule::Switches().gbMinimize);
-        TellStoredPasswordsNotRead();
         SetPointer(0);
         CommonProcs::YieldEvents("MainFormLoad");
         // A person who starts the program waits for its window: the rest of
-        // the start-up (the held writes reaching the disk, the reminders, the
-        // title box) comes after the window's first picture.
+        // the start-up (the installation's key made or read, the held writes
+        // reaching the disk, the reminders, the title box) comes after the
+        // window's first picture.
         if (!GlobalModule::UnattendedRun())
             host.AwaitFirstPaint();
+        TellStoredPasswordsNotRead();
         if (heldWrites != nullptr)
             heldWrites->Release();
         if (userDidUpgrade) {
