@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVersionNumber>
@@ -617,8 +618,10 @@ public:
         QEventLoop loop;
         m_loop = &loop;
         QTimer::singleShot(LongestAwaitMs, &loop, &QEventLoop::quit);
+        const QPointer<FirstPaintWatch> alive(this);
         NestedWait::Exec(loop, "MainMDIForm::AwaitFirstPaint", window);
-        m_loop = nullptr;
+        if (alive)
+            m_loop = nullptr;
     }
 
 protected:
