@@ -316,6 +316,8 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm, IniFile::WriteHold* 
     GlobalModule::SetDiagnosticSwitches(commandLine);
     TraceScope trace(Module, QStringLiteral("Sub MDIForm_Load"));
     bool signalScheduler = false;
+    // The shipped files a first start copies reach the disk after the window's first picture.
+    AppIdentity::CopiesSyncHold copiesSync;
     try {
         SetPointer(11);
         CUpgradeMgr upgrade;
@@ -344,6 +346,7 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm, IniFile::WriteHold* 
         TellStoredPasswordsNotRead();
         if (heldWrites != nullptr)
             heldWrites->Release();
+        copiesSync.Release();
         if (userDidUpgrade) {
             upgrade.UpgradeDataFiles(false);
             upgrade.UpgradeScheduler();
