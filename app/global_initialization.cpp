@@ -18,7 +18,6 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/ini_file.h"
-#include "platform/installation_key.h"
 #include "platform/localizer.h"
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
@@ -135,8 +134,10 @@ void LoadStores()
     // lacks are copied from the program data first.
     AppIdentity::Instance().MakeOwnFolders();
     AppIdentity::Instance().CopyMissingDataFiles();
-    // The installation's own key is made at the first start and read at every other.
-    InstallationKey::Key();
+    // The installation's own key is made (at the first start) or read when
+    // first asked for: at the latest once the main window shows its first
+    // picture (MainFormLoad), earlier where a store holds a value enciphered
+    // under it.
     // What an update download killed part-way left behind.
     CUpdates::RemoveStaleDownloads();
 

@@ -170,6 +170,8 @@ void DailyUpdateCheck(IMainWindowHost& host)
 // scheduler's log.
 void TellStoredPasswordsNotRead()
 {
+    // The first start makes the key here (the start-up asks for it first here).
+    InstallationKey::Key();
     QString notice = InstallationKey::Notice();
     // The person may choose a new key rather than none; an unattended run never does.
     if (InstallationKey::MayStartAnew() && !GlobalModule::UnattendedRun()) {
@@ -314,6 +316,8 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm, IniFile::WriteHold* 
     GlobalModule::SetDiagnosticSwitches(commandLine);
     TraceScope trace(Module, QStringLiteral("Sub MDIForm_Load"));
     bool signalScheduler = false;
+    // The shipped files a first start copies reach the disk after the window's first picture.
+    AppIdentity::CopiesSyncHold copiesSync;
     try {
         SetPointer(11);
         CUpgradeMgr upgrade;
@@ -331,11 +335,18 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm, IniFile::WriteHold* 
         host.DisableAllFunctions(true);
 
         host.ShowWindow(GlobalModule::UnattendedRun() && GlobalModule::Switches().gbMinimize);
-        if (heldWrites != nullptr)
-            heldWrites->Release();
-        TellStoredPasswordsNotRead();
         SetPointer(0);
         CommonProcs::YieldEvents("MainFormLoad");
+        // A person who starts the program waits for its window: the rest of
+        // the start-up (the installation's key made or read, the held writes
+        // reaching the disk, the reminders, the title box) comes after the
+        // window's first picture.
+        if (!GlobalModule::UnattendedRun())
+            host.AwaitFirstPaint();
+        TellStoredPasswordsNotRead();
+        if (heldWrites != nullptr)
+            heldWrites->Release();
+        copiesSync.Release();
         if (userDidUpgrade) {
             upgrade.UpgradeDataFiles(false);
             upgrade.UpgradeScheduler();

@@ -60,7 +60,7 @@ void Main(IMainWindowHost& window, QObject* fromForm)
     // Told once: the file left in place is sound. An unattended run has it in its log only.
     if (!settingsProblem.isEmpty() && !CommandLine(CommandLine::ProcessText()).Find(QStringLiteral("START")))
         Prompt::Message(settingsProblem, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Settings File"));
-    // The settings start-up writes are saved once each, as the main window shows
+    // The settings start-up writes are saved once each, once the main window has shown its first picture
     // (or when the load ends without showing it).
     IniFile::WriteHold startupWrites;
     try {

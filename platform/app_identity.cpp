@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -56,7 +57,52 @@ void FlushToDisk(const QStringList& paths, const QString& folder)
     }
 }
 
+// The copies are put on the disk together once the event loop runs, on a
+// thread of their own: each sync waits on the disk, and nothing waits with it.
+void SyncCopiesLater(const QStringList& targets, const QString& folder)
+{
+    if (QCoreApplication::instance() != nullptr)
+        QTimer::singleShot(0, QCoreApplication::instance(), [targets, folder] {
+            QThreadPool::globalInstance()->start([targets, folder] { FlushToDisk(targets, folder); });
+        });
+    else
+        FlushToDisk(targets, folder);
+}
+
+struct HeldCopies {
+    int holds = 0;
+    QList<std::pair<QStringList, QString>> copies;
+};
+
+HeldCopies& Held()
+{
+    static HeldCopies held;
+    return held;
+}
+
 } // namespace
+
+AppIdentity::CopiesSyncHold::CopiesSyncHold()
+{
+    ++Held().holds;
+}
+
+AppIdentity::CopiesSyncHold::~CopiesSyncHold()
+{
+    Release();
+}
+
+void AppIdentity::CopiesSyncHold::Release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    HeldCopies& held = Held();
+    if (--held.holds > 0)
+        return;
+    for (const auto& [targets, folder] : std::exchange(held.copies, {}))
+        SyncCopiesLater(targets, folder);
+}
 
 AppIdentity::AppIdentity()
 {
@@ -168,15 +214,11 @@ QStringList AppIdentity::CopyMissingDataFiles() const
     }
     if (targets.isEmpty())
         return copied;
-    // The copies are put on the disk together once the event loop runs (at
-    // start-up: after the main window has shown), not one by one on the way,
-    // and on a thread of their own: each sync waits on the disk, and the
-    // window has no reason to wait with it.
-    if (QCoreApplication::instance() != nullptr)
-        QTimer::singleShot(0, QCoreApplication::instance(), [targets, folder = m_userData] {
-            QThreadPool::globalInstance()->start([targets, folder] { FlushToDisk(targets, folder); });
-        });
+    // Put on the disk together, not one by one on the way (at start-up: once
+    // the main window has shown its first picture).
+    if (Held().holds > 0)
+        Held().copies.append({targets, m_userData});
     else
-        FlushToDisk(targets, m_userData);
+        SyncCopiesLater(targets, m_userData);
     return copied;
 }

@@ -41,6 +41,22 @@ public:
     // Copies every shipped data file (the top level of the program data
     // folder) that is missing from the user data folder. Returns the names copied.
     QStringList CopyMissingDataFiles() const;
+    // While one of these is held, the copies CopyMissingDataFiles makes wait
+    // for its release before they are put on the disk (the start-up holds
+    // them until the main window has shown its first picture). GUI thread only.
+    class CopiesSyncHold {
+    public:
+        CopiesSyncHold();
+        // Releases the hold when still held.
+        ~CopiesSyncHold();
+        CopiesSyncHold(const CopiesSyncHold&) = delete;
+        CopiesSyncHold& operator=(const CopiesSyncHold&) = delete;
+        // Ends this hold; the last one to end sends the copies held on to the disk.
+        void Release();
+
+    private:
+        bool m_held = true;
+    };
     // Makes the settings folder and the user data folder where they are
     // missing, each for its owner alone (0700; the folders above them as the
     // system makes them). Folders that exist keep their permissions. False

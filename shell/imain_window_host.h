@@ -78,4 +78,9 @@ public:
     // the first time, so that the built-in browser does not hold up the first
     // picture of the window. A window that paints nothing shows it at once.
     virtual void ShowStartPageAfterFirstPaint() { ShowStartPage(); }
+    // Runs the event loop until the shown window has painted itself for the
+    // first time (not longer than a second), so that what the start-up does
+    // next comes after the first picture of the window. A window that paints
+    // nothing (hidden or minimised), or painted already, does not wait.
+    virtual void AwaitFirstPaint() {}
 };

@@ -9,6 +9,8 @@
 #include "app/start_page.h"
 
 #include "ui/controls/treelist.h"
+#include "platform/nested_wait.h"
+#include "ui/shell/about_form.h"
 #include "ui/shell/help_window.h"
 
 #include <QCheckBox>
@@ -227,6 +229,65 @@ TEST_F(StartPageAtStartUpTest, TheStartPageOpensAfterTheFirstPaintBehindTheNamed
     EXPECT_EQ(ActiveChild(), form) << "the start page came in front of the named mission";
     EXPECT_TRUE(form->Control(QStringLiteral("StartButton"))->isEnabled());
     EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("mnuMissionStart"))->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+using namespace person_road;
+
+// A start as it ships (the title box on) on a window system that exposes the
+// main window only after the load has gone on: the window cannot paint until
+// the start-up waits somewhere beyond its first pass of the event loop.
+class LateExposeStartUpTest : public PersonRoadTest, public NestedWait::Observer, public QObject {
+protected:
+    QString StartCommandLine() override
+    {
+        SettingsFile::Settings::ShowAbout.Write(QStringLiteral("TRUE"));
+        m_window->setUpdatesEnabled(false);
+        NestedWait::SetObserver(this);
+        QApplication::instance()->installEventFilter(this);
+        return {};
+    }
+
+    void TearDown() override
+    {
+        NestedWait::SetObserver(nullptr);
+        QApplication::instance()->removeEventFilter(this);
+        PersonRoadTest::TearDown();
+    }
+
+    void Reached(const NestedWait::Place& place) override
+    {
+        m_waits << QString::fromLatin1(place.name);
+        // Past the load's first pass the window system has shown the window.
+        if (m_waits.size() > 1 && !m_window->updatesEnabled())
+            m_window->setUpdatesEnabled(true);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_window.get() && !m_order.contains(QStringLiteral("paint")))
+            m_order << QStringLiteral("paint");
+        else if (event->type() == QEvent::Show && qobject_cast<AboutForm*>(watched) != nullptr)
+            m_order << QStringLiteral("title box");
+        return false;
+    }
+
+    QStringList m_waits;
+    QStringList m_order;
+};
+
+// The main window's first picture comes before the title box: what the
+// start-up does after showing the window waits for that picture.
+TEST_F(LateExposeStartUpTest, TheTitleBoxComesAfterTheMainWindowsFirstPicture)
+{
+    ASSERT_TRUE(m_order.contains(QStringLiteral("title box"))) << m_waits.join(u' ').toStdString();
+    EXPECT_EQ(m_order.mid(0, 2), (QStringList{QStringLiteral("paint"), QStringLiteral("title box")}))
+        << m_waits.join(u' ').toStdString();
+    ASSERT_NE(AboutForm::Current(), nullptr);
+    EXPECT_TRUE(AboutForm::Current()->isVisible());
 }
 
 } // namespace

@@ -177,6 +177,7 @@ public:
     bool GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin) override;
     void ShowStartPage() override;
     void ShowStartPageAfterFirstPaint() override;
+    void AwaitFirstPaint() override;
 
     // ---- ICtlEvents ----
     void ICtlEvents_SetStatus(const QString& StatusMessage, double GaugeValue, double GaugeMax) override;

@@ -32,11 +32,13 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVersionNumber>
@@ -609,12 +611,27 @@ public:
         QTimer::singleShot(LongestWaitMs, this, &FirstPaintWatch::Fire);
     }
 
+    // Runs the event loop until the first paint, or the longest wait; the
+    // paint ends the loop in the pass that delivered it.
+    void Await(QWidget* window)
+    {
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(LongestAwaitMs, &loop, &QEventLoop::quit);
+        const QPointer<FirstPaintWatch> alive(this);
+        NestedWait::Exec(loop, "MainMDIForm::AwaitFirstPaint", window);
+        if (alive)
+            m_loop = nullptr;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && watched == parent()) {
             m_painted = true;
             watched->removeEventFilter(this);
+            if (m_loop != nullptr)
+                m_loop->quit();
             QTimer::singleShot(0, this, &FirstPaintWatch::Fire);
         }
         return false;
@@ -624,6 +641,8 @@ private:
     // A window covered by others may not paint until it is uncovered; what
     // waits does not wait for that.
     static constexpr int LongestWaitMs = 2000;
+    // The start-up goes on without the picture after this.
+    static constexpr int LongestAwaitMs = 1000;
 
     void Fire()
     {
@@ -632,6 +651,7 @@ private:
     }
 
     std::function<void()> m_then;
+    QEventLoop* m_loop = nullptr;
     bool m_painted = false;
 };
 
@@ -694,6 +714,15 @@ void MainMDIForm::ShowStartPageAfterFirstPaint()
         return;
     }
     watch->Then([this] { ShowStartPage(); });
+}
+
+void MainMDIForm::AwaitFirstPaint()
+{
+    auto* watch = static_cast<FirstPaintWatch*>(
+        findChild<QObject*>(QLatin1String(FirstPaintWatch::Name), Qt::FindDirectChildrenOnly));
+    if (watch == nullptr || watch->Painted() || !isVisible() || isMinimized())
+        return;
+    watch->Await(this);
 }
 
 void MainMDIForm::SideBarItemClick(const QString& key)
