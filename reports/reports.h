@@ -260,6 +260,9 @@ private:
     QString CompleteUrlPrefix(const QString& url) const;
     QString ListingText(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig,
                         bool& outputPrefixUsed) const;
+    // The listing's address as a listing read before holds it when one had
+    // the same (a page ranks for its keyword on many engines), else the one given.
+    QString SharedListingUrl(const QString& url);
     void UpdateUrlFound(UrlFoundStore& store, const CReportsKeywordMatch& match) const;
     QList<qint32> FindCriticExclusions(const EngineClass& search, const QString& contentUpper) const;
     QList<qint32> FindCriticInclusions(const EngineClass& search, const QString& contentUpper) const;
@@ -324,6 +327,10 @@ private:
     QString m_sTrackedDomains;
     // The results folder while the Summary and Detail step reads the searches' pages.
     QString m_sResultsFolder;
+    // The listings' addresses read so far (SharedListingUrl), while the
+    // Summary and Detail step reads the pages: the matches and the rows made
+    // of them hold one text for each distinct address.
+    QSet<QString> m_listingUrls;
     // The same entries, trimmed and joined by "," (as the URL look-up reads them).
     QStringList m_asDomainPrefixes;
     QStringList m_asRootDomains;
