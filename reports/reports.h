@@ -209,6 +209,13 @@ public:
         m_nPreviousCount = previousCount;
     }
 
+    // Whether the keyword matches stay once the Engine Summary has made the
+    // rows of them (true, the default: KeywordMatches answers them to the
+    // end). The program's report stage reads no listing after the rows and
+    // sets false: the Engine Summary then lets go of each match as its row is
+    // made, and KeywordMatches answers nullptr from then on.
+    void SetListingsKeptAfterRows(bool value) { m_bListingsKeptAfterRows = value; }
+
     // The factory the writers come from (default: the program's).
     void SetWriterFactory(std::shared_ptr<IReportWriterFactory> factory) { m_writerFactory = std::move(factory); }
 
@@ -296,6 +303,7 @@ private:
     std::shared_ptr<CReportsVisibilityStatistics> m_oVisStats;
     std::shared_ptr<CReportsCommonInfo> m_oCommonInfo;
     bool m_bCancel = false;
+    bool m_bListingsKeptAfterRows = true;
     // The writer at work, by kind (at most one at a time).
     std::unique_ptr<IReportWriter> m_writers[11];
     std::shared_ptr<IReportWriterFactory> m_writerFactory;

@@ -90,6 +90,10 @@ public:
         m_items[at].reset();
     }
     const QList<std::shared_ptr<CReportsKeywordMatch>>& Items() const { return m_items; }
+    // The keys are looked at only while the collection is made.
+    void ForgetKeys() { m_keys = {}; }
+    // Lets go of the item at the place (its row is made).
+    void Release(qsizetype at) { m_items[at].reset(); }
 
 private:
     QList<std::shared_ptr<CReportsKeywordMatch>> m_items;
@@ -345,7 +349,15 @@ bool CReports::CreateEngineSummaryReport()
             pairing = std::make_unique<PreviousPairing>(
                 m_oPreviousResults->NewEnum(), [this](const QString& url) { return IsUserDomainUrl(url); });
 
-        for (const std::shared_ptr<CReportsKeywordMatch>& item : working.Items()) {
+        working.ForgetKeys();
+        // A run that reads no listing after its rows lets go of the matches'
+        // index now, and of each match once its row is made: the run's
+        // listings are never held twice over.
+        if (!m_bListingsKeptAfterRows)
+            m_oKeywordMatches.reset();
+        const qsizetype items = working.Items().size();
+        for (qsizetype place = 0; place < items; ++place) {
+            const std::shared_ptr<CReportsKeywordMatch>& item = working.Items().at(place);
             if (!item)
                 continue;
             if (m_bCancel)
@@ -423,6 +435,8 @@ bool CReports::CreateEngineSummaryReport()
             row->SetPosition(0, m.Position());
             row->SetPosition(1, m.Position() == -1 ? qint16(-1) : m.PositionExcludingSponsored());
             row->SetUrl(m.PagesFound() ? m.Url() : QStringLiteral("No pages found."));
+            if (!m_bListingsKeptAfterRows)
+                working.Release(place);
         }
 
         AssignKeywordStandings();
