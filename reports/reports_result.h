@@ -3,6 +3,8 @@
 #include "core/shared_texts.h"
 #include "reports/search_texts.h"
 
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 
 class KeywordStandingIndex;
@@ -37,8 +39,12 @@ public:
     {
         m_LastPosition[CheckedIndex(index)] = SharedTexts::Of(value);
     }
-    const QString& LastUrl() const { return m_LastUrl; }
-    void SetLastUrl(const QString& value) { m_LastUrl = value; }
+    const QString& LastUrl() const { return m_rare.constData() ? m_rare->lastUrl : SharedTexts::NoText; }
+    void SetLastUrl(const QString& value)
+    {
+        if (m_rare.constData() || !value.isEmpty())
+            Rare().lastUrl = value;
+    }
     const QString& Change(int index) const { return *m_Change[CheckedIndex(index)]; }
     void SetChange(int index, const QString& value) { m_Change[CheckedIndex(index)] = SharedTexts::Of(value); }
     qint16 Page() const { return m_Page; }
@@ -91,8 +97,12 @@ public:
     bool KeywordHead() const { return m_KeywordHead; }
     // The run KeywordBefore comes from when that is not the previous run (a
     // run the previous one could not measure the keyword in); 0 otherwise.
-    double KeywordBeforeRunDate() const { return m_KeywordBeforeRunDate; }
-    void SetKeywordBeforeRunDate(double value) { m_KeywordBeforeRunDate = value; }
+    double KeywordBeforeRunDate() const { return m_rare.constData() ? m_rare->keywordBeforeRunDate : 0; }
+    void SetKeywordBeforeRunDate(double value)
+    {
+        if (m_rare.constData() || value != 0)
+            Rare().keywordBeforeRunDate = value;
+    }
     void SetKeywordStanding(const qint16 now[2], const qint16 before[2], qint16 beforeScanned, bool head)
     {
         m_KeywordNow[0] = now[0];
@@ -132,6 +142,20 @@ private:
         return index;
     }
     [[noreturn]] static void ThrowIndexOutOfRange();
+
+    // The work values only the rows that stand for their keyword take
+    // (LastUrl, KeywordBeforeRunDate): made on the first that gets a value,
+    // copied when a copy of the row changes them.
+    struct RareValues : QSharedData {
+        QString lastUrl;
+        double keywordBeforeRunDate = 0;
+    };
+    RareValues& Rare()
+    {
+        if (!m_rare.constData())
+            m_rare = new RareValues;
+        return *m_rare;
+    }
     // Tells the index that the row's standing may have changed.
     void NoteStanding();
 
@@ -141,9 +165,8 @@ private:
     // and are shared (SharedTexts); the engine, keyword and detail link are
     // the search's (SearchTexts).
     double m_RunDate = 0;
-    double m_KeywordBeforeRunDate = 0;
     QString m_Url;
-    QString m_LastUrl;
+    QSharedDataPointer<RareValues> m_rare;
     SearchTexts m_search;
     const QString* m_StatusCode = &SharedTexts::NoText;
     const QString* m_LastPosition[2] = {&SharedTexts::NoText, &SharedTexts::NoText};

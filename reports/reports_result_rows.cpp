@@ -297,8 +297,20 @@ bool CReports::CreateEngineSummaryReport()
 
         // Step 1: the working collection.
         WorkingCollection working;
-        const KeywordMatchDictionary* all = m_oKeywordMatches->Matches(QString(), QString(), false);
-        for (const std::shared_ptr<CReportsKeywordMatch>& match : all->Items()) {
+        // The matches in order (a list shared with the collection's own).
+        QList<std::shared_ptr<CReportsKeywordMatch>> all =
+            m_oKeywordMatches->Matches(QString(), QString(), false)->Items();
+        // A run that reads no listing after its rows lets go of the matches'
+        // index now, and of each match once its row is made: the run's
+        // listings are never held twice over, and the rows take the room the
+        // index and the matches leave.
+        if (!m_bListingsKeptAfterRows)
+            m_oKeywordMatches.reset();
+        for (qsizetype place = 0; place < all.size(); ++place) {
+            // The list is this step's own once the collection is gone: the
+            // entry moves to the working collection.
+            const std::shared_ptr<CReportsKeywordMatch> match =
+                m_bListingsKeptAfterRows ? all.at(place) : std::move(all[place]);
             if (m_bCancel)
                 return false;
             YieldIfDue(mark);
@@ -350,11 +362,7 @@ bool CReports::CreateEngineSummaryReport()
                 m_oPreviousResults->NewEnum(), [this](const QString& url) { return IsUserDomainUrl(url); });
 
         working.ForgetKeys();
-        // A run that reads no listing after its rows lets go of the matches'
-        // index now, and of each match once its row is made: the run's
-        // listings are never held twice over.
-        if (!m_bListingsKeptAfterRows)
-            m_oKeywordMatches.reset();
+        all = {};
         const qsizetype items = working.Items().size();
         for (qsizetype place = 0; place < items; ++place) {
             const std::shared_ptr<CReportsKeywordMatch>& item = working.Items().at(place);
