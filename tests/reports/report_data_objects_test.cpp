@@ -426,6 +426,31 @@ TEST(ReportsResultTest, RecordsOfASearchShareItsTextsUntilOneChangesThem)
     EXPECT_TRUE(CReportsResult().Engine().isEmpty());
 }
 
+// The last URL and the date of the keyword's earlier standing, which few rows
+// take: a copy of a row holds its own, and one set back to nothing reads so.
+TEST(ReportsResultTest, ACopyOfARowKeepsItsOwnLastUrlAndEarlierStandingDate)
+{
+    CReportsResult row;
+    EXPECT_TRUE(row.LastUrl().isEmpty());
+    EXPECT_EQ(row.KeywordBeforeRunDate(), 0);
+    row.SetLastUrl(QStringLiteral("http://www.example.com/old.html"));
+    row.SetKeywordBeforeRunDate(46000.5);
+    CReportsResult copy = row;
+    copy.SetLastUrl(QStringLiteral("http://www.example.com/new.html"));
+    CReportsResult assigned;
+    assigned = row;
+    assigned.SetKeywordBeforeRunDate(0);
+    EXPECT_EQ(row.LastUrl(), QStringLiteral("http://www.example.com/old.html"));
+    EXPECT_EQ(row.KeywordBeforeRunDate(), 46000.5);
+    EXPECT_EQ(copy.LastUrl(), QStringLiteral("http://www.example.com/new.html"));
+    EXPECT_EQ(copy.KeywordBeforeRunDate(), 46000.5);
+    EXPECT_EQ(assigned.LastUrl(), QStringLiteral("http://www.example.com/old.html"));
+    EXPECT_EQ(assigned.KeywordBeforeRunDate(), 0);
+    row.SetLastUrl(QString());
+    EXPECT_TRUE(row.LastUrl().isEmpty());
+    EXPECT_EQ(copy.LastUrl(), QStringLiteral("http://www.example.com/new.html"));
+}
+
 TEST(ReportsResultsTest, MatchesEnginesAndUrls)
 {
     CReportsResults rows;
