@@ -5,9 +5,16 @@
 
 #include <algorithm>
 
-CReportsKeywordMatches::CReportsKeywordMatches() : m_cache(std::make_shared<ListingTextCache>()) {}
+CReportsKeywordMatches::CReportsKeywordMatches() : m_cache(std::make_shared<ListingTextCache>())
+{
+    m_cache->SetOwner(this);
+}
 
-CReportsKeywordMatches::~CReportsKeywordMatches() = default;
+// A reader may hold the cache a while longer; it then belongs to no collection.
+CReportsKeywordMatches::~CReportsKeywordMatches()
+{
+    m_cache->SetOwner(nullptr);
+}
 
 qint32 CReportsKeywordMatches::NextKey()
 {

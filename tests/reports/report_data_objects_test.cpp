@@ -200,6 +200,32 @@ TEST_F(ListingTextTest, CachedTextsRewriteInPlaceOnlyAtTheEnd)
     EXPECT_THROW(first->SearchResult(), AppError);
 }
 
+// Without a cache file the collection keeps the texts itself: a copy of a
+// listing keeps its text when the original gets another, a listing that moves
+// to another such collection takes its text along, and its parent ends with
+// the collection.
+TEST_F(ListingTextTest, TextsKeptInMemoryStayWithTheirListings)
+{
+    auto matches = std::make_unique<CReportsKeywordMatches>();
+    CReportsKeywordMatches other;
+    auto first = Match("Alpha", "kw", 1, true);
+    first->SetParent(matches.get());
+    EXPECT_EQ(first->Parent(), matches.get());
+    EXPECT_TRUE(first->SearchResult().isNull());
+    first->SetSearchResult(QStringLiteral("<b>one</b>"));
+    CReportsKeywordMatch copy = *first;
+    first->SetSearchResult(QStringLiteral("<b>two</b>"));
+    EXPECT_EQ(copy.SearchResult(), QStringLiteral("<b>one</b>"));
+    EXPECT_EQ(first->SearchResult(), QStringLiteral("<b>two</b>"));
+    copy.SetParent(&other);
+    EXPECT_EQ(copy.Parent(), &other);
+    EXPECT_EQ(copy.SearchResult(), QStringLiteral("<b>one</b>"));
+    matches.reset();
+    EXPECT_EQ(first->Parent(), nullptr);
+    EXPECT_THROW(first->SearchResult(), AppError);
+    EXPECT_EQ(copy.SearchResult(), QStringLiteral("<b>one</b>"));
+}
+
 TEST_F(ListingTextTest, CachedTextsReadBackWholeInAnyOrder)
 {
     // Texts of many lengths, some longer than anything read ahead and some with
