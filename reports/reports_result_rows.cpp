@@ -90,6 +90,7 @@ public:
         m_items[at].reset();
     }
     const QList<std::shared_ptr<CReportsKeywordMatch>>& Items() const { return m_items; }
+    void Reserve(qsizetype n) { m_items.reserve(n); }
     // The keys are looked at only while the collection is made.
     void ForgetKeys() { m_keys = {}; }
     // Lets go of the item at the place (its row is made).
@@ -306,6 +307,16 @@ bool CReports::CreateEngineSummaryReport()
         // index and the matches leave.
         if (!m_bListingsKeptAfterRows)
             m_oKeywordMatches.reset();
+        // Room for every match and a placeholder for each run of matches of
+        // one engine and keyword (a search's matches follow one another), so
+        // the list is made once at its size.
+        qsizetype runs = 0;
+        for (qsizetype place = 0; place < all.size(); ++place) {
+            const CReportsKeywordMatch& m = *all.at(place);
+            if (place == 0 || m.Engine() != all.at(place - 1)->Engine() || m.Keyword() != all.at(place - 1)->Keyword())
+                ++runs;
+        }
+        working.Reserve(all.size() + runs);
         for (qsizetype place = 0; place < all.size(); ++place) {
             // The list is this step's own once the collection is gone: the
             // entry moves to the working collection.
