@@ -37,10 +37,19 @@ void CReportsKeywordMatches::Add(const std::shared_ptr<CReportsKeywordMatch>& ma
         entry->place = static_cast<qsizetype>(m_entries.size());
         m_entries.push_back(entry.get());
     }
+    m_lastAdded = entry.get();
     if (match->Position() > 0) {
         entry->ranked.Add(NextKey(), match);
         if (match->IsFromUserDomain())
             entry->user.Add(NextKey(), match);
+    }
+}
+
+void CReportsKeywordMatches::SettleLastSearch()
+{
+    if (m_lastAdded) {
+        m_lastAdded->ranked.Squeeze();
+        m_lastAdded->user.Squeeze();
     }
 }
 

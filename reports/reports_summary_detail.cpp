@@ -157,6 +157,7 @@ bool CReports::CreateSummaryDetailReports()
                     }
                     ExtractKeywordMatches(content, upper, *search, detailName, QStringLiteral("KEYWORDS"), config,
                                           *urlFound);
+                    m_oKeywordMatches->SettleLastSearch();
                 }
             }
             if (urlFound) {
