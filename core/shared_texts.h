@@ -17,4 +17,10 @@ inline const QString NoText;
 // address stays valid for the rest of the process.
 const QString* Of(const QString& text);
 
+// The same kept texts by number, for records that hold 4 bytes in place of a
+// pointer's 8: NumberOf gives the kept text's number (0 for the empty text),
+// Numbered the text of a number NumberOf gave (reading it takes no lock).
+quint32 NumberOf(const QString& text);
+const QString& Numbered(quint32 number);
+
 } // namespace SharedTexts

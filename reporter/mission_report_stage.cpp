@@ -109,6 +109,8 @@ bool MissionReportStage::CreateReports()
         // Init's answer does not stop the stage: the steps below find out for
         // themselves what it could not prepare.
         reports->Init(&m_window);
+        // No step after the Engine Summary reads the listings themselves.
+        reports->SetListingsKeptAfterRows(false);
         if (!reports->ParsePopularityCount())
             return result;
         if (!reports->CreateSummaryDetailReports())

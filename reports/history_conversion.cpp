@@ -9,6 +9,8 @@
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cstring>
@@ -82,9 +84,35 @@ const Layout& LayoutOf(qint64 length, qint32 count)
 
 QString DataFileName(const MissionDataType& mission, const QString& prefix)
 {
-    const QString path = CommonProcs::JoinPath(mission.OutputPath,
-                                               prefix + QString::number(mission.MissionID) + QStringLiteral(".dat"));
-    return CommonProcs::LookUpFile(path);
+    const QString path = CommonProcs::PlatformPath(CommonProcs::JoinPath(
+        mission.OutputPath, prefix + QString::number(mission.MissionID) + QStringLiteral(".dat")));
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    // The folder as LookUpFile joins its parts.
+    QStringList parts = path.split(QDir::separator(), Qt::SkipEmptyParts);
+    const QString name = parts.takeLast();
+    QString folder = path.startsWith(QDir::separator()) ? CommonProcs::Separator() : QString();
+    for (const QString& part : parts)
+        folder = folder.isEmpty() ? part : CommonProcs::JoinPath(folder, part);
+    // A folder spelled in another case than on disk: the general look-up.
+    if (!QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).isDir())
+        return CommonProcs::LookUpFile(path);
+    // The results folder holds a saved page of every search: its names are
+    // read one by one for the file's spelling, the first by name of those
+    // that equal it with case ignored, as LookUpFile finds it, and no list
+    // of them all is made.
+    QString match;
+    QDirIterator names(folder.isEmpty() ? QStringLiteral(".") : folder,
+                       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (names.hasNext()) {
+        names.next();
+        const QString candidate = names.fileName();
+        if (CommonProcs::SameText(candidate, name) && (match.isEmpty() || candidate.compare(match) < 0))
+            match = candidate;
+    }
+    if (match.isEmpty())
+        return path;
+    return folder.isEmpty() ? match : CommonProcs::JoinPath(folder, match);
 }
 
 bool UpgradeDataFile(const QString& sOldFile, const QString& sNewFile)

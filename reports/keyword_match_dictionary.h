@@ -26,6 +26,12 @@ public:
 
     // Keys are the collection's running numbers, always rising.
     void Add(qint32 key, std::shared_ptr<CReportsKeywordMatch> match);
+    // Gives back the room kept for further matches.
+    void Squeeze()
+    {
+        m_keys.squeeze();
+        m_items.squeeze();
+    }
 
 private:
     qsizetype IndexOf(const QString& key) const;

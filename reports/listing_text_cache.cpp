@@ -41,10 +41,23 @@ void ListingTextCache::Open(const QString& path)
     m_end = m_file->IsOpen() ? m_file->Length() : 0;
 }
 
+void ListingTextCache::Rehome(ListingTextSlot& slot, const std::shared_ptr<ListingTextCache>& from,
+                              const std::shared_ptr<ListingTextCache>& to)
+{
+    if (from == to)
+        return;
+    const bool inMemory = from && !from->m_cached;
+    const QString text = inMemory ? from->Read(slot) : QString();
+    if (inMemory || (to && !to->m_cached))
+        slot = {};
+    if (inMemory && to && !to->m_cached && !text.isNull())
+        to->Store(slot, text);
+}
+
 QString ListingTextCache::Read(const ListingTextSlot& slot) const
 {
     if (!m_cached)
-        return slot.Text;
+        return slot.Start > 0 && slot.Start <= qint64(m_texts.size()) ? m_texts[size_t(slot.Start - 1)] : QString();
     if (slot.Length == 0)
         return {};
     QByteArrayView bytes;
@@ -117,7 +130,8 @@ bool ListingTextCache::ReadKept(const ListingTextSlot& slot, QByteArrayView& byt
 void ListingTextCache::Store(ListingTextSlot& slot, const QString& text, bool keepTogether)
 {
     if (!m_cached) {
-        slot.Text = text;
+        m_texts.push_back(text);
+        slot.Start = qint64(m_texts.size());
         return;
     }
     m_window.clear();

@@ -8,12 +8,12 @@
 
 class CFile;
 
-// Where one listing text lies: in memory (Text), or as Length bytes of UTF-8
-// from the 0-based byte Start of a cache file (Length 0: no text). A text kept
-// together with the others a report reads on their own also has a copy at Kept
-// among them (-1: none; see ListingTextCache::Store).
+// Where one listing text lies: as Length bytes of UTF-8 from the 0-based byte
+// Start of a cache file (Length 0: no text), or, while the cache keeps its
+// texts in memory, as the cache's text number Start (1-based; 0: no text). A
+// text kept together with the others a report reads on their own also has a
+// copy at Kept among them (-1: none; see ListingTextCache::Store).
 struct ListingTextSlot {
-    QString Text;
     qint64 Start = 0;
     qint64 Length = 0;
     qint64 Kept = -1;
@@ -28,6 +28,14 @@ public:
     ~ListingTextCache();
     ListingTextCache(const ListingTextCache&) = delete;
     ListingTextCache& operator=(const ListingTextCache&) = delete;
+
+    // The collection the cache is of (set by the collection; nullptr once it ended).
+    void* Owner() const { return m_owner; }
+    void SetOwner(void* owner) { m_owner = owner; }
+    // A listing that moves from one cache to another: a text held in memory
+    // goes with it; a slot of a cache file means nothing in memory.
+    static void Rehome(ListingTextSlot& slot, const std::shared_ptr<ListingTextCache>& from,
+                       const std::shared_ptr<ListingTextCache>& to);
 
     // Names the cache file and opens it: any file of that name is deleted, the
     // file is opened for binary reading and writing (locked), and texts are
@@ -61,8 +69,12 @@ public:
     static constexpr qint64 KeptBlockSize = 64 * 1024;
 
 private:
+    void* m_owner = nullptr;
     QString m_path;
     std::unique_ptr<CFile> m_file;
+    // The texts while there is no cache file, in the order stored: a text
+    // stored again is added anew (a copy of a listing keeps the old one).
+    std::vector<QString> m_texts;
     bool m_cached = false;
     qint64 m_end = 0;
     // The bytes last read from the file, from byte m_windowStart: texts are

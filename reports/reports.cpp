@@ -478,7 +478,7 @@ bool CReports::CreateTrendReport()
     try {
         // The results folder is listed once for the reports of all the engines.
         if (m_oCommonInfo)
-            m_oCommonInfo->KeepHtmFiles(Mission().OutputPath, CReportsCommonInfo::ListHtmFiles(Mission().OutputPath));
+            m_oCommonInfo->KeepHtmFiles(Mission().OutputPath, CReportsCommonInfo::ListArchivedPages(Mission().OutputPath));
         const auto forget = qScopeGuard([this] {
             if (m_oCommonInfo)
                 m_oCommonInfo->ForgetHtmFiles();

@@ -209,6 +209,13 @@ public:
         m_nPreviousCount = previousCount;
     }
 
+    // Whether the keyword matches stay once the Engine Summary has made the
+    // rows of them (true, the default: KeywordMatches answers them to the
+    // end). The program's report stage reads no listing after the rows and
+    // sets false: the Engine Summary then lets go of each match as its row is
+    // made, and KeywordMatches answers nullptr from then on.
+    void SetListingsKeptAfterRows(bool value) { m_bListingsKeptAfterRows = value; }
+
     // The factory the writers come from (default: the program's).
     void SetWriterFactory(std::shared_ptr<IReportWriterFactory> factory) { m_writerFactory = std::move(factory); }
 
@@ -260,6 +267,9 @@ private:
     QString CompleteUrlPrefix(const QString& url) const;
     QString ListingText(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig,
                         bool& outputPrefixUsed) const;
+    // The listing's address as a listing read before holds it when one had
+    // the same (a page ranks for its keyword on many engines), else the one given.
+    QString SharedListingUrl(const QString& url);
     void UpdateUrlFound(UrlFoundStore& store, const CReportsKeywordMatch& match) const;
     QList<qint32> FindCriticExclusions(const EngineClass& search, const QString& contentUpper) const;
     QList<qint32> FindCriticInclusions(const EngineClass& search, const QString& contentUpper) const;
@@ -293,6 +303,7 @@ private:
     std::shared_ptr<CReportsVisibilityStatistics> m_oVisStats;
     std::shared_ptr<CReportsCommonInfo> m_oCommonInfo;
     bool m_bCancel = false;
+    bool m_bListingsKeptAfterRows = true;
     // The writer at work, by kind (at most one at a time).
     std::unique_ptr<IReportWriter> m_writers[11];
     std::shared_ptr<IReportWriterFactory> m_writerFactory;
@@ -324,6 +335,10 @@ private:
     QString m_sTrackedDomains;
     // The results folder while the Summary and Detail step reads the searches' pages.
     QString m_sResultsFolder;
+    // The listings' addresses read so far (SharedListingUrl), while the
+    // Summary and Detail step reads the pages: the matches and the rows made
+    // of them hold one text for each distinct address.
+    QSet<QString> m_listingUrls;
     // The same entries, trimmed and joined by "," (as the URL look-up reads them).
     QStringList m_asDomainPrefixes;
     QStringList m_asRootDomains;

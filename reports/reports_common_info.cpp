@@ -27,6 +27,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QHash>
@@ -956,10 +957,15 @@ const QSet<QString>* CReportsCommonInfo::HtmFilesOf(const QString& folder) const
     return m_htmKept && m_htmFolder == folder ? &m_htmFiles : nullptr;
 }
 
-QSet<QString> CReportsCommonInfo::ListHtmFiles(const QString& folder)
+QSet<QString> CReportsCommonInfo::ListArchivedPages(const QString& folder)
 {
     QSet<QString> names;
-    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.htm")}, QDir::Files | QDir::Hidden))
-        names.insert(name.toUpper());
+    QDirIterator files(folder, {QStringLiteral("*.htm")}, QDir::Files | QDir::Hidden);
+    while (files.hasNext()) {
+        files.next();
+        const QString name = files.fileName();
+        if (name.startsWith(QLatin1String("archive_D"), Qt::CaseInsensitive))
+            names.insert(name.toUpper());
+    }
     return names;
 }

@@ -83,8 +83,11 @@ public:
     // The number of report links still to come in a list of report links.
     qint32 ReportLinksLeft() const { return m_nReportLinksLeft; }
 
-    // The names of the .htm files of a folder (hidden ones too), in upper case.
-    static QSet<QString> ListHtmFiles(const QString& folder);
+    // The names of the archived pages of a folder (".htm" files, hidden ones
+    // too, whose names begin "archive_D" in any case), in upper case. The
+    // folder is read name by name: it holds a saved page of every search, and
+    // only the archived copies are kept.
+    static QSet<QString> ListArchivedPages(const QString& folder);
     // A listing of the results folder made once for the Trend reports of all
     // the engines (they add no file they look up); null for another folder or
     // while none is kept: the report lists the folder itself.

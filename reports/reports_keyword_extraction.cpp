@@ -114,6 +114,17 @@ QString CReports::CompleteUrlPrefix(const QString& url) const
     return url;
 }
 
+QString CReports::SharedListingUrl(const QString& url)
+{
+    if (url.isEmpty())
+        return url;
+    const auto known = m_listingUrls.constFind(url);
+    if (known != m_listingUrls.cend())
+        return *known;
+    m_listingUrls.insert(url);
+    return url;
+}
+
 QString CReports::ListingText(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig,
                               bool& outputPrefixUsed) const
 {
@@ -369,7 +380,7 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                     trackedSeen = true;
                 }
                 match->SetPagesFound(true);
-                match->SetUrl(listingUrl);
+                match->SetUrl(SharedListingUrl(listingUrl));
                 match->SetPage(static_cast<qint16>(pages));
                 match->SetPosition(static_cast<qint16>(positionCount));
                 if (!sponsored)

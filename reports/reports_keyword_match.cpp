@@ -44,11 +44,13 @@ void CReportsKeywordMatch::SetSearchResult(const QString& value)
 
 void CReportsKeywordMatch::SetParent(CReportsKeywordMatches* parent)
 {
-    m_parent = parent;
-    m_cache = parent != nullptr ? parent->TextCache() : nullptr;
+    std::shared_ptr<ListingTextCache> cache = parent != nullptr ? parent->TextCache() : nullptr;
+    ListingTextCache::Rehome(m_text, m_cache.lock(), cache);
+    m_cache = cache;
 }
 
 CReportsKeywordMatches* CReportsKeywordMatch::Parent() const
 {
-    return m_cache.expired() ? nullptr : m_parent;
+    const std::shared_ptr<ListingTextCache> cache = m_cache.lock();
+    return cache ? static_cast<CReportsKeywordMatches*>(cache->Owner()) : nullptr;
 }

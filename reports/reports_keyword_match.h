@@ -72,7 +72,7 @@ public:
     CReportsKeywordMatches* Parent() const;
 
 private:
-    CReportsKeywordMatches* m_parent = nullptr;
+    // The collection's cache; the collection is its owner.
     std::weak_ptr<ListingTextCache> m_cache;
     double m_RunDate = 0;
     // From a small set, shared (SharedTexts).

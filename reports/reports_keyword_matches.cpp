@@ -5,9 +5,16 @@
 
 #include <algorithm>
 
-CReportsKeywordMatches::CReportsKeywordMatches() : m_cache(std::make_shared<ListingTextCache>()) {}
+CReportsKeywordMatches::CReportsKeywordMatches() : m_cache(std::make_shared<ListingTextCache>())
+{
+    m_cache->SetOwner(this);
+}
 
-CReportsKeywordMatches::~CReportsKeywordMatches() = default;
+// A reader may hold the cache a while longer; it then belongs to no collection.
+CReportsKeywordMatches::~CReportsKeywordMatches()
+{
+    m_cache->SetOwner(nullptr);
+}
 
 qint32 CReportsKeywordMatches::NextKey()
 {
@@ -30,10 +37,19 @@ void CReportsKeywordMatches::Add(const std::shared_ptr<CReportsKeywordMatch>& ma
         entry->place = static_cast<qsizetype>(m_entries.size());
         m_entries.push_back(entry.get());
     }
+    m_lastAdded = entry.get();
     if (match->Position() > 0) {
         entry->ranked.Add(NextKey(), match);
         if (match->IsFromUserDomain())
             entry->user.Add(NextKey(), match);
+    }
+}
+
+void CReportsKeywordMatches::SettleLastSearch()
+{
+    if (m_lastAdded) {
+        m_lastAdded->ranked.Squeeze();
+        m_lastAdded->user.Squeeze();
     }
 }
 

@@ -32,6 +32,9 @@ public:
     // Gives the match its parent, counts it in SearchMatchesCount when it is
     // from the user's domain at this moment, and enters it into the index.
     void Add(const std::shared_ptr<CReportsKeywordMatch>& match);
+    // The matches of one search are added one after another: once they are,
+    // the lists of its engine and keyword give back the room kept for more.
+    void SettleLastSearch();
     // Number of matches added.
     qint32 Count() const { return m_all.Count(); }
     // Matches added while their IsFromUserDomain was true.
@@ -80,6 +83,8 @@ private:
     // last: a report's pass over the searches mostly asks for them in this
     // order, so the entry after the last one is tried before the index.
     std::vector<const KeywordEntry*> m_entries;
+    // The entry a match was last added to.
+    KeywordEntry* m_lastAdded = nullptr;
     mutable qsizetype m_lastPlace = -1;
 
     const KeywordEntry* NextInOrder(const QString& engine, const QString& keyword) const;

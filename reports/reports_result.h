@@ -3,6 +3,8 @@
 #include "core/shared_texts.h"
 #include "reports/search_texts.h"
 
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 
 class KeywordStandingIndex;
@@ -18,8 +20,8 @@ class CReportsResult {
 public:
     double RunDate() const { return m_RunDate; }
     void SetRunDate(double value) { m_RunDate = value; }
-    const QString& StatusCode() const { return *m_StatusCode; }
-    void SetStatusCode(const QString& value) { m_StatusCode = SharedTexts::Of(value); }
+    const QString& StatusCode() const { return SharedTexts::Numbered(m_StatusCode); }
+    void SetStatusCode(const QString& value) { m_StatusCode = SharedTexts::NumberOf(value); }
     const QString& Engine() const { return m_search.Engine(); }
     void SetEngine(const QString& value) { m_search.SetEngine(value); }
     const QString& Keyword() const { return m_search.Keyword(); }
@@ -32,15 +34,19 @@ public:
     void SetUrl(const QString& value) { m_Url = value; }
     qint16 Position(int index) const { return m_Position[CheckedIndex(index)]; }
     void SetPosition(int index, qint16 value) { m_Position[CheckedIndex(index)] = value; }
-    const QString& LastPosition(int index) const { return *m_LastPosition[CheckedIndex(index)]; }
+    const QString& LastPosition(int index) const { return SharedTexts::Numbered(m_LastPosition[CheckedIndex(index)]); }
     void SetLastPosition(int index, const QString& value)
     {
-        m_LastPosition[CheckedIndex(index)] = SharedTexts::Of(value);
+        m_LastPosition[CheckedIndex(index)] = SharedTexts::NumberOf(value);
     }
-    const QString& LastUrl() const { return m_LastUrl; }
-    void SetLastUrl(const QString& value) { m_LastUrl = value; }
-    const QString& Change(int index) const { return *m_Change[CheckedIndex(index)]; }
-    void SetChange(int index, const QString& value) { m_Change[CheckedIndex(index)] = SharedTexts::Of(value); }
+    const QString& LastUrl() const { return m_rare.constData() ? m_rare->lastUrl : SharedTexts::NoText; }
+    void SetLastUrl(const QString& value)
+    {
+        if (m_rare.constData() || !value.isEmpty())
+            Rare().lastUrl = value;
+    }
+    const QString& Change(int index) const { return SharedTexts::Numbered(m_Change[CheckedIndex(index)]); }
+    void SetChange(int index, const QString& value) { m_Change[CheckedIndex(index)] = SharedTexts::NumberOf(value); }
     qint16 Page() const { return m_Page; }
     void SetPage(qint16 value) { m_Page = value; }
     // Work mark of the row's users (1, 2, 3: a ranked row of this run took
@@ -85,22 +91,35 @@ public:
     // history keeps it; a history written before holds the mission's number
     // there (or 0, read as that number), which readers before took alike.
     static constexpr qint16 NoListings = -1;
-    qint16 KeywordNow(int index) const { return m_KeywordNow[CheckedIndex(index)]; }
-    qint16 KeywordBefore(int index) const { return m_KeywordBefore[CheckedIndex(index)]; }
-    qint16 KeywordBeforeScanned() const { return m_KeywordBeforeScanned; }
-    bool KeywordHead() const { return m_KeywordHead; }
+    qint16 KeywordNow(int index) const
+    {
+        CheckedIndex(index);
+        return m_rare.constData() ? m_rare->keywordNow[index] : qint16(0);
+    }
+    qint16 KeywordBefore(int index) const
+    {
+        CheckedIndex(index);
+        return m_rare.constData() ? m_rare->keywordBefore[index] : NoPrevious;
+    }
+    qint16 KeywordBeforeScanned() const { return m_rare.constData() ? m_rare->keywordBeforeScanned : qint16(0); }
+    bool KeywordHead() const { return m_rare.constData() && m_rare->keywordHead; }
     // The run KeywordBefore comes from when that is not the previous run (a
     // run the previous one could not measure the keyword in); 0 otherwise.
-    double KeywordBeforeRunDate() const { return m_KeywordBeforeRunDate; }
-    void SetKeywordBeforeRunDate(double value) { m_KeywordBeforeRunDate = value; }
+    double KeywordBeforeRunDate() const { return m_rare.constData() ? m_rare->keywordBeforeRunDate : 0; }
+    void SetKeywordBeforeRunDate(double value)
+    {
+        if (m_rare.constData() || value != 0)
+            Rare().keywordBeforeRunDate = value;
+    }
     void SetKeywordStanding(const qint16 now[2], const qint16 before[2], qint16 beforeScanned, bool head)
     {
-        m_KeywordNow[0] = now[0];
-        m_KeywordNow[1] = now[1];
-        m_KeywordBefore[0] = before[0];
-        m_KeywordBefore[1] = before[1];
-        m_KeywordBeforeScanned = beforeScanned;
-        m_KeywordHead = head;
+        RareValues& rare = Rare();
+        rare.keywordNow[0] = now[0];
+        rare.keywordNow[1] = now[1];
+        rare.keywordBefore[0] = before[0];
+        rare.keywordBefore[1] = before[1];
+        rare.keywordBeforeScanned = beforeScanned;
+        rare.keywordHead = head;
         if (m_standingLink.index)
             NoteStanding();
     }
@@ -132,6 +151,24 @@ private:
         return index;
     }
     [[noreturn]] static void ThrowIndexOutOfRange();
+
+    // The work values only the rows of the user's domain take (LastUrl, the
+    // keyword's standing): made on the first that gets a value, copied when a
+    // copy of the row changes them.
+    struct RareValues : QSharedData {
+        QString lastUrl;
+        double keywordBeforeRunDate = 0;
+        qint16 keywordNow[2] = {0, 0};
+        qint16 keywordBefore[2] = {NoPrevious, NoPrevious};
+        qint16 keywordBeforeScanned = 0;
+        bool keywordHead = false;
+    };
+    RareValues& Rare()
+    {
+        if (!m_rare.constData())
+            m_rare = new RareValues;
+        return *m_rare;
+    }
     // Tells the index that the row's standing may have changed.
     void NoteStanding();
 
@@ -141,25 +178,21 @@ private:
     // and are shared (SharedTexts); the engine, keyword and detail link are
     // the search's (SearchTexts).
     double m_RunDate = 0;
-    double m_KeywordBeforeRunDate = 0;
     QString m_Url;
-    QString m_LastUrl;
+    QSharedDataPointer<RareValues> m_rare;
     SearchTexts m_search;
-    const QString* m_StatusCode = &SharedTexts::NoText;
-    const QString* m_LastPosition[2] = {&SharedTexts::NoText, &SharedTexts::NoText};
-    const QString* m_Change[2] = {&SharedTexts::NoText, &SharedTexts::NoText};
+    // Numbers of shared texts (SharedTexts::NumberOf; 0 is the empty text).
+    quint32 m_StatusCode = 0;
+    quint32 m_LastPosition[2] = {0, 0};
+    quint32 m_Change[2] = {0, 0};
     qint32 m_NextOfPage = -1;
     qint16 m_Position[2] = {0, 0};
     qint16 m_Page = 0;
     qint16 m_MatchesScanned = 0;
     qint16 m_Tag = 0;
-    qint16 m_KeywordNow[2] = {0, 0};
-    qint16 m_KeywordBefore[2] = {NoPrevious, NoPrevious};
-    qint16 m_KeywordBeforeScanned = 0;
     bool m_IsFromUserDomain = false;
     bool m_IsSponsoredListing = false;
     bool m_PagesFound = false;
-    bool m_KeywordHead = false;
     // Last, so that an assignment reaches it once every other field is copied.
     StandingLink m_standingLink;
 };

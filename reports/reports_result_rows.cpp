@@ -69,31 +69,57 @@ QString PairingUrl(const QString& url)
     return u;
 }
 
-// The working collection of the rows: keyword matches in order, some under a
-// key (compared without regard to case); a removed item leaves a gap.
+// The working collection of the rows: the keyword matches in order (the
+// run's own list of them) with a placeholder before the first match of some
+// engine and keyword; a removed placeholder leaves a gap. Placeholders and
+// matches are found under keys, compared without regard to case.
 class WorkingCollection {
 public:
+    explicit WorkingCollection(QList<std::shared_ptr<CReportsKeywordMatch>>& matches) : m_matches(matches) {}
+
     bool Exists(const QString& key) const { return m_keys.contains(CommonModule::ToUpperCase(key)); }
-    std::shared_ptr<CReportsKeywordMatch> Item(const QString& key) const
+    std::shared_ptr<CReportsKeywordMatch> Placeholder(const QString& key) const
     {
-        return m_items.at(m_keys.value(CommonModule::ToUpperCase(key)));
+        return m_placeholders.at(size_t(m_keys.value(CommonModule::ToUpperCase(key)))).item;
     }
-    void Add(const std::shared_ptr<CReportsKeywordMatch>& match, const QString& key = {})
+    // A placeholder under its key, before the match at the place.
+    void AddPlaceholder(std::shared_ptr<CReportsKeywordMatch> placeholder, const QString& key, qsizetype before)
     {
-        if (!key.isEmpty())
-            m_keys.insert(CommonModule::ToUpperCase(key), m_items.size());
-        m_items.append(match);
+        m_keys.insert(CommonModule::ToUpperCase(key), qsizetype(m_placeholders.size()));
+        m_placeholders.push_back({before, std::move(placeholder)});
     }
-    void Remove(const QString& key)
+    void RemovePlaceholder(const QString& key)
     {
-        const qsizetype at = m_keys.take(CommonModule::ToUpperCase(key));
-        m_items[at].reset();
+        m_placeholders[size_t(m_keys.take(CommonModule::ToUpperCase(key)))].item.reset();
     }
-    const QList<std::shared_ptr<CReportsKeywordMatch>>& Items() const { return m_items; }
+    // Puts a key on a match (only its being there is asked).
+    void KeyMatch(const QString& key) { m_keys.insert(CommonModule::ToUpperCase(key), -1); }
+    // The keys are looked at only while the collection is made.
+    void ForgetKeys() { m_keys = {}; }
+
+    qsizetype Count() const { return m_matches.size() + qsizetype(m_placeholders.size()); }
+    // The next item in order (nullptr for a gap): moved out when the
+    // collection lets go of its items as they are read, else shared.
+    std::shared_ptr<CReportsKeywordMatch> Next(bool letGo)
+    {
+        if (m_nextPlaceholder < m_placeholders.size() && m_placeholders[m_nextPlaceholder].before == m_nextMatch) {
+            std::shared_ptr<CReportsKeywordMatch>& item = m_placeholders[m_nextPlaceholder++].item;
+            return letGo ? std::move(item) : item;
+        }
+        const qsizetype at = m_nextMatch++;
+        return letGo ? std::move(m_matches[at]) : m_matches.at(at);
+    }
 
 private:
-    QList<std::shared_ptr<CReportsKeywordMatch>> m_items;
+    struct PlaceholderEntry {
+        qsizetype before;
+        std::shared_ptr<CReportsKeywordMatch> item;
+    };
+    QList<std::shared_ptr<CReportsKeywordMatch>>& m_matches;
+    std::vector<PlaceholderEntry> m_placeholders;
     QHash<QString, qsizetype> m_keys;
+    size_t m_nextPlaceholder = 0;
+    qsizetype m_nextMatch = 0;
 };
 
 // The previous rows indexed for the pairing of one run's rows.
@@ -292,9 +318,19 @@ bool CReports::CreateEngineSummaryReport()
             throw AppError(91, QStringLiteral("The run has no keyword matches."), kModule);
 
         // Step 1: the working collection.
-        WorkingCollection working;
-        const KeywordMatchDictionary* all = m_oKeywordMatches->Matches(QString(), QString(), false);
-        for (const std::shared_ptr<CReportsKeywordMatch>& match : all->Items()) {
+        // The matches in order (a list shared with the collection's own).
+        QList<std::shared_ptr<CReportsKeywordMatch>> all =
+            m_oKeywordMatches->Matches(QString(), QString(), false)->Items();
+        // A run that reads no listing after its rows lets go of the matches'
+        // index now, and of each match once its row is made: the run's
+        // listings are never held twice over, and the rows take the room the
+        // index and the matches leave.
+        const bool letGo = !m_bListingsKeptAfterRows;
+        if (letGo)
+            m_oKeywordMatches.reset();
+        WorkingCollection working(all);
+        for (qsizetype place = 0; place < all.size(); ++place) {
+            const std::shared_ptr<CReportsKeywordMatch>& match = all.at(place);
             if (m_bCancel)
                 return false;
             YieldIfDue(mark);
@@ -315,13 +351,13 @@ bool CReports::CreateEngineSummaryReport()
                 const double perPage = Compat::Val(
                     URLModule::GetCachedEngineValue(key, key + QStringLiteral("RecordsReturned"), 10).toString());
                 placeholder->SetPage(Compat::CInt(perPage));
-                working.Add(placeholder, placeholderKey);
+                working.AddPlaceholder(std::move(placeholder), placeholderKey, place);
             }
             if ((match->IsFromUserDomain() || match->IsFromCompetitorDomain()) && working.Exists(placeholderKey)) {
                 if (match->IsFromUserDomain()) {
-                    working.Remove(placeholderKey);
+                    working.RemovePlaceholder(placeholderKey);
                 } else {
-                    const std::shared_ptr<CReportsKeywordMatch> placeholder = working.Item(placeholderKey);
+                    const std::shared_ptr<CReportsKeywordMatch> placeholder = working.Placeholder(placeholderKey);
                     const qint16 p = placeholder->Position();
                     if (p == 0)
                         placeholder->SetPosition(match->IsSponsoredListing() ? -4 : -2);
@@ -330,22 +366,24 @@ bool CReports::CreateEngineSummaryReport()
                 }
             }
             if (!working.Exists(rowKey) && match->IsFromUserDomain() && !match->IsSponsoredListing())
-                working.Add(match, rowKey);
-            else
-                working.Add(match);
+                working.KeyMatch(rowKey);
         }
 
         // Steps 2 and 3: previous positions, changes, rows.
         m_oResults = std::make_shared<CReportsResults>();
         // One row for each item at most: the list is made once, without the
         // copies and spare room of growing it row by row.
-        m_oResults->Reserve(static_cast<qint32>(working.Items().size()));
+        m_oResults->Reserve(static_cast<qint32>(working.Count()));
         std::unique_ptr<PreviousPairing> pairing;
         if (m_nPreviousCount >= 0 && m_oPreviousResults)
             pairing = std::make_unique<PreviousPairing>(
                 m_oPreviousResults->NewEnum(), [this](const QString& url) { return IsUserDomainUrl(url); });
 
-        for (const std::shared_ptr<CReportsKeywordMatch>& item : working.Items()) {
+        working.ForgetKeys();
+        const qsizetype items = working.Count();
+        for (qsizetype place = 0; place < items; ++place) {
+            // Let go of (when asked) once its row is made.
+            const std::shared_ptr<CReportsKeywordMatch> item = working.Next(letGo);
             if (!item)
                 continue;
             if (m_bCancel)

@@ -72,7 +72,10 @@ bool CReports::CreateSummaryDetailReports()
         const MissionDataType& mission = Mission();
         // The results folder is looked at once for the pages of all the searches.
         m_sResultsFolder = modSerpcompass::ResultsFolder(m_nMissionIndex);
-        const auto forgetFolder = qScopeGuard([this] { m_sResultsFolder.clear(); });
+        const auto forgetFolder = qScopeGuard([this] {
+            m_sResultsFolder.clear();
+            m_listingUrls = {};
+        });
         const QString number = MissionModule::MissionNumberText(mission);
         const QString summaryPath = CommonProcs::JoinPath(
             mission.OutputPath, MissionModule::CreateExtraReportName(mission, QStringLiteral("Summary")));
@@ -154,6 +157,7 @@ bool CReports::CreateSummaryDetailReports()
                     }
                     ExtractKeywordMatches(content, upper, *search, detailName, QStringLiteral("KEYWORDS"), config,
                                           *urlFound);
+                    m_oKeywordMatches->SettleLastSearch();
                 }
             }
             if (urlFound) {

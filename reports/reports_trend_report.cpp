@@ -595,7 +595,7 @@ QString CReportsTrendReport::DetailLinkCell(const TrendHistory::StoredDay& day)
         m_HtmFilesListed = true;
         // One listing of the folder for the Trend reports of all the engines.
         const QSet<QString>* kept = CommonInfo() != nullptr ? CommonInfo()->HtmFilesOf(mission.OutputPath) : nullptr;
-        m_HtmFiles = kept != nullptr ? *kept : CReportsCommonInfo::ListHtmFiles(mission.OutputPath);
+        m_HtmFiles = kept != nullptr ? *kept : CReportsCommonInfo::ListArchivedPages(mission.OutputPath);
         for (const QString& name : std::as_const(m_HtmFiles))
             m_anyArchivedPage = m_anyArchivedPage || name.startsWith(QLatin1String("ARCHIVE_D"));
     }

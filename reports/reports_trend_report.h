@@ -149,7 +149,7 @@ private:
     std::shared_ptr<const TrendHistory> m_History;
     QString m_LastEngineName;
     const TrendHistory::Engine* m_LastEngine = nullptr;
-    QSet<QString> m_HtmFiles; // upper case
+    QSet<QString> m_HtmFiles; // the archived pages, upper case
     bool m_HtmFilesListed = false;
     QString m_notInFirstPage;
     QString m_notInFirst;

@@ -29,7 +29,9 @@ void CReportsUrlMatch::SetSearchResult(const QString& value)
 void CReportsUrlMatch::SetParent(CReportsUrlMatches* parent)
 {
     m_parent = parent;
-    m_cache = parent != nullptr ? parent->TextCache() : nullptr;
+    std::shared_ptr<ListingTextCache> cache = parent != nullptr ? parent->TextCache() : nullptr;
+    ListingTextCache::Rehome(m_text, m_cache.lock(), cache);
+    m_cache = cache;
 }
 
 CReportsUrlMatches* CReportsUrlMatch::Parent() const

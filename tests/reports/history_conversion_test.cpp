@@ -1,3 +1,4 @@
+#include "platform/common_procs.h"
 #include "platform/ole_date.h"
 #include "services/mission_data.h"
 #include "reports/history_conversion.h"
@@ -8,6 +9,7 @@
 #include "tests/support/results_file_bytes.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -121,4 +123,35 @@ TEST_F(HistoryConversionTest, OnlyOldFilesWithoutACurrentOneAreConverted)
     EXPECT_EQ(ReadFile(PathIn("LastRun3-12.dat")), File({Converted("kw", 4, true)}));
     EXPECT_EQ(ReadFile(PathIn("PreviousDay3-12.dat")), File({Converted("kw", 4, false)}));
     EXPECT_EQ(ReadFile(PathIn("LastRun-12.dat")), old);
+}
+
+TEST_F(HistoryConversionTest, ADataFileIsNamedAsItsFolderSpellsIt)
+{
+    // files: the names in the mission's folder ("Results" under the home);
+    // folder: how the mission spells that folder; found: the name answered.
+    struct Case {
+        QStringList files;
+        QString folder;
+        QString found;
+    } cases[] = {
+        {{"History3-12.dat", "HISTORY3-12.DAT"}, "Results", "Results/History3-12.dat"},
+        {{"HISTORY3-12.DAT", "LastRun3-12.dat", "a.htm"}, "Results", "Results/HISTORY3-12.DAT"},
+        {{"history3-12.dat", "HISTORY3-12.DAT", "History3-12.dat.tmp"}, "Results", "Results/HISTORY3-12.DAT"},
+        {{"History3-120.dat", "History3-1.dat"}, "Results", "Results/History3-12.dat"},
+        {{}, "Results", "Results/History3-12.dat"},
+        {{"history3-12.dat"}, "RESULTS", "Results/history3-12.dat"},
+        {{"History3-12.dat"}, "Missing", "Missing/History3-12.dat"},
+    };
+    for (const Case& c : cases) {
+        QDir(PathIn("Results")).removeRecursively();
+        QDir().mkpath(PathIn("Results"));
+        for (const QString& name : c.files)
+            WriteFile(QStringLiteral("Results/") + name, "x");
+        MissionDataType mission;
+        mission.MissionID = 12;
+        mission.OutputPath = PathIn(c.folder);
+        const QString found = HistoryConversion::DataFileName(mission, QStringLiteral("History3-"));
+        EXPECT_EQ(found, PathIn(c.found)) << c.files.join(u' ').toStdString();
+        EXPECT_EQ(found, CommonProcs::LookUpFile(PathIn(c.folder) + QStringLiteral("/History3-12.dat")));
+    }
 }

@@ -200,6 +200,32 @@ TEST_F(ListingTextTest, CachedTextsRewriteInPlaceOnlyAtTheEnd)
     EXPECT_THROW(first->SearchResult(), AppError);
 }
 
+// Without a cache file the collection keeps the texts itself: a copy of a
+// listing keeps its text when the original gets another, a listing that moves
+// to another such collection takes its text along, and its parent ends with
+// the collection.
+TEST_F(ListingTextTest, TextsKeptInMemoryStayWithTheirListings)
+{
+    auto matches = std::make_unique<CReportsKeywordMatches>();
+    CReportsKeywordMatches other;
+    auto first = Match("Alpha", "kw", 1, true);
+    first->SetParent(matches.get());
+    EXPECT_EQ(first->Parent(), matches.get());
+    EXPECT_TRUE(first->SearchResult().isNull());
+    first->SetSearchResult(QStringLiteral("<b>one</b>"));
+    CReportsKeywordMatch copy = *first;
+    first->SetSearchResult(QStringLiteral("<b>two</b>"));
+    EXPECT_EQ(copy.SearchResult(), QStringLiteral("<b>one</b>"));
+    EXPECT_EQ(first->SearchResult(), QStringLiteral("<b>two</b>"));
+    copy.SetParent(&other);
+    EXPECT_EQ(copy.Parent(), &other);
+    EXPECT_EQ(copy.SearchResult(), QStringLiteral("<b>one</b>"));
+    matches.reset();
+    EXPECT_EQ(first->Parent(), nullptr);
+    EXPECT_THROW(first->SearchResult(), AppError);
+    EXPECT_EQ(copy.SearchResult(), QStringLiteral("<b>one</b>"));
+}
+
 TEST_F(ListingTextTest, CachedTextsReadBackWholeInAnyOrder)
 {
     // Texts of many lengths, some longer than anything read ahead and some with
@@ -424,6 +450,31 @@ TEST(ReportsResultTest, RecordsOfASearchShareItsTextsUntilOneChangesThem)
     EXPECT_EQ(second.Keyword(), QStringLiteral("blue widgets"));
     EXPECT_EQ(second.DetailLink(), QStringLiteral("detail.htm#KEY2"));
     EXPECT_TRUE(CReportsResult().Engine().isEmpty());
+}
+
+// The last URL and the date of the keyword's earlier standing, which few rows
+// take: a copy of a row holds its own, and one set back to nothing reads so.
+TEST(ReportsResultTest, ACopyOfARowKeepsItsOwnLastUrlAndEarlierStandingDate)
+{
+    CReportsResult row;
+    EXPECT_TRUE(row.LastUrl().isEmpty());
+    EXPECT_EQ(row.KeywordBeforeRunDate(), 0);
+    row.SetLastUrl(QStringLiteral("http://www.example.com/old.html"));
+    row.SetKeywordBeforeRunDate(46000.5);
+    CReportsResult copy = row;
+    copy.SetLastUrl(QStringLiteral("http://www.example.com/new.html"));
+    CReportsResult assigned;
+    assigned = row;
+    assigned.SetKeywordBeforeRunDate(0);
+    EXPECT_EQ(row.LastUrl(), QStringLiteral("http://www.example.com/old.html"));
+    EXPECT_EQ(row.KeywordBeforeRunDate(), 46000.5);
+    EXPECT_EQ(copy.LastUrl(), QStringLiteral("http://www.example.com/new.html"));
+    EXPECT_EQ(copy.KeywordBeforeRunDate(), 46000.5);
+    EXPECT_EQ(assigned.LastUrl(), QStringLiteral("http://www.example.com/old.html"));
+    EXPECT_EQ(assigned.KeywordBeforeRunDate(), 0);
+    row.SetLastUrl(QString());
+    EXPECT_TRUE(row.LastUrl().isEmpty());
+    EXPECT_EQ(copy.LastUrl(), QStringLiteral("http://www.example.com/new.html"));
 }
 
 TEST(ReportsResultsTest, MatchesEnginesAndUrls)

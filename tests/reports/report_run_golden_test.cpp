@@ -209,8 +209,12 @@ protected:
             for (const QString& property : writer->properties)
                 t << QStringLiteral("  ") + Home(property);
         }
-        t << QStringLiteral("# keyword matches");
-        for (const auto& m : reports.KeywordMatches()->Matches(QString(), QString(), false)->Items()) {
+        // A run that let go of its listings once its rows were made has none to show.
+        if (reports.KeywordMatches())
+            t << QStringLiteral("# keyword matches");
+        const auto matches = reports.KeywordMatches();
+        for (const auto& m : matches ? matches->Matches(QString(), QString(), false)->Items()
+                                     : KeywordMatchDictionary::MatchList()) {
             t << QStringLiteral("%1 | %2 | %3 | pos %4/%5 | page %6 | %7 | %8%9%10%11")
                      .arg(m->Engine(), m->Keyword(), m->Url())
                      .arg(m->Position())
@@ -364,6 +368,43 @@ TEST_F(ReportRunGoldenTest, TwoDaysFromSavedPagesToTheWritersAndTheHistory)
                      m->SearchResult().contains(QStringLiteral("=\""), Qt::CaseInsensitive) &&
                      !m->SearchResult().contains(QStringLiteral("href=\"")));
     }
+}
+
+TEST_F(ReportRunGoldenTest, ARunThatLetsGoOfItsListingsOnceItsRowsAreMadeTellsTheSame)
+{
+    // The two days above, the second as the program's report stage runs it:
+    // each listing let go as the Engine Summary makes its row.
+    StartRun(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)));
+    PrepareRun(false);
+    {
+        CReports day1;
+        day1.SetListingsKeptAfterRows(false);
+        ASSERT_TRUE(RunReports(day1));
+    }
+    KeepDataFiles();
+    m_writers->Writers.clear();
+    ClearConfigErrors();
+    Mission().PickedEnginesDetailError.clear();
+    StartRun(QDateTime(QDate(2026, 3, 3), QTime(9, 30, 0)));
+    PrepareRun(true);
+    CReports day2;
+    day2.SetListingsKeptAfterRows(false);
+    ASSERT_TRUE(RunReports(day2));
+    EXPECT_EQ(day2.KeywordMatches(), nullptr);
+
+    // Everything the writers were given, the rows, the statistics and the
+    // files of the run are the fixture's, less its section of the listings.
+    QFile expectedFile(FixturePath(QStringLiteral("reports/report_run_expected.txt")));
+    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
+    QStringList expected = QString::fromUtf8(expectedFile.readAll()).split(QLatin1Char('\n'));
+    const qsizetype from = expected.indexOf(QStringLiteral("# keyword matches"));
+    const qsizetype to = expected.indexOf(QStringLiteral("# URL matches"));
+    ASSERT_TRUE(from > 0 && to > from + 10);
+    expected.remove(from, to - from);
+    EXPECT_EQ(Transcript(day2).join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
+    for (const QString& name :
+         {QStringLiteral("History3-7.dat"), QStringLiteral("LastRun3-7.dat"), QStringLiteral("PreviousDay3-7.dat")})
+        CompareWithFixture(QStringLiteral("golden/") + name, ReadFile(ResultsFolder() + QLatin1Char('/') + name));
 }
 
 TEST_F(ReportRunGoldenTest, HistoryAcrossMidnightAndDays)
