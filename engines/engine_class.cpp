@@ -71,7 +71,6 @@ void EngineClass::SetLastSerialNumber(qint32 value)
 void EngineClass::SetEngineName(const QString& value)
 {
     m_EngineName = value;
-    m_DescriptionStale = true;
 }
 
 const QString& EngineClass::PackName() const
@@ -84,13 +83,11 @@ const QString& EngineClass::PackName() const
 void EngineClass::SetKeyword(const QString& value)
 {
     m_Keyword = value;
-    m_DescriptionStale = true;
 }
 
 void EngineClass::SetUrl(const QString& value)
 {
     m_Url = value;
-    m_DescriptionStale = true;
 }
 
 QString EngineClass::IDString() const
@@ -100,29 +97,26 @@ QString EngineClass::IDString() const
 
 QString EngineClass::Description() const
 {
-    if (m_Description.isEmpty() || m_DescriptionStale) {
-        // Made in one buffer of its full size.
-        const auto join = [](std::initializer_list<QStringView> parts) {
-            qsizetype size = 0;
-            for (const QStringView part : parts)
-                size += part.size();
-            QString text;
-            text.reserve(size);
-            for (const QStringView part : parts)
-                text.append(part);
-            return text;
-        };
-        if (!m_Keyword.isEmpty() && m_Url.isEmpty())
-            m_Description = join({m_EngineName, u" (", m_Keyword, u")"});
-        else if (!m_Keyword.isEmpty())
-            m_Description = join({m_EngineName, u" (", m_Keyword, u", ", m_Url, u")"});
-        else if (!m_Url.isEmpty())
-            m_Description = join({m_EngineName, u" (", m_Url, u")"});
-        else
-            m_Description = m_EngineName;
-        m_DescriptionStale = false;
-    }
-    return m_Description;
+    // Made when asked (a few times a search), not kept: a run holds every
+    // search until its reports are written. Made in one buffer of its full
+    // size.
+    const auto join = [](std::initializer_list<QStringView> parts) {
+        qsizetype size = 0;
+        for (const QStringView part : parts)
+            size += part.size();
+        QString text;
+        text.reserve(size);
+        for (const QStringView part : parts)
+            text.append(part);
+        return text;
+    };
+    if (!m_Keyword.isEmpty() && m_Url.isEmpty())
+        return join({m_EngineName, u" (", m_Keyword, u")"});
+    if (!m_Keyword.isEmpty())
+        return join({m_EngineName, u" (", m_Keyword, u", ", m_Url, u")"});
+    if (!m_Url.isEmpty())
+        return join({m_EngineName, u" (", m_Url, u")"});
+    return m_EngineName;
 }
 
 QString EngineClass::AcceptLanguage() const

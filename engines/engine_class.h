@@ -24,7 +24,7 @@ public:
 
     // ---- identity ----
 
-    // The engine's display name; setting it marks the description stale.
+    // The engine's display name.
     const QString& EngineName() const { return m_EngineName; }
     void SetEngineName(const QString& value);
     // The engine key under which the engine definitions are stored; made once
@@ -34,11 +34,10 @@ public:
     // The engine key as held, without making it (empty until made or set).
     const QString& HeldPackName() const { return m_PackName; }
     void SetPackName(const QString& value) { m_PackName = value; }
-    // The search term; setting it marks the description stale.
+    // The search term.
     const QString& Keyword() const { return m_Keyword; }
     void SetKeyword(const QString& value);
-    // The URL searched for (URL, "link:" and "site:" searches); setting it
-    // marks the description stale.
+    // The URL searched for (URL, "link:" and "site:" searches).
     const QString& Url() const { return m_Url; }
     void SetUrl(const QString& value);
 
@@ -625,8 +624,6 @@ private:
     QString m_Keyword;
     QString m_Url;
     qint32 m_ID = 0;
-    mutable QString m_Description;
-    mutable bool m_DescriptionStale = true;
     qint32 m_nCountingDownSeconds = -9999;
     std::shared_ptr<CCookies> m_Cookies;
     std::shared_ptr<CCollectionEx> m_RedirectedUrlHistory;
