@@ -63,6 +63,48 @@ EngineClass::Collections& EngineClass::MadeCollections()
     return *m_collections.part;
 }
 
+const QSharedDataPointer<EngineClass::EngineValues>& EngineClass::DefaultEngineValues()
+{
+    // Every job starts with this part, shared, until it is given a value of its own.
+    static const QSharedDataPointer<EngineValues> none(new EngineValues);
+    return none;
+}
+
+bool EngineClass::EngineValues::SameAs(const EngineValues& other) const
+{
+    return Same(EndOfPageString, other.EndOfPageString) &&
+           Same(NextPage, other.NextPage) &&
+           Same(URLStartString, other.URLStartString) &&
+           Same(URLStartChar, other.URLStartChar) &&
+           Same(MainPage, other.MainPage) &&
+           Same(IncludeFilePrefix, other.IncludeFilePrefix) &&
+           Same(IncludeFileSuffix, other.IncludeFileSuffix) &&
+           Same(PageCountName, other.PageCountName) &&
+           Same(Region, other.Region) &&
+           Same(LinkedFileTypesToScan, other.LinkedFileTypesToScan) &&
+           Same(HttpVersion, other.HttpVersion) &&
+           Same(NumMatches, other.NumMatches) &&
+           Same(RecordsReturnedAtATime, other.RecordsReturnedAtATime) &&
+           Same(StartAtAdjust, other.StartAtAdjust) &&
+           Same(PatternRetries, other.PatternRetries) &&
+           Same(DelayBetweenMaxPages, other.DelayBetweenMaxPages) &&
+           Same(DelayAfterConnectionClosedErrors, other.DelayAfterConnectionClosedErrors) &&
+           Same(MaxConnectionClosedErrors, other.MaxConnectionClosedErrors) &&
+           Same(CancelAfterConnectionClosedErrors, other.CancelAfterConnectionClosedErrors) &&
+           Same(DownloadLinkedFiles, other.DownloadLinkedFiles) &&
+           Same(DisablePostMethod, other.DisablePostMethod) &&
+           Same(HonorCookie, other.HonorCookie) &&
+           Same(UseOldPattern, other.UseOldPattern) &&
+           Same(LinkedFilesDownloadPercent, other.LinkedFilesDownloadPercent) &&
+           Same(LinkedFileDefaultExpiration, other.LinkedFileDefaultExpiration);
+}
+
+void EngineClass::ShareEngineValues(const EngineClass& other)
+{
+    if (m_values.constData() != other.m_values.constData() && m_values.constData()->SameAs(*other.m_values.constData()))
+        m_values = other.m_values;
+}
+
 void EngineClass::SetLastSerialNumber(qint32 value)
 {
     g_lastSerialNumber = value;
@@ -124,7 +166,7 @@ QString EngineClass::AcceptLanguage() const
     if (m_steps && !m_steps->AcceptLanguage.isEmpty())
         return m_steps->AcceptLanguage;
     // An empty region is none of the table's.
-    if (m_Region.isEmpty())
+    if (Region().isEmpty())
         return QStringLiteral("en");
     struct RegionLanguage {
         QLatin1StringView region;
@@ -147,7 +189,7 @@ QString EngineClass::AcceptLanguage() const
         {QLatin1StringView("SWEDEN"), QLatin1StringView("sv")},
         {QLatin1StringView("SPAIN/LATIN AMERICA"), QLatin1StringView("es")},
     };
-    const QString region = CommonModule::ToUpperCase(m_Region);
+    const QString region = CommonModule::ToUpperCase(Region());
     for (const RegionLanguage& entry : table) {
         if (region == entry.region)
             return QString(entry.language);

@@ -637,6 +637,11 @@ void MissionJobBuilder::AddNewSearchEngine(EngineCollection& ThisCol, const QStr
             SetCountersAndLimits(*job, pack, SearchTermIndex);
             SetSubmissionAndMethod(*job, pack, m_Form, customExists);
         }
+        // The searches of an engine are built one after the other: each holds
+        // the engine's values of the one before when they are alike.
+        if (const std::shared_ptr<EngineClass> before = m_lastQueryJob.lock())
+            job->ShareEngineValues(*before);
+        m_lastQueryJob = job;
         if (!ThisCol.Exists(job->IDString()))
             ThisCol.Add(job, job->IDString());
     } catch (const std::exception& error) {

@@ -107,4 +107,6 @@ private:
     bool m_DedicatedConnection = false;
     QDateTime m_PhaseClock;
     SharedTexts m_sharedTexts;
+    // The query job built last (its engine's values are the next one's when alike).
+    std::weak_ptr<EngineClass> m_lastQueryJob;
 };
