@@ -262,7 +262,8 @@ void Download::Pause(bool bPause, bool bForcedPause)
             d->EndStep(s, false);
             if (s.job->DownloadingLinkedFiles()) {
                 // The page is saved: only its linked files are left out.
-                s.linked.clear();
+                if (s.work)
+                    s.work->linked.clear();
                 s.job->SetDownloadingLinkedFiles(false);
                 s.job->ClearLinkedFileList();
                 if (!s.moreAfterLinked) {
@@ -486,7 +487,8 @@ qint64 Download::HeldPageBytes() const
 {
     qint64 bytes = 0;
     for (const Private::Job& s : std::as_const(d->jobs))
-        bytes += s.page.size() + (s.results ? s.results->HeldBytes() : 0);
+        if (s.work)
+            bytes += s.work->page.size() + (s.work->results ? s.work->results->HeldBytes() : 0);
     return bytes;
 }
 
