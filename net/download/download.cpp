@@ -170,8 +170,14 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
 
     // The jobs in random order.
     QList<std::shared_ptr<EngineClass>> items = DownloadList.Items();
-    for (qsizetype i = items.size() - 1; i > 0; --i)
-        items.swapItemsAt(i, static_cast<qsizetype>(d->Random(static_cast<quint32>(i + 1))));
+    // The collection's keys go with them: a job filed under its IDString
+    // keeps the collection's text of it rather than one of its own.
+    QStringList filedUnder = DownloadList.Keys();
+    for (qsizetype i = items.size() - 1; i > 0; --i) {
+        const auto other = static_cast<qsizetype>(d->Random(static_cast<quint32>(i + 1)));
+        items.swapItemsAt(i, other);
+        filedUnder.swapItemsAt(i, other);
+    }
     d->jobs.reserve(items.size());
     d->queue.reserve(items.size());
     // (A second job of an id already taken is left out.)
@@ -187,10 +193,13 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     // stops looking once every engine waits.
     QSet<QString> engines;
     const bool countEngines = d->pacer.Pacing();
-    for (const std::shared_ptr<EngineClass>& job : std::as_const(items)) {
+    for (qsizetype at = 0; at < items.size(); ++at) {
+        const std::shared_ptr<EngineClass>& job = items.at(at);
         if (!job)
             continue;
         QString id = job->IDString();
+        if (id == filedUnder.at(at))
+            id = filedUnder.at(at);
         const qsizetype before = ids.size();
         ids.insert(id);
         if (ids.size() == before)
