@@ -56,6 +56,16 @@ EngineClass::StepTexts* EngineClass::StepTextsFor(const QString& value)
     return m_steps.part.get();
 }
 
+EngineClass::FormTexts* EngineClass::FormTextsFor(const QString& value)
+{
+    if (!m_form) {
+        if (value.isEmpty())
+            return nullptr;
+        m_form.part = std::make_unique<FormTexts>();
+    }
+    return m_form.part.get();
+}
+
 EngineClass::Collections& EngineClass::MadeCollections()
 {
     if (!m_collections)

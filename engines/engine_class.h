@@ -320,8 +320,12 @@ public:
             texts->Referer = value;
     }
     // URL remembered before the job follows cookies or a parsed form.
-    const QString& BackupReferrer() const { return m_BackupReferrer; }
-    void SetBackupReferrer(const QString& value) { m_BackupReferrer = value; }
+    const QString& BackupReferrer() const { return m_form ? m_form->BackupReferrer : NoText(); }
+    void SetBackupReferrer(const QString& value)
+    {
+        if (FormTexts* texts = FormTextsFor(value))
+            texts->BackupReferrer = value;
+    }
     // Copied by CopyObject; no other use.
     bool UseOldPattern() const { return m_values->UseOldPattern; }
     void SetUseOldPattern(bool value) { SetEngineValue(&EngineValues::UseOldPattern, value); }
@@ -332,8 +336,12 @@ public:
     bool IncludeReferrerOnParsePattern() const { return m_IncludeReferrerOnParsePattern; }
     void SetIncludeReferrerOnParsePattern(bool value) { m_IncludeReferrerOnParsePattern = value; }
     // The job's request pattern as its builder gives it.
-    const QString& Pattern() const { return m_Pattern; }
-    void SetPattern(const QString& value) { m_Pattern = value; }
+    const QString& Pattern() const { return m_form ? m_form->Pattern : NoText(); }
+    void SetPattern(const QString& value)
+    {
+        if (FormTexts* texts = FormTextsFor(value))
+            texts->Pattern = value;
+    }
     // Keep the cookies the engine sets and send them back.
     bool HonorCookie() const { return m_values->HonorCookie; }
     void SetHonorCookie(bool value) { SetEngineValue(&EngineValues::HonorCookie, value); }
@@ -580,6 +588,13 @@ private:
         QString SiteSearchCountRegEx;
         QString SiteSearchCount;
     };
+    // The referrer kept for a search's next request and the pattern it got
+    // from a form or the stored patterns: set by searches that read a form
+    // (a part of their own, made like RareTexts).
+    struct FormTexts {
+        QString BackupReferrer;
+        QString Pattern;
+    };
     // The texts of an engine's extraction steps, the languages and referrers
     // asked for explicitly: empty for most engines, made like RareTexts (a
     // part of their own, so that an engine with extraction steps does not
@@ -669,11 +684,13 @@ private:
     RareTexts* RareTextsFor(const QString& value);
     Collections& MadeCollections();
     StepTexts* StepTextsFor(const QString& value);
+    FormTexts* FormTextsFor(const QString& value);
 
     // (Laid out by size: a run holds every search until its reports are written.)
     QSharedDataPointer<EngineValues> m_values = DefaultEngineValues();
     OwnPart<RareTexts> m_rare;
     OwnPart<StepTexts> m_steps;
+    OwnPart<FormTexts> m_form;
     OwnPart<Collections> m_collections;
     std::shared_ptr<CCookies> m_Cookies;
     std::shared_ptr<CCollectionEx> m_RedirectedUrlHistory;
@@ -686,8 +703,6 @@ private:
     QString m_SearchURL;
     QString m_PackKeyword;
     QString m_LocalFileName;
-    QString m_BackupReferrer;
-    QString m_Pattern;
     QString m_ResponseCode;
     QString m_LastURLUsed;
     double m_LastFailedRunAt = 0;

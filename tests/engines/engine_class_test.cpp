@@ -141,9 +141,14 @@ TEST(EngineClassTest, ACopyOfAJobHoldsItsOwnRareTextsAndCollections)
     job.SetCriticExcludeRecord(QStringLiteral("sponsored"));
     job.TopPages().Add(QStringLiteral("http://a.test/"), QStringLiteral("a"));
     job.SetNextPageExtractCode(QStringLiteral("next=1"));
+    job.SetPattern(QStringLiteral("http://a.test/?q=^SearchTerm^"));
     EXPECT_EQ(job.AcceptLanguage(), QStringLiteral("en"));
+    EXPECT_TRUE(job.BackupReferrer().isEmpty());
 
     EngineClass copy(job);
+    copy.SetBackupReferrer(QStringLiteral("http://a.test/form"));
+    EXPECT_EQ(copy.Pattern(), QStringLiteral("http://a.test/?q=^SearchTerm^"));
+    EXPECT_TRUE(job.BackupReferrer().isEmpty());
     copy.SetFailString(QStringLiteral("Busy"));
     copy.SetAcceptLanguage(QStringLiteral("de"));
     EXPECT_EQ(copy.NextPageExtractCode(), QStringLiteral("next=1"));
