@@ -142,6 +142,35 @@ void EngineClass::SetUrl(const QString& value)
     m_Url = value;
 }
 
+QString EngineClass::LocalFileName() const
+{
+    if (m_LocalFileFolder.isEmpty())
+        return m_LocalFileTitle;
+    QString path;
+    path.reserve(m_LocalFileFolder.size() + m_LocalFileTitle.size());
+    path.append(m_LocalFileFolder);
+    path.append(m_LocalFileTitle);
+    return path;
+}
+
+void EngineClass::SetLocalFileName(const QString& value)
+{
+    const qsizetype slash = value.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        m_LocalFileFolder.clear();
+        m_LocalFileTitle = value;
+        return;
+    }
+    // The folder of the name set last on this thread: a run's searches
+    // are given their names one after the other.
+    thread_local QString lastFolder;
+    const QStringView folder = QStringView(value).left(slash + 1);
+    if (lastFolder != folder)
+        lastFolder = folder.toString();
+    m_LocalFileFolder = lastFolder;
+    m_LocalFileTitle = value.mid(slash + 1);
+}
+
 QString EngineClass::IDString() const
 {
     return GlobalModule::CreateEngineIDString(m_ID);

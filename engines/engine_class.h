@@ -208,8 +208,10 @@ public:
     const QString& PackKeyword() const { return m_PackKeyword; }
     void SetPackKeyword(const QString& value) { m_PackKeyword = value; }
     // Full path of the file in which the job's pages are saved.
-    const QString& LocalFileName() const { return m_LocalFileName; }
-    void SetLocalFileName(const QString& value) { m_LocalFileName = value; }
+    // (Kept as its folder and its name: the searches of a run, whose files
+    // stand in one folder, share the folder's text.)
+    QString LocalFileName() const;
+    void SetLocalFileName(const QString& value);
     // URL of the engine's submission form.
     const QString& SubmitURL() const { return m_rare ? m_rare->SubmitURL : NoText(); }
     void SetSubmitURL(const QString& value) 
@@ -702,7 +704,8 @@ private:
     QString m_sUserAgentID;
     QString m_SearchURL;
     QString m_PackKeyword;
-    QString m_LocalFileName;
+    QString m_LocalFileFolder;
+    QString m_LocalFileTitle;
     QString m_ResponseCode;
     QString m_LastURLUsed;
     double m_LastFailedRunAt = 0;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -238,6 +239,34 @@ TEST(EngineClassTest, JobsShareTheirEngineValuesOnlyWhileAlike)
     gone.reset();
     EXPECT_EQ(kept.EndOfPageString(), QStringLiteral("</html>"));
     EXPECT_EQ(kept.LinkedFilesDownloadPercent(), 50.0f);
+}
+
+// A results file's name reads back as it was set, whatever its folder: the
+// jobs of one folder share its text, and a job given a name in another
+// folder leaves the others' names as they were.
+TEST(EngineClassTest, AResultsFileNameReadsBackAsSet)
+{
+    const QStringList paths{
+        QStringLiteral("/home/u/Results/R01_02-M3.htm"),
+        QStringLiteral("/home/u/Results/R01_03-M3.htm"),
+        QStringLiteral("R01_02-M3.htm"),
+        QString(),
+        QStringLiteral("/"),
+        QStringLiteral("/home/u/Ergebnisse/"),
+        QStringLiteral("/home/u/Ergebnisse/Küche \u2603.htm"),
+        QStringLiteral("//R.htm"),
+    };
+    std::vector<EngineClass> jobs(size_t(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        jobs[size_t(i)].SetLocalFileName(paths.at(i));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(jobs[size_t(i)].LocalFileName(), paths.at(i)) << paths.at(i).toStdString();
+    EXPECT_TRUE(jobs[3].LocalFileName().isEmpty());
+    jobs[0].SetLocalFileName(QStringLiteral("/other/R01_02-M3.TMP"));
+    EXPECT_EQ(jobs[0].LocalFileName(), QStringLiteral("/other/R01_02-M3.TMP"));
+    EXPECT_EQ(jobs[1].LocalFileName(), paths.at(1));
+    const EngineClass copy(jobs[1]);
+    EXPECT_EQ(copy.LocalFileName(), paths.at(1));
 }
 
 } // namespace
