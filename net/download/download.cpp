@@ -170,14 +170,8 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
 
     // The jobs in random order.
     QList<std::shared_ptr<EngineClass>> items = DownloadList.Items();
-    // The collection's keys go with them: a job filed under its IDString
-    // keeps the collection's text of it rather than one of its own.
-    QStringList filedUnder = DownloadList.Keys();
-    for (qsizetype i = items.size() - 1; i > 0; --i) {
-        const auto other = static_cast<qsizetype>(d->Random(static_cast<quint32>(i + 1)));
-        items.swapItemsAt(i, other);
-        filedUnder.swapItemsAt(i, other);
-    }
+    for (qsizetype i = items.size() - 1; i > 0; --i)
+        items.swapItemsAt(i, static_cast<qsizetype>(d->Random(static_cast<quint32>(i + 1))));
     d->jobs.reserve(items.size());
     d->queue.reserve(items.size());
     // (A second job of an id already taken is left out.)
@@ -193,15 +187,11 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     // stops looking once every engine waits.
     QSet<QString> engines;
     const bool countEngines = d->pacer.Pacing();
-    for (qsizetype at = 0; at < items.size(); ++at) {
-        const std::shared_ptr<EngineClass>& job = items.at(at);
+    for (const std::shared_ptr<EngineClass>& job : std::as_const(items)) {
         if (!job)
             continue;
-        QString id = job->IDString();
-        if (id == filedUnder.at(at))
-            id = filedUnder.at(at);
         const qsizetype before = ids.size();
-        ids.insert(id);
+        ids.insert(job->IDString());
         if (ids.size() == before)
             continue;
         job->SetRecordsReturnedSoFar(0);
@@ -214,7 +204,6 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
             job->SetPackName(sharedKey(pack));
         Private::Job& s = d->jobs.emplace_back();
         s.job = job;
-        s.id = std::move(id);
         s.engine = pack.isEmpty() ? sharedKey(EngineKeyOf(*job)) : pack;
         s.group = sharedKey(job->NoSimulSearches().trimmed());
         if (countEngines)
@@ -326,7 +315,7 @@ void Download::MarkSearchAsComplete(const QString& description)
             continue;
         d->queue.removeAt(i);
         s.ended = true;
-        d->NoteCompleted(s.job, s.job->IDString());
+        d->NoteCompleted(s.job);
         d->progress.AddItem(description + QStringLiteral(": ") + UsingPreviousRunText(), s.job->ID());
         return;
     }
@@ -363,7 +352,7 @@ void Download::MarkSearchesAsComplete(const QStringList& descriptions)
         any = true;
         Private::Job& s = *d->queue.at(position);
         s.ended = true;
-        d->NoteCompleted(s.job, s.job->IDString());
+        d->NoteCompleted(s.job);
         d->progress.AddItem(description + status, s.job->ID());
     }
     if (!any)
@@ -380,7 +369,7 @@ void Download::FakeSearchAsComplete(const std::shared_ptr<EngineClass>& search)
 {
     if (!search || d->IsCompleted(search->IDString()))
         return;
-    d->NoteCompleted(search, search->IDString());
+    d->NoteCompleted(search);
     d->progress.AddItem(UsingPreviousRunText() + QStringLiteral(": ") + search->Description(), search->ID());
 }
 

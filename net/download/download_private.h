@@ -130,7 +130,6 @@ public:
     // What the control keeps of a job while a run knows it.
     struct Job {
         std::shared_ptr<EngineClass> job;
-        QString id; // the job's IDString
         QString engine; // pacing key
         QString group;  // NoSimulSearches
         // The next page request asks for a further page (-1) or the first (0).
@@ -442,27 +441,21 @@ public:
     qsizetype runEngines = -1;
     qint32 runningJobs = 0;
     QList<std::shared_ptr<EngineClass>> completed;
-    // The IDStrings of the completed jobs, in the same order. The set of them
-    // is made when asked for, from those not in it yet: a run asked nothing
-    // hashes none.
-    QStringList completedIdList;
+    // The IDStrings of the completed jobs, made when asked for, from the jobs
+    // not in it yet: a run asked nothing keeps none (a job's IDString is
+    // fixed when it is made).
     mutable QSet<QString> completedIds;
     mutable qsizetype completedIdsMade = 0;
-    void NoteCompleted(const std::shared_ptr<EngineClass>& job, const QString& id)
-    {
-        completed.append(job);
-        completedIdList.append(id);
-    }
+    void NoteCompleted(const std::shared_ptr<EngineClass>& job) { completed.append(job); }
     bool IsCompleted(const QString& id) const
     {
-        for (; completedIdsMade < completedIdList.size(); ++completedIdsMade)
-            completedIds.insert(completedIdList.at(completedIdsMade));
+        for (; completedIdsMade < completed.size(); ++completedIdsMade)
+            completedIds.insert(completed.at(completedIdsMade)->IDString());
         return completedIds.contains(id);
     }
     void ForgetCompleted()
     {
         completed.clear();
-        completedIdList.clear();
         completedIds.clear();
         completedIdsMade = 0;
     }

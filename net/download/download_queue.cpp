@@ -361,7 +361,7 @@ void Download::Private::Complete(Job& s, const QString& status)
     s.work.reset();
     job->SetStatus(0);
     job->SetRefusal(QString());
-    NoteCompleted(job, s.id);
+    NoteCompleted(job);
     RemoveFailureLine(*job);
     const QString line = ListLine(job, status, true);
     if (!Alive(serial))
