@@ -56,11 +56,63 @@ EngineClass::StepTexts* EngineClass::StepTextsFor(const QString& value)
     return m_steps.part.get();
 }
 
+EngineClass::FormTexts* EngineClass::FormTextsFor(const QString& value)
+{
+    if (!m_form) {
+        if (value.isEmpty())
+            return nullptr;
+        m_form.part = std::make_unique<FormTexts>();
+    }
+    return m_form.part.get();
+}
+
 EngineClass::Collections& EngineClass::MadeCollections()
 {
     if (!m_collections)
         m_collections.part = std::make_unique<Collections>();
     return *m_collections.part;
+}
+
+const QSharedDataPointer<EngineClass::EngineValues>& EngineClass::DefaultEngineValues()
+{
+    // Every job starts with this part, shared, until it is given a value of its own.
+    static const QSharedDataPointer<EngineValues> none(new EngineValues);
+    return none;
+}
+
+bool EngineClass::EngineValues::SameAs(const EngineValues& other) const
+{
+    return Same(EndOfPageString, other.EndOfPageString) &&
+           Same(NextPage, other.NextPage) &&
+           Same(URLStartString, other.URLStartString) &&
+           Same(URLStartChar, other.URLStartChar) &&
+           Same(MainPage, other.MainPage) &&
+           Same(IncludeFilePrefix, other.IncludeFilePrefix) &&
+           Same(IncludeFileSuffix, other.IncludeFileSuffix) &&
+           Same(PageCountName, other.PageCountName) &&
+           Same(Region, other.Region) &&
+           Same(LinkedFileTypesToScan, other.LinkedFileTypesToScan) &&
+           Same(HttpVersion, other.HttpVersion) &&
+           Same(NumMatches, other.NumMatches) &&
+           Same(RecordsReturnedAtATime, other.RecordsReturnedAtATime) &&
+           Same(StartAtAdjust, other.StartAtAdjust) &&
+           Same(PatternRetries, other.PatternRetries) &&
+           Same(DelayBetweenMaxPages, other.DelayBetweenMaxPages) &&
+           Same(DelayAfterConnectionClosedErrors, other.DelayAfterConnectionClosedErrors) &&
+           Same(MaxConnectionClosedErrors, other.MaxConnectionClosedErrors) &&
+           Same(CancelAfterConnectionClosedErrors, other.CancelAfterConnectionClosedErrors) &&
+           Same(DownloadLinkedFiles, other.DownloadLinkedFiles) &&
+           Same(DisablePostMethod, other.DisablePostMethod) &&
+           Same(HonorCookie, other.HonorCookie) &&
+           Same(UseOldPattern, other.UseOldPattern) &&
+           Same(LinkedFilesDownloadPercent, other.LinkedFilesDownloadPercent) &&
+           Same(LinkedFileDefaultExpiration, other.LinkedFileDefaultExpiration);
+}
+
+void EngineClass::ShareEngineValues(const EngineClass& other)
+{
+    if (m_values.constData() != other.m_values.constData() && m_values.constData()->SameAs(*other.m_values.constData()))
+        m_values = other.m_values;
 }
 
 void EngineClass::SetLastSerialNumber(qint32 value)
@@ -71,7 +123,6 @@ void EngineClass::SetLastSerialNumber(qint32 value)
 void EngineClass::SetEngineName(const QString& value)
 {
     m_EngineName = value;
-    m_DescriptionStale = true;
 }
 
 const QString& EngineClass::PackName() const
@@ -84,13 +135,40 @@ const QString& EngineClass::PackName() const
 void EngineClass::SetKeyword(const QString& value)
 {
     m_Keyword = value;
-    m_DescriptionStale = true;
 }
 
 void EngineClass::SetUrl(const QString& value)
 {
     m_Url = value;
-    m_DescriptionStale = true;
+}
+
+QString EngineClass::LocalFileName() const
+{
+    if (m_LocalFileFolder.isEmpty())
+        return m_LocalFileTitle;
+    QString path;
+    path.reserve(m_LocalFileFolder.size() + m_LocalFileTitle.size());
+    path.append(m_LocalFileFolder);
+    path.append(m_LocalFileTitle);
+    return path;
+}
+
+void EngineClass::SetLocalFileName(const QString& value)
+{
+    const qsizetype slash = value.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        m_LocalFileFolder.clear();
+        m_LocalFileTitle = value;
+        return;
+    }
+    // The folder of the name set last on this thread: a run's searches
+    // are given their names one after the other.
+    thread_local QString lastFolder;
+    const QStringView folder = QStringView(value).left(slash + 1);
+    if (lastFolder != folder)
+        lastFolder = folder.toString();
+    m_LocalFileFolder = lastFolder;
+    m_LocalFileTitle = value.mid(slash + 1);
 }
 
 QString EngineClass::IDString() const
@@ -100,29 +178,26 @@ QString EngineClass::IDString() const
 
 QString EngineClass::Description() const
 {
-    if (m_Description.isEmpty() || m_DescriptionStale) {
-        // Made in one buffer of its full size.
-        const auto join = [](std::initializer_list<QStringView> parts) {
-            qsizetype size = 0;
-            for (const QStringView part : parts)
-                size += part.size();
-            QString text;
-            text.reserve(size);
-            for (const QStringView part : parts)
-                text.append(part);
-            return text;
-        };
-        if (!m_Keyword.isEmpty() && m_Url.isEmpty())
-            m_Description = join({m_EngineName, u" (", m_Keyword, u")"});
-        else if (!m_Keyword.isEmpty())
-            m_Description = join({m_EngineName, u" (", m_Keyword, u", ", m_Url, u")"});
-        else if (!m_Url.isEmpty())
-            m_Description = join({m_EngineName, u" (", m_Url, u")"});
-        else
-            m_Description = m_EngineName;
-        m_DescriptionStale = false;
-    }
-    return m_Description;
+    // Made when asked (a few times a search), not kept: a run holds every
+    // search until its reports are written. Made in one buffer of its full
+    // size.
+    const auto join = [](std::initializer_list<QStringView> parts) {
+        qsizetype size = 0;
+        for (const QStringView part : parts)
+            size += part.size();
+        QString text;
+        text.reserve(size);
+        for (const QStringView part : parts)
+            text.append(part);
+        return text;
+    };
+    if (!m_Keyword.isEmpty() && m_Url.isEmpty())
+        return join({m_EngineName, u" (", m_Keyword, u")"});
+    if (!m_Keyword.isEmpty())
+        return join({m_EngineName, u" (", m_Keyword, u", ", m_Url, u")"});
+    if (!m_Url.isEmpty())
+        return join({m_EngineName, u" (", m_Url, u")"});
+    return m_EngineName;
 }
 
 QString EngineClass::AcceptLanguage() const
@@ -130,7 +205,7 @@ QString EngineClass::AcceptLanguage() const
     if (m_steps && !m_steps->AcceptLanguage.isEmpty())
         return m_steps->AcceptLanguage;
     // An empty region is none of the table's.
-    if (m_Region.isEmpty())
+    if (Region().isEmpty())
         return QStringLiteral("en");
     struct RegionLanguage {
         QLatin1StringView region;
@@ -153,7 +228,7 @@ QString EngineClass::AcceptLanguage() const
         {QLatin1StringView("SWEDEN"), QLatin1StringView("sv")},
         {QLatin1StringView("SPAIN/LATIN AMERICA"), QLatin1StringView("es")},
     };
-    const QString region = CommonModule::ToUpperCase(m_Region);
+    const QString region = CommonModule::ToUpperCase(Region());
     for (const RegionLanguage& entry : table) {
         if (region == entry.region)
             return QString(entry.language);

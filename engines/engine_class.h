@@ -2,8 +2,11 @@
 
 #include "core/collection_ex.h"
 
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class CCookies;
 class CSubmitterLogInCfg;
@@ -24,7 +27,7 @@ public:
 
     // ---- identity ----
 
-    // The engine's display name; setting it marks the description stale.
+    // The engine's display name.
     const QString& EngineName() const { return m_EngineName; }
     void SetEngineName(const QString& value);
     // The engine key under which the engine definitions are stored; made once
@@ -34,11 +37,10 @@ public:
     // The engine key as held, without making it (empty until made or set).
     const QString& HeldPackName() const { return m_PackName; }
     void SetPackName(const QString& value) { m_PackName = value; }
-    // The search term; setting it marks the description stale.
+    // The search term.
     const QString& Keyword() const { return m_Keyword; }
     void SetKeyword(const QString& value);
-    // The URL searched for (URL, "link:" and "site:" searches); setting it
-    // marks the description stale.
+    // The URL searched for (URL, "link:" and "site:" searches).
     const QString& Url() const { return m_Url; }
     void SetUrl(const QString& value);
 
@@ -59,6 +61,12 @@ public:
     // Seconds of the wait before the engine may be asked again (-9999: no wait runs).
     qint32 CountingDownSeconds() const { return m_nCountingDownSeconds; }
     void SetCountingDownSeconds(qint32 value) { m_nCountingDownSeconds = value; }
+
+    // Holds the engine values of the other job (the part of those copied
+    // from the engine's definitions that the download does not change) in
+    // place of its own when the two are alike: the searches of an engine,
+    // built one after the other, keep one part for them.
+    void ShareEngineValues(const EngineClass& other);
 
     // Copies the run and definition state of another job into this one
     // (identity, indexes, file name, pattern, collections, cookie jar and
@@ -83,8 +91,8 @@ public:
     qint16 ListIndex() const { return m_ListIndex; }
     void SetListIndex(qint16 value) { m_ListIndex = value; }
     // Listings to scan for this search (1 for pattern jobs); the download engine stops paging there.
-    qint16 NumMatches() const { return m_NumMatches; }
-    void SetNumMatches(qint16 value) { m_NumMatches = value; }
+    qint16 NumMatches() const { return m_values->NumMatches; }
+    void SetNumMatches(qint16 value) { SetEngineValue(&EngineValues::NumMatches, value); }
     // The request header block is built with the Submitter's browser text.
     bool UseSubmitterAgentText() const { return m_UseSubmitterAgentText; }
     void SetUseSubmitterAgentText(bool value) { m_UseSubmitterAgentText = value; }
@@ -110,8 +118,8 @@ public:
     qint32 Socket() const { return m_Socket; }
     void SetSocket(qint32 value) { m_Socket = value; }
     // Listings per result page (engine value RecordsReturned); step of the next page's start index.
-    qint16 RecordsReturnedAtATime() const { return m_RecordsReturnedAtATime; }
-    void SetRecordsReturnedAtATime(qint16 value) { m_RecordsReturnedAtATime = value; }
+    qint16 RecordsReturnedAtATime() const { return m_values->RecordsReturnedAtATime; }
+    void SetRecordsReturnedAtATime(qint16 value) { SetEngineValue(&EngineValues::RecordsReturnedAtATime, value); }
     // Listings covered by the pages fetched so far.
     qint16 RecordsReturnedSoFar() const { return m_RecordsReturnedSoFar; }
     void SetRecordsReturnedSoFar(qint16 value) { m_RecordsReturnedSoFar = value; }
@@ -156,8 +164,8 @@ public:
     bool PagesOverlap() const { return m_PagesOverlap; }
     void SetPagesOverlap(bool value) { m_PagesOverlap = value; }
     // Added to the start index of every result page (engine value PatternStartAtAdjust).
-    qint16 StartAtAdjust() const { return m_StartAtAdjust; }
-    void SetStartAtAdjust(qint16 value) { m_StartAtAdjust = value; }
+    qint16 StartAtAdjust() const { return m_values->StartAtAdjust; }
+    void SetStartAtAdjust(qint16 value) { SetEngineValue(&EngineValues::StartAtAdjust, value); }
     // For searches of a URL: the text that identifies the user's page in a listing.
     const QString& URLUniqueString() const { return m_rare ? m_rare->URLUniqueString : NoText(); }
     void SetURLUniqueString(const QString& value) 
@@ -178,8 +186,8 @@ public:
     double LastFailedRunAt() const { return m_LastFailedRunAt; }
     void SetLastFailedRunAt(double value) { m_LastFailedRunAt = value; }
     // Attempts allowed while the job still reads the engine's search form.
-    qint16 PatternRetries() const { return m_PatternRetries; }
-    void SetPatternRetries(qint16 value) { m_PatternRetries = value; }
+    qint16 PatternRetries() const { return m_values->PatternRetries; }
+    void SetPatternRetries(qint16 value) { SetEngineValue(&EngineValues::PatternRetries, value); }
     // True while the job still has to read the engine's search form.
     bool PatternRunInProgress() const { return m_PatternRunInProgress; }
     void SetPatternRunInProgress(bool value) { m_PatternRunInProgress = value; }
@@ -200,8 +208,10 @@ public:
     const QString& PackKeyword() const { return m_PackKeyword; }
     void SetPackKeyword(const QString& value) { m_PackKeyword = value; }
     // Full path of the file in which the job's pages are saved.
-    const QString& LocalFileName() const { return m_LocalFileName; }
-    void SetLocalFileName(const QString& value) { m_LocalFileName = value; }
+    // (Kept as its folder and its name: the searches of a run, whose files
+    // stand in one folder, share the folder's text.)
+    QString LocalFileName() const;
+    void SetLocalFileName(const QString& value);
     // URL of the engine's submission form.
     const QString& SubmitURL() const { return m_rare ? m_rare->SubmitURL : NoText(); }
     void SetSubmitURL(const QString& value) 
@@ -217,11 +227,11 @@ public:
             texts->ReSubmitURL = value;
     }
     // Marker whose presence shows that a result page arrived complete.
-    const QString& EndOfPageString() const { return m_EndOfPageString; }
-    void SetEndOfPageString(const QString& value) { m_EndOfPageString = value; }
+    const QString& EndOfPageString() const { return m_values->EndOfPageString; }
+    void SetEndOfPageString(const QString& value) { SetEngineValue(&EngineValues::EndOfPageString, value); }
     // Marker of the link to the next result page; empty when all matches come on one page.
-    const QString& NextPage() const { return m_NextPage; }
-    void SetNextPage(const QString& value) { m_NextPage = value; }
+    const QString& NextPage() const { return m_values->NextPage; }
+    void SetNextPage(const QString& value) { SetEngineValue(&EngineValues::NextPage, value); }
     // Copied by CopyObject; no other use.
     const QString& NextPagePattern() const { return m_rare ? m_rare->NextPagePattern : NoText(); }
     void SetNextPagePattern(const QString& value) 
@@ -244,11 +254,11 @@ public:
             texts->OriginalNextPageExtractCode = value;
     }
     // Upper-cased text that begins a listed URL.
-    const QString& URLStartString() const { return m_URLStartString; }
-    void SetURLStartString(const QString& value) { m_URLStartString = value; }
+    const QString& URLStartString() const { return m_values->URLStartString; }
+    void SetURLStartString(const QString& value) { SetEngineValue(&EngineValues::URLStartString, value); }
     // Character that delimits a listed URL.
-    const QString& URLStartChar() const { return m_URLStartChar; }
-    void SetURLStartChar(const QString& value) { m_URLStartChar = value; }
+    const QString& URLStartChar() const { return m_values->URLStartChar; }
+    void SetURLStartChar(const QString& value) { SetEngineValue(&EngineValues::URLStartChar, value); }
     // Marker list of the engine's servers-busy page.
     const QString& ServersBusy() const { return m_steps ? m_steps->ServersBusy : NoText(); }
     void SetServersBusy(const QString& value) 
@@ -264,8 +274,8 @@ public:
             texts->ReturnedExtractCode = value;
     }
     // URL of the engine's main page (where its search form lives).
-    const QString& MainPage() const { return m_MainPage; }
-    void SetMainPage(const QString& value) { m_MainPage = value; }
+    const QString& MainPage() const { return m_values->MainPage; }
+    void SetMainPage(const QString& value) { SetEngineValue(&EngineValues::MainPage, value); }
     // Engine value HomePageAffiliateLink.
     const QString& HomePageAffiliateLink() const { return m_rare ? m_rare->HomePageAffiliateLink : NoText(); }
     void SetHomePageAffiliateLink(const QString& value) 
@@ -312,11 +322,15 @@ public:
             texts->Referer = value;
     }
     // URL remembered before the job follows cookies or a parsed form.
-    const QString& BackupReferrer() const { return m_BackupReferrer; }
-    void SetBackupReferrer(const QString& value) { m_BackupReferrer = value; }
+    const QString& BackupReferrer() const { return m_form ? m_form->BackupReferrer : NoText(); }
+    void SetBackupReferrer(const QString& value)
+    {
+        if (FormTexts* texts = FormTextsFor(value))
+            texts->BackupReferrer = value;
+    }
     // Copied by CopyObject; no other use.
-    bool UseOldPattern() const { return m_UseOldPattern; }
-    void SetUseOldPattern(bool value) { m_UseOldPattern = value; }
+    bool UseOldPattern() const { return m_values->UseOldPattern; }
+    void SetUseOldPattern(bool value) { SetEngineValue(&EngineValues::UseOldPattern, value); }
     // The job first fetches a page whose form is parsed into the query pattern.
     bool ParsePattern() const { return m_ParsePattern; }
     void SetParsePattern(bool value) { m_ParsePattern = value; }
@@ -324,11 +338,15 @@ public:
     bool IncludeReferrerOnParsePattern() const { return m_IncludeReferrerOnParsePattern; }
     void SetIncludeReferrerOnParsePattern(bool value) { m_IncludeReferrerOnParsePattern = value; }
     // The job's request pattern as its builder gives it.
-    const QString& Pattern() const { return m_Pattern; }
-    void SetPattern(const QString& value) { m_Pattern = value; }
+    const QString& Pattern() const { return m_form ? m_form->Pattern : NoText(); }
+    void SetPattern(const QString& value)
+    {
+        if (FormTexts* texts = FormTextsFor(value))
+            texts->Pattern = value;
+    }
     // Keep the cookies the engine sets and send them back.
-    bool HonorCookie() const { return m_HonorCookie; }
-    void SetHonorCookie(bool value) { m_HonorCookie = value; }
+    bool HonorCookie() const { return m_values->HonorCookie; }
+    void SetHonorCookie(bool value) { SetEngineValue(&EngineValues::HonorCookie, value); }
     // The first request only collects the engine's cookies.
     bool ParseForCookie() const { return m_ParseForCookie; }
     void SetParseForCookie(bool value) { m_ParseForCookie = value; }
@@ -343,8 +361,8 @@ public:
             texts->RequestReferrer = value;
     }
     // Never switch to POST because of a parsed form.
-    bool DisablePostMethod() const { return m_DisablePostMethod; }
-    void SetDisablePostMethod(bool value) { m_DisablePostMethod = value; }
+    bool DisablePostMethod() const { return m_values->DisablePostMethod; }
+    void SetDisablePostMethod(bool value) { SetEngineValue(&EngineValues::DisablePostMethod, value); }
     // HTTP status code of the last response, as text.
     const QString& ResponseCode() const { return m_ResponseCode; }
     void SetResponseCode(const QString& value) { m_ResponseCode = value; }
@@ -365,11 +383,11 @@ public:
     bool DownloadingIncludeFiles() const { return m_DownloadingIncludeFiles; }
     void SetDownloadingIncludeFiles(bool value) { m_DownloadingIncludeFiles = value; }
     // Text put before an include file's content.
-    const QString& IncludeFilePrefix() const { return m_IncludeFilePrefix; }
-    void SetIncludeFilePrefix(const QString& value) { m_IncludeFilePrefix = value; }
+    const QString& IncludeFilePrefix() const { return m_values->IncludeFilePrefix; }
+    void SetIncludeFilePrefix(const QString& value) { SetEngineValue(&EngineValues::IncludeFilePrefix, value); }
     // Text put after an include file's content.
-    const QString& IncludeFileSuffix() const { return m_IncludeFileSuffix; }
-    void SetIncludeFileSuffix(const QString& value) { m_IncludeFileSuffix = value; }
+    const QString& IncludeFileSuffix() const { return m_values->IncludeFileSuffix; }
+    void SetIncludeFileSuffix(const QString& value) { SetEngineValue(&EngineValues::IncludeFileSuffix, value); }
     // Texts removed from every fetched page.
     const QString& StripString() const { return m_rare ? m_rare->StripString : NoText(); }
     void SetStripString(const QString& value) 
@@ -392,8 +410,8 @@ public:
             texts->MaxNumberOfPages = value;
     }
     // Seconds after which the page count starts again.
-    qint16 DelayBetweenMaxPages() const { return m_DelayBetweenMaxPages; }
-    void SetDelayBetweenMaxPages(qint16 value) { m_DelayBetweenMaxPages = value; }
+    qint16 DelayBetweenMaxPages() const { return m_values->DelayBetweenMaxPages; }
+    void SetDelayBetweenMaxPages(qint16 value) { SetEngineValue(&EngineValues::DelayBetweenMaxPages, value); }
     // Request URLs (one a line) not counted toward the page limit.
     const QString& PageCountExcludeFilter() const { return m_rare ? m_rare->PageCountExcludeFilter : NoText(); }
     void SetPageCountExcludeFilter(const QString& value) 
@@ -402,17 +420,17 @@ public:
             texts->PageCountExcludeFilter = value;
     }
     // Name under which pages are counted for the limit.
-    const QString& PageCountName() const { return m_PageCountName; }
-    void SetPageCountName(const QString& value) { m_PageCountName = value; }
+    const QString& PageCountName() const { return m_values->PageCountName; }
+    void SetPageCountName(const QString& value) { SetEngineValue(&EngineValues::PageCountName, value); }
     // Seconds to wait after connection-closed errors.
-    qint16 DelayAfterConnectionClosedErrors() const { return m_DelayAfterConnectionClosedErrors; }
-    void SetDelayAfterConnectionClosedErrors(qint16 value) { m_DelayAfterConnectionClosedErrors = value; }
+    qint16 DelayAfterConnectionClosedErrors() const { return m_values->DelayAfterConnectionClosedErrors; }
+    void SetDelayAfterConnectionClosedErrors(qint16 value) { SetEngineValue(&EngineValues::DelayAfterConnectionClosedErrors, value); }
     // Connection-closed errors tolerated before waiting.
-    qint16 MaxConnectionClosedErrors() const { return m_MaxConnectionClosedErrors; }
-    void SetMaxConnectionClosedErrors(qint16 value) { m_MaxConnectionClosedErrors = value; }
+    qint16 MaxConnectionClosedErrors() const { return m_values->MaxConnectionClosedErrors; }
+    void SetMaxConnectionClosedErrors(qint16 value) { SetEngineValue(&EngineValues::MaxConnectionClosedErrors, value); }
     // Cancel the engine's remaining jobs instead of waiting.
-    bool CancelAfterConnectionClosedErrors() const { return m_CancelAfterConnectionClosedErrors; }
-    void SetCancelAfterConnectionClosedErrors(bool value) { m_CancelAfterConnectionClosedErrors = value; }
+    bool CancelAfterConnectionClosedErrors() const { return m_values->CancelAfterConnectionClosedErrors; }
+    void SetCancelAfterConnectionClosedErrors(bool value) { SetEngineValue(&EngineValues::CancelAfterConnectionClosedErrors, value); }
     // Engine or group not searched at the same time as this engine.
     const QString& NoSimulSearches() const { return m_rare ? m_rare->NoSimulSearches : NoText(); }
     void SetNoSimulSearches(const QString& value) 
@@ -428,14 +446,14 @@ public:
             texts->FailString = value;
     }
     // Region of the engine; the default Accept-Language derives from it.
-    const QString& Region() const { return m_Region; }
-    void SetRegion(const QString& value) { m_Region = value; }
+    const QString& Region() const { return m_values->Region; }
+    void SetRegion(const QString& value) { SetEngineValue(&EngineValues::Region, value); }
     // Fetch the files that the result page links.
-    bool DownloadLinkedFiles() const { return m_DownloadLinkedFiles; }
-    void SetDownloadLinkedFiles(bool value) { m_DownloadLinkedFiles = value; }
+    bool DownloadLinkedFiles() const { return m_values->DownloadLinkedFiles; }
+    void SetDownloadLinkedFiles(bool value) { SetEngineValue(&EngineValues::DownloadLinkedFiles, value); }
     // Share, in percent, of the linked files to fetch.
-    float LinkedFilesDownloadPercent() const { return m_LinkedFilesDownloadPercent; }
-    void SetLinkedFilesDownloadPercent(float value) { m_LinkedFilesDownloadPercent = value; }
+    float LinkedFilesDownloadPercent() const { return m_values->LinkedFilesDownloadPercent; }
+    void SetLinkedFilesDownloadPercent(float value) { SetEngineValue(&EngineValues::LinkedFilesDownloadPercent, value); }
     // Tags whose linked files are fetched.
     const QString& LinkedFileTags() const { return m_rare ? m_rare->LinkedFileTags : NoText(); }
     void SetLinkedFileTags(const QString& value) 
@@ -444,8 +462,8 @@ public:
             texts->LinkedFileTags = value;
     }
     // Content types of linked files scanned for further links.
-    const QString& LinkedFileTypesToScan() const { return m_LinkedFileTypesToScan; }
-    void SetLinkedFileTypesToScan(const QString& value) { m_LinkedFileTypesToScan = value; }
+    const QString& LinkedFileTypesToScan() const { return m_values->LinkedFileTypesToScan; }
+    void SetLinkedFileTypesToScan(const QString& value) { SetEngineValue(&EngineValues::LinkedFileTypesToScan, value); }
     // Filters of linked files not to fetch.
     const QString& LinkedFileFilters() const { return m_rare ? m_rare->LinkedFileFilters : NoText(); }
     void SetLinkedFileFilters(const QString& value) 
@@ -454,8 +472,8 @@ public:
             texts->LinkedFileFilters = value;
     }
     // Lifetime in days of a cached linked file without expiry.
-    double LinkedFileDefaultExpiration() const { return m_LinkedFileDefaultExpiration; }
-    void SetLinkedFileDefaultExpiration(double value) { m_LinkedFileDefaultExpiration = value; }
+    double LinkedFileDefaultExpiration() const { return m_values->LinkedFileDefaultExpiration; }
+    void SetLinkedFileDefaultExpiration(double value) { SetEngineValue(&EngineValues::LinkedFileDefaultExpiration, value); }
     // Linked files still to fetch.
     CCollectionEx& LinkedFileList() { return MadeCollections().linkedFileList; }
     const CCollectionEx& LinkedFileList() const { return m_collections ? m_collections->linkedFileList : NoCollection(); }
@@ -489,8 +507,8 @@ public:
             texts->SoapRequestEnvelope = value;
     }
     // HTTP version given to the HTTP client.
-    const QString& HttpVersion() const { return m_HttpVersion; }
-    void SetHttpVersion(const QString& value) { m_HttpVersion = value; }
+    const QString& HttpVersion() const { return m_values->HttpVersion; }
+    void SetHttpVersion(const QString& value) { SetEngineValue(&EngineValues::HttpVersion, value); }
     // URL of the last page fetched; the Referer of the next page.
     const QString& LastURLUsed() const { return m_LastURLUsed; }
     void SetLastURLUsed(const QString& value) { m_LastURLUsed = value; }
@@ -572,6 +590,13 @@ private:
         QString SiteSearchCountRegEx;
         QString SiteSearchCount;
     };
+    // The referrer kept for a search's next request and the pattern it got
+    // from a form or the stored patterns: set by searches that read a form
+    // (a part of their own, made like RareTexts).
+    struct FormTexts {
+        QString BackupReferrer;
+        QString Pattern;
+    };
     // The texts of an engine's extraction steps, the languages and referrers
     // asked for explicitly: empty for most engines, made like RareTexts (a
     // part of their own, so that an engine with extraction steps does not
@@ -609,6 +634,51 @@ private:
         explicit operator bool() const { return bool(part); }
         T* operator->() const { return part.get(); }
     };
+    // The values a search copies from its engine's definitions, which the
+    // download does not change: the searches of an engine have them alike
+    // and share one part for them (ShareEngineValues); a change through one
+    // search gives it a copy of its own first.
+    struct EngineValues : QSharedData {
+        QString EndOfPageString;
+        QString NextPage;
+        QString URLStartString;
+        QString URLStartChar;
+        QString MainPage;
+        QString IncludeFilePrefix;
+        QString IncludeFileSuffix;
+        QString PageCountName;
+        QString Region;
+        QString LinkedFileTypesToScan;
+        QString HttpVersion{QStringLiteral("HTTP/1.1")};
+        qint16 NumMatches = 0;
+        qint16 RecordsReturnedAtATime = 0;
+        qint16 StartAtAdjust = 0;
+        qint16 PatternRetries = 0;
+        qint16 DelayBetweenMaxPages = 0;
+        qint16 DelayAfterConnectionClosedErrors = 0;
+        qint16 MaxConnectionClosedErrors = 0;
+        bool CancelAfterConnectionClosedErrors = false;
+        bool DownloadLinkedFiles = false;
+        bool DisablePostMethod = false;
+        bool HonorCookie = false;
+        bool UseOldPattern = false;
+        float LinkedFilesDownloadPercent = 0;
+        double LinkedFileDefaultExpiration = 0;
+        bool SameAs(const EngineValues& other) const;
+    };
+    static const QSharedDataPointer<EngineValues>& DefaultEngineValues();
+    // Sets a value of the part, which becomes the job's own first, unless it
+    // holds that value already.
+    template <typename T>
+    static bool Same(const T& a, const T& b) { return a == b; }
+    static bool Same(const QString& a, const QString& b) { return a.isNull() == b.isNull() && a == b; }
+    template <typename T, typename V>
+    void SetEngineValue(T EngineValues::*field, const V& value)
+    {
+        if (!Same(std::as_const(m_values).constData()->*field, static_cast<const T&>(value)))
+            m_values.data()->*field = value;
+    }
+
     static const QString& NoText();
     static const CCollectionEx& NoCollection();
     // The rare texts, made for a value that is not empty; nullptr while
@@ -616,91 +686,66 @@ private:
     RareTexts* RareTextsFor(const QString& value);
     Collections& MadeCollections();
     StepTexts* StepTextsFor(const QString& value);
+    FormTexts* FormTextsFor(const QString& value);
 
+    // (Laid out by size: a run holds every search until its reports are written.)
+    QSharedDataPointer<EngineValues> m_values = DefaultEngineValues();
     OwnPart<RareTexts> m_rare;
     OwnPart<StepTexts> m_steps;
+    OwnPart<FormTexts> m_form;
     OwnPart<Collections> m_collections;
+    std::shared_ptr<CCookies> m_Cookies;
+    std::shared_ptr<CCollectionEx> m_RedirectedUrlHistory;
+    std::shared_ptr<CSubmitterLogInCfg> m_SubmitterLoginCfg;
     QString m_EngineName;
     mutable QString m_PackName;
     QString m_Keyword;
     QString m_Url;
-    qint32 m_ID = 0;
-    mutable QString m_Description;
-    mutable bool m_DescriptionStale = true;
-    qint32 m_nCountingDownSeconds = -9999;
-    std::shared_ptr<CCookies> m_Cookies;
-    std::shared_ptr<CCollectionEx> m_RedirectedUrlHistory;
-    std::shared_ptr<CSubmitterLogInCfg> m_SubmitterLoginCfg;
-
-    qint16 m_ListIndex = 0;
-    qint16 m_NumMatches = 0;
-    bool m_UseSubmitterAgentText = false;
     QString m_sUserAgentID;
+    QString m_SearchURL;
+    QString m_PackKeyword;
+    QString m_LocalFileFolder;
+    QString m_LocalFileTitle;
+    QString m_ResponseCode;
+    QString m_LastURLUsed;
+    double m_LastFailedRunAt = 0;
+    double m_SearchTimeout = 0;
+    qint32 m_ID = 0;
+    qint32 m_nCountingDownSeconds = -9999;
     qint32 m_status = 0;
     qint32 m_ListboxIndex = 0;
-    qint16 m_ControlIndex = 0;
     qint32 m_TotalBytes = 0;
     qint32 m_BytesReceived = 0;
     qint32 m_Socket = 0;
-    qint16 m_RecordsReturnedAtATime = 0;
+    qint32 m_CodePage = -1;
+    qint32 m_DomainSearchMatchCount = 0;
+    qint16 m_ListIndex = 0;
+    qint16 m_ControlIndex = 0;
     qint16 m_RecordsReturnedSoFar = 0;
-    bool m_CriticExcludePageRecord = false;
-    bool m_CriticIncludeRecords = false;
     qint16 m_CriticSkippedRecords = 0;
     qint16 m_ListingsRead = -1;
-    bool m_PagingEndedEarly = false;
-    bool m_PagesOverlap = false;
-    qint16 m_StartAtAdjust = 0;
-    QString m_SearchURL;
     qint16 m_SearchTermIndex = 0;
     qint16 m_TimesTriedToRun = 0;
-    double m_LastFailedRunAt = 0;
-    qint16 m_PatternRetries = 0;
+    qint16 m_nCurrPage = 0;
+    qint16 m_iURLRedirect = 0;
+    qint16 m_IncludeFileIndex = 0;
+    bool m_UseSubmitterAgentText = false;
+    bool m_CriticExcludePageRecord = false;
+    bool m_CriticIncludeRecords = false;
+    bool m_PagingEndedEarly = false;
+    bool m_PagesOverlap = false;
     bool m_PatternRunInProgress = false;
-    double m_SearchTimeout = 0;
     bool m_bNullResponsePage = false;
     bool m_AnswersByStatus = false;
-    qint16 m_nCurrPage = 0;
-    QString m_PackKeyword;
-    QString m_LocalFileName;
-    QString m_EndOfPageString;
-    QString m_NextPage;
-    QString m_URLStartString;
-    QString m_URLStartChar;
-    QString m_MainPage;
-    qint16 m_iURLRedirect = 0;
-    QString m_BackupReferrer;
-    bool m_UseOldPattern = false;
     bool m_ParsePattern = false;
     bool m_IncludeReferrerOnParsePattern = false;
-    QString m_Pattern;
-    bool m_HonorCookie = false;
     bool m_ParseForCookie = false;
     bool m_RequestMethod = false;
-    bool m_DisablePostMethod = false;
-    QString m_ResponseCode;
-    qint32 m_CodePage = -1;
-    qint16 m_IncludeFileIndex = 0;
     bool m_DownloadingIncludeFiles = false;
-    QString m_IncludeFilePrefix;
-    QString m_IncludeFileSuffix;
-    qint16 m_DelayBetweenMaxPages = 0;
-    QString m_PageCountName;
-    qint16 m_DelayAfterConnectionClosedErrors = 0;
-    qint16 m_MaxConnectionClosedErrors = 0;
-    bool m_CancelAfterConnectionClosedErrors = false;
-    QString m_Region;
-    bool m_DownloadLinkedFiles = false;
-    float m_LinkedFilesDownloadPercent = 0;
-    QString m_LinkedFileTypesToScan;
-    double m_LinkedFileDefaultExpiration = 0;
     bool m_DownloadingLinkedFiles = false;
     bool m_AllRecordsDownloaded = false;
-    QString m_HttpVersion{QStringLiteral("HTTP/1.1")};
-    QString m_LastURLUsed;
     bool m_PatternRequestMethod = false;
     bool m_IsDomainSearch = false;
-    qint32 m_DomainSearchMatchCount = 0;
     bool m_IsDomainLinkSearch = false;
     bool m_IsDomainSiteSearch = false;
 };

@@ -91,7 +91,7 @@ void MissionRun::Download1_BeforeDownload(const std::shared_ptr<EngineClass>& Se
 void MissionRun::Download1_DownloadComplete(const std::shared_ptr<EngineClass>& Search, bool bSuccess)
 {
     if (Download1.SearchType() == Download::SearchKind::Reporter && bSuccess && m_MissionState && Search)
-        m_MissionState->SearchCompleted(Search->Description());
+        m_MissionState->SearchCompleted(std::shared_ptr<const EngineClass>(Search));
     if (!Download1.RunCancelled())
         m_Jobs.m_Progress.AddToCurrPosition(CProgress::DownloadStep, 1);
 }

@@ -222,6 +222,9 @@ MissionSearches::BuildResult MissionSearches::BuildSearches(EngineCollection& wo
     const QString domainField = m_Window.DomainNameText();
     const QStringList domains = DomainEntries(domainField);
     qint64 lastPreparedCount = 0;
+    QString keywordText;
+    QStringList keywordLines;
+    bool keywordLinesMade = false;
 
     for (qint32 number = 1; number <= built.engineCount; ++number) {
         const QString engine = GlobalModule::ResolveAlternateEngine(engineSet.at(number - 1));
@@ -257,7 +260,17 @@ MissionSearches::BuildResult MissionSearches::BuildSearches(EngineCollection& wo
         if (m_Window.ReporterKeywordsChecked() != 0) {
             const bool filter = TruthValue(Cached(key, "FilterDomainKeywords", false));
             built.numKeywords = 0;
-            for (const QString& line : SplitKeywordLines(m_Window.KeywordsText())) {
+            // The keywords' lines are split once for the engines, so that the
+            // searches of a keyword on every engine share its text (again
+            // only when the text changed meanwhile).
+            const QString text = m_Window.KeywordsText();
+            if (!keywordLinesMade || text != keywordText) {
+                keywordLines = SplitKeywordLines(text);
+                keywordText = text;
+                keywordLinesMade = true;
+            }
+            const QStringList lines = keywordLines;
+            for (const QString& line : lines) {
                 YieldToEvents();
                 const QString keyword = line.trimmed();
                 if (keyword.isEmpty())

@@ -1,5 +1,7 @@
 #include "reporter/mission_state.h"
 
+#include "engines/engine_class.h"
+
 #include "core/data_store_file.h"
 #include "core/file.h"
 #include "core/file_helpers.h"
@@ -303,8 +305,34 @@ void CMissionState::SearchCompleted(const QString& EngineDescription)
 {
     TraceScope trace(Module, QStringLiteral("Sub SearchCompleted"),
                      {{QStringLiteral("EngineDescription"), EngineDescription}});
-    m_CurrentState.CompletedSearches.append(EngineDescription);
-    m_CurrentState.NumCompleted = static_cast<qint32>(m_CurrentState.CompletedSearches.size());
+    m_completed.append({nullptr, EngineDescription});
+    m_CurrentState.NumCompleted = static_cast<qint32>(m_completed.size());
+}
+
+void CMissionState::SearchCompleted(std::shared_ptr<const EngineClass> search)
+{
+    if (!search)
+        return;
+    TraceScope trace(Module, QStringLiteral("Sub SearchCompleted"),
+                     {{QStringLiteral("EngineDescription"), search->Description()}});
+    m_completed.append({std::move(search), QString()});
+    m_CurrentState.NumCompleted = static_cast<qint32>(m_completed.size());
+}
+
+MissionStateType CMissionState::Described() const
+{
+    MissionStateType state = m_CurrentState;
+    state.CompletedSearches.clear();
+    state.CompletedSearches.reserve(m_completed.size());
+    for (const Completed& completed : m_completed)
+        state.CompletedSearches.append(completed.search ? completed.search->Description() : completed.description);
+    return state;
+}
+
+const MissionStateType& CMissionState::CurrentState() const
+{
+    m_CurrentState = Described();
+    return m_CurrentState;
 }
 
 QString CMissionState::ListCompletedSearches() const
@@ -366,7 +394,7 @@ void CMissionState::WriteFile() const
 {
     TraceScope trace(Module, QStringLiteral("Sub Class_Terminate"), {{QStringLiteral("m_sFilename"), m_sFilename}});
     try {
-        const QByteArray bytes = Serialize(m_CurrentState);
+        const QByteArray bytes = Serialize(Described());
         if (bytes.isEmpty()) {
             // A text too long for its 16-bit length: no file rather than a
             // file that reads back wrong.

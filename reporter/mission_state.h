@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class EngineClass;
 struct MissionDataType;
 
 // What decides which searches a Reporter run makes, and which of them a run
@@ -80,6 +83,10 @@ public:
     double LastRunDate() const;
     // Appends one completed search of the run now going on.
     void SearchCompleted(const QString& EngineDescription);
+    // The same for a search of the run, by its description when the state
+    // is read or written: the run holds its searches anyway, and a text for
+    // each would be a second copy of what they say.
+    void SearchCompleted(std::shared_ptr<const EngineClass> search);
     // The run was carried through: nothing is written on release.
     void MissionCompleted() { m_bCompleted = true; }
     // The completed searches of the interrupted run joined with NUL
@@ -88,7 +95,7 @@ public:
 
     // Our own accessors, for the run and for tests.
     QString FileName() const { return m_sFilename; }
-    const MissionStateType& CurrentState() const { return m_CurrentState; }
+    const MissionStateType& CurrentState() const;
     const MissionStateType& LastState() const { return m_LastState; }
 
     // The resume file's path for a mission file: its extension replaced by
@@ -109,10 +116,21 @@ private:
     void CaptureMission(const MissionStateType& mission);
     void WriteFile() const;
 
+    // The state of the run going on with its completed searches described.
+    MissionStateType Described() const;
+
     QString m_sFilename;
     qint16 m_nIndex = 0;
     bool m_bCanContinue = false;
     bool m_bCompleted = false;
-    MissionStateType m_CurrentState;
+    // The completed searches of the run going on, in completion order: a
+    // search of the run, or a description given as text.
+    struct Completed {
+        std::shared_ptr<const EngineClass> search;
+        QString description;
+    };
+    QList<Completed> m_completed;
+    // (CompletedSearches filled when CurrentState is asked for.)
+    mutable MissionStateType m_CurrentState;
     MissionStateType m_LastState;
 };

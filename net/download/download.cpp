@@ -204,9 +204,8 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     for (const std::shared_ptr<EngineClass>& job : std::as_const(items)) {
         if (!job)
             continue;
-        QString id = job->IDString();
         const qsizetype before = ids.size();
-        ids.insert(id);
+        ids.insert(job->IDString());
         if (ids.size() == before)
             continue;
         job->SetRecordsReturnedSoFar(0);
@@ -219,7 +218,6 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
             job->SetPackName(sharedKey(pack));
         Private::Job& s = nextEntry();
         s.job = job;
-        s.id = std::move(id);
         s.engine = pack.isEmpty() ? sharedKey(EngineKeyOf(*job)) : pack;
         s.group = sharedKey(job->NoSimulSearches().trimmed());
         if (countEngines)
@@ -277,7 +275,8 @@ void Download::Pause(bool bPause, bool bForcedPause)
             d->EndStep(s, false);
             if (s.job->DownloadingLinkedFiles()) {
                 // The page is saved: only its linked files are left out.
-                s.linked.clear();
+                if (s.work)
+                    s.work->linked.clear();
                 s.job->SetDownloadingLinkedFiles(false);
                 s.job->ClearLinkedFileList();
                 if (!s.moreAfterLinked) {
@@ -331,7 +330,7 @@ void Download::MarkSearchAsComplete(const QString& description)
             continue;
         d->queue.removeAt(i);
         s.ended = true;
-        d->NoteCompleted(s.job, s.job->IDString());
+        d->NoteCompleted(s.job);
         d->progress.AddItem(description + QStringLiteral(": ") + UsingPreviousRunText(), s.job->ID());
         return;
     }
@@ -368,7 +367,7 @@ void Download::MarkSearchesAsComplete(const QStringList& descriptions)
         any = true;
         Private::Job& s = *d->queue.at(position);
         s.ended = true;
-        d->NoteCompleted(s.job, s.job->IDString());
+        d->NoteCompleted(s.job);
         d->progress.AddItem(description + status, s.job->ID());
     }
     if (!any)
@@ -385,7 +384,7 @@ void Download::FakeSearchAsComplete(const std::shared_ptr<EngineClass>& search)
 {
     if (!search || d->IsCompleted(search->IDString()))
         return;
-    d->NoteCompleted(search, search->IDString());
+    d->NoteCompleted(search);
     d->progress.AddItem(UsingPreviousRunText() + QStringLiteral(": ") + search->Description(), search->ID());
 }
 
@@ -501,7 +500,8 @@ qint64 Download::HeldPageBytes() const
 {
     qint64 bytes = 0;
     for (const Private::Job& s : std::as_const(d->jobs))
-        bytes += s.page.size() + (s.results ? s.results->HeldBytes() : 0);
+        if (s.work)
+            bytes += s.work->page.size() + (s.work->results ? s.work->results->HeldBytes() : 0);
     return bytes;
 }
 

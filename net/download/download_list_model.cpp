@@ -13,7 +13,7 @@ QVariant DownloadListModel::data(const QModelIndex& index, int role) const
         return {};
     const Line& line = m_lines.at(index.row());
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return line.text;
+        return TextOf(line);
     if (role == ItemDataRole)
         return line.itemData;
     return {};
@@ -21,7 +21,7 @@ QVariant DownloadListModel::data(const QModelIndex& index, int role) const
 
 QString DownloadListModel::List(qint32 index) const
 {
-    return index >= 0 && index < m_lines.size() ? m_lines.at(index).text : QString();
+    return index >= 0 && index < m_lines.size() ? TextOf(m_lines.at(index)) : QString();
 }
 
 qint32 DownloadListModel::ItemData(qint32 index) const
@@ -33,7 +33,8 @@ void DownloadListModel::AddItem(const QString& text, qint32 itemData)
 {
     const int row = static_cast<int>(m_lines.size());
     beginInsertRows(QModelIndex(), row, row);
-    m_lines.append({text, itemData});
+    m_lines.append({m_text.size(), static_cast<qint32>(text.size()), itemData});
+    m_text.append(text);
     endInsertRows();
 }
 
@@ -42,16 +43,38 @@ void DownloadListModel::RemoveItem(qint32 index)
     if (index < 0 || index >= m_lines.size())
         return;
     beginRemoveRows(QModelIndex(), index, index);
+    m_removedChars += m_lines.at(index).length;
     m_lines.removeAt(index);
+    DropRemovedTexts();
     endRemoveRows();
+}
+
+void DownloadListModel::DropRemovedTexts()
+{
+    if (m_removedChars < 4096 || m_removedChars * 2 < m_text.size())
+        return;
+    QString kept;
+    kept.reserve(m_text.size() - m_removedChars);
+    for (Line& line : m_lines) {
+        const qsizetype offset = kept.size();
+        kept.append(QStringView(m_text).mid(line.offset, line.length));
+        line.offset = offset;
+    }
+    m_text = std::move(kept);
+    m_removedChars = 0;
 }
 
 void DownloadListModel::Clear()
 {
-    if (m_lines.isEmpty())
+    if (m_lines.isEmpty()) {
+        m_text.clear();
+        m_removedChars = 0;
         return;
+    }
     beginResetModel();
     m_lines.clear();
+    m_text.clear();
+    m_removedChars = 0;
     endResetModel();
 }
 
@@ -69,7 +92,7 @@ QStringList DownloadListModel::Lines() const
     QStringList lines;
     lines.reserve(m_lines.size());
     for (const Line& line : m_lines)
-        lines.append(line.text);
+        lines.append(TextOf(line));
     return lines;
 }
 
@@ -77,7 +100,7 @@ qint32 DownloadListModel::LongestLineLength() const
 {
     qsizetype longest = 0;
     for (const Line& line : m_lines)
-        longest = qMax(longest, line.text.size());
+        longest = qMax<qsizetype>(longest, line.length);
     return static_cast<qint32>(longest);
 }
 

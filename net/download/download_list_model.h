@@ -36,9 +36,21 @@ public:
     qint32 LongestLineLength() const;
 
 private:
+    // A line's text stands in m_text: a run's progress list has a line for
+    // every search, and the lines of one text take a few bytes each instead
+    // of a text of their own.
     struct Line {
-        QString text;
+        qsizetype offset = 0;
+        qint32 length = 0;
         qint32 itemData = 0;
     };
+    QString TextOf(const Line& line) const { return m_text.mid(line.offset, line.length); }
+    // Drops the texts of removed lines from m_text once they are most of it.
+    void DropRemovedTexts();
+
     QList<Line> m_lines;
+    // The lines' texts one after the other (a removed line's text stays
+    // until DropRemovedTexts).
+    QString m_text;
+    qsizetype m_removedChars = 0;
 };

@@ -358,9 +358,9 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
 
     const PageSettings& settings = PageSettingsOf(pack);
     // (The step holds the page alone: its buffer is let go when the step ends.)
-    s.page = std::move(bytes);
-    s.pageUrl = url;
-    s.parsePattern = settings.parsePattern;
+    s.W().page = std::move(bytes);
+    s.W().pageUrl = url;
+    s.W().parsePattern = settings.parsePattern;
     // Every value going in is set here, and the judgement clears every one
     // it gives back before it starts.
     std::unique_ptr<MissionModule2::NextPageArgs> held = TakePageArgs();
@@ -379,7 +379,7 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     args.parsePatternFlag = s.parsing;
     args.includeFileIndex = job.IncludeFileIndex();
     args.downloadingIncludeFiles = job.DownloadingIncludeFiles();
-    const bool usable = JudgePage(job, s.page, ascii, text, args);
+    const bool usable = JudgePage(job, s.W().page, ascii, text, args);
     ContinueReporterPage(s, usable, std::move(held));
 }
 
@@ -422,7 +422,7 @@ void Download::Private::ContinueReporterPage(Job& s, bool usable, std::unique_pt
             return;
         }
         const QString include = args.nextRequest;
-        s.includeArgs = std::move(held);
+        s.W().includeArgs = std::move(held);
         StartSubRequest(s, Kind::Include, include);
         return;
     }
@@ -455,7 +455,7 @@ void Download::Private::ContinueReporterPage(Job& s, bool usable, std::unique_pt
         // The search form became the query pattern (or the cookies are in).
         const QString formPage = pagePath();
         QString action;
-        const bool post = MissionModule::ParseRequestMethod(formPage, job, s.parsePattern, action,
+        const bool post = MissionModule::ParseRequestMethod(formPage, job, s.W().parsePattern, action,
                                                         q.SearchKindNumber());
         job.SetParsePattern(false);
         job.SetPatternRunInProgress(false);
@@ -471,7 +471,7 @@ void Download::Private::ContinueReporterPage(Job& s, bool usable, std::unique_pt
             Complete(s, QStringLiteral("Pattern read"));
             return;
         }
-        job.SetBackupReferrer(s.pageUrl);
+        job.SetBackupReferrer(s.W().pageUrl);
         job.Cookies()->SaveBackup();
         s.bNextPage = -1;
         QFile::remove(formPage);
@@ -507,16 +507,16 @@ void Download::Private::HandleInclude(Job& s, const HttpResponse& response)
         AttemptFailed(s, QStringLiteral("Included file: ") + FailureText(response));
         return;
     }
-    s.page = InsertInclude(s.page, job.IncludeFilePrefix().toUtf8() + response.body + job.IncludeFileSuffix().toUtf8());
+    s.W().page = InsertInclude(s.W().page, job.IncludeFilePrefix().toUtf8() + response.body + job.IncludeFileSuffix().toUtf8());
     if (s.parsing) {
         const QString pagePath = modSerpcompass::ChangeFileExtension(job.LocalFileName(), QStringLiteral("TMP"));
-        if (!SaveWhole(pagePath, s.page)) {
+        if (!SaveWhole(pagePath, s.W().page)) {
             AttemptFailed(s, QStringLiteral("Cannot write ") + pagePath, true);
             return;
         }
     }
     // (The page's judgement goes on with its arguments as they were.)
-    std::unique_ptr<MissionModule2::NextPageArgs> held = std::move(s.includeArgs);
+    std::unique_ptr<MissionModule2::NextPageArgs> held = std::move(s.W().includeArgs);
     if (!held)
         held = TakePageArgs();
     held->nextPage = false;
@@ -524,8 +524,8 @@ void Download::Private::HandleInclude(Job& s, const HttpResponse& response)
     held->resetList = EngineText(job.PackName(), "ResetRecordCountIfFound");
     qint32 codePage = job.CodePage();
     QString text;
-    const bool ascii = DecodePage(s.page, codePage, text);
-    const bool usable = JudgePage(job, s.page, ascii, text, *held);
+    const bool ascii = DecodePage(s.W().page, codePage, text);
+    const bool usable = JudgePage(job, s.W().page, ascii, text, *held);
     ContinueReporterPage(s, usable, std::move(held));
 }
 
@@ -552,22 +552,22 @@ void Download::Private::ReporterResultPage(Job& s, const MissionModule2::NextPag
 
     if (job.DownloadLinkedFiles() && !job.LinkedFileTags().isEmpty()) {
         CFileLinks links = LinkedFiles::ParseTags(job.LinkedFileTags());
-        const QString text = TextCodec::Decode(s.page, job.CodePage());
+        const QString text = TextCodec::Decode(s.W().page, job.CodePage());
         QStringList found;
-        for (const QString& url : LinkedFiles::FindLinks(text, s.pageUrl, links)) {
+        for (const QString& url : LinkedFiles::FindLinks(text, s.W().pageUrl, links)) {
             if (!LinkedFiles::IsFiltered(url, job.LinkedFileFilters()))
                 found.append(url);
         }
-        s.linked = LinkedFiles::Choose(found, job.LinkedFilesDownloadPercent(), [this](quint32 bound) {
+        s.W().linked = LinkedFiles::Choose(found, job.LinkedFilesDownloadPercent(), [this](quint32 bound) {
             return Random(bound);
         });
-        s.linkedSeen = QSet<QString>(s.linked.begin(), s.linked.end());
+        s.W().linkedSeen = QSet<QString>(s.W().linked.begin(), s.W().linked.end());
         // The page is saved and its links are taken: it is not needed any more.
-        s.page.clear();
+        s.W().page.clear();
         job.ClearLinkedFileList();
-        for (const QString& url : std::as_const(s.linked))
+        for (const QString& url : std::as_const(s.W().linked))
             job.LinkedFileList().AddIfMissing(url, url);
-        if (!s.linked.isEmpty()) {
+        if (!s.W().linked.isEmpty()) {
             s.moreAfterLinked = more;
             job.SetDownloadingLinkedFiles(true);
             NextLinked(s);
@@ -582,13 +582,13 @@ void Download::Private::ReporterResultPage(Job& s, const MissionModule2::NextPag
 bool Download::Private::AppendResultPage(Job& s)
 {
     const QString& path = s.job->LocalFileName();
-    if (!s.results || s.results->Path() != path) {
+    if (!s.W().results || s.W().results->Path() != path) {
         CloseResults(s);
-        s.results = ResultsFile::OpenForAppend(path);
-        if (!s.results)
+        s.W().results = ResultsFile::OpenForAppend(path);
+        if (!s.W().results)
             return false;
     }
-    if (s.results->Append(UnparsedPageMarker, s.page)) {
+    if (s.W().results->Append(UnparsedPageMarker, s.W().page)) {
         s.savedInRun = true;
         return true;
     }
@@ -598,10 +598,10 @@ bool Download::Private::AppendResultPage(Job& s)
 
 bool Download::Private::CloseResults(Job& s)
 {
-    if (!s.results)
+    if (!s.work || !s.work->results)
         return true;
-    const bool written = s.results->Close();
-    s.results.reset();
+    const bool written = s.work->results->Close();
+    s.work->results.reset();
     return written;
 }
 

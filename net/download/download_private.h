@@ -130,7 +130,6 @@ public:
     // What the control keeps of a job while a run knows it.
     struct Job {
         std::shared_ptr<EngineClass> job;
-        QString id; // the job's IDString
         QString engine; // pacing key
         QString group;  // NoSimulSearches
         // The next page request asks for a further page (-1) or the first (0).
@@ -148,29 +147,42 @@ public:
         bool accountSent = false;
         qint64 failedAtMs = 0;
         bool ended = false;
-        // The page being judged while its included files come in.
-        QByteArray page;
-        QString pageUrl;
-        QString parsePattern;
         bool parsing = false;
         bool patternJob = false;
-        // The judgement's arguments of the page while its included file is
-        // fetched (the page's judgement goes on with them).
-        std::unique_ptr<MissionModule2::NextPageArgs> includeArgs;
-        // Linked files still to fetch, and what follows them.
-        QStringList linked;
-        QSet<QString> linkedSeen;
         bool moreAfterLinked = false;
-        // Browser headers of the job (without Referer), made once.
-        QList<std::pair<QString, QString>> headers;
-        // The same with the Referer of the last request that had one behind
-        // them, for headers that are not an identity's (below).
-        QList<std::pair<QString, QString>> headersWithReferer;
         // The entry of identityHeaders the headers are (-1: none).
         int headersIdentity = -1;
-        // The results file, from the start of an attempt (or its first saved
-        // page) to the attempt's end: one open per search, not one per page.
-        std::shared_ptr<ResultsFile> results;
+        // What a job holds while it is worked on, made at its first request
+        // and let go when it ends: a run knows every search until its
+        // reports are written, and most of them have ended by then.
+        struct Work {
+            // The page being judged while its included files come in.
+            QByteArray page;
+            QString pageUrl;
+            QString parsePattern;
+            // The judgement's arguments of the page while its included file is
+            // fetched (the page's judgement goes on with them).
+            std::unique_ptr<MissionModule2::NextPageArgs> includeArgs;
+            // Linked files still to fetch.
+            QStringList linked;
+            QSet<QString> linkedSeen;
+            // Browser headers of the job (without Referer), made once.
+            QList<std::pair<QString, QString>> headers;
+            // The same with the Referer of the last request that had one behind
+            // them, for headers that are not an identity's (below).
+            QList<std::pair<QString, QString>> headersWithReferer;
+            // The results file, from the start of an attempt (or its first saved
+            // page) to the attempt's end: one open per search, not one per page.
+            std::shared_ptr<ResultsFile> results;
+        };
+        std::unique_ptr<Work> work;
+        // The job's work part, made when first needed.
+        Work& W()
+        {
+            if (!work)
+                work = std::make_unique<Work>();
+            return *work;
+        }
         // An attempt of this run saved a page of the search: a later attempt
         // that saves none (refused at its first page) keeps them.
         bool savedInRun = false;
@@ -305,8 +317,8 @@ public:
     // into its file (a failure there fails its next save or its end).
     static void WriteHeldPages(Job& s)
     {
-        if (s.results && !s.stepOpen)
-            s.results->WriteHeld();
+        if (s.work && s.work->results && !s.stepOpen)
+            s.work->results->WriteHeld();
     }
     // The headers of the job's next request (held here until the next call).
     const QList<std::pair<QString, QString>>& HeadersFor(Job& s, const QString& referer);
@@ -429,27 +441,21 @@ public:
     qsizetype runEngines = -1;
     qint32 runningJobs = 0;
     QList<std::shared_ptr<EngineClass>> completed;
-    // The IDStrings of the completed jobs, in the same order. The set of them
-    // is made when asked for, from those not in it yet: a run asked nothing
-    // hashes none.
-    QStringList completedIdList;
+    // The IDStrings of the completed jobs, made when asked for, from the jobs
+    // not in it yet: a run asked nothing keeps none (a job's IDString is
+    // fixed when it is made).
     mutable QSet<QString> completedIds;
     mutable qsizetype completedIdsMade = 0;
-    void NoteCompleted(const std::shared_ptr<EngineClass>& job, const QString& id)
-    {
-        completed.append(job);
-        completedIdList.append(id);
-    }
+    void NoteCompleted(const std::shared_ptr<EngineClass>& job) { completed.append(job); }
     bool IsCompleted(const QString& id) const
     {
-        for (; completedIdsMade < completedIdList.size(); ++completedIdsMade)
-            completedIds.insert(completedIdList.at(completedIdsMade));
+        for (; completedIdsMade < completed.size(); ++completedIdsMade)
+            completedIds.insert(completed.at(completedIdsMade)->IDString());
         return completedIds.contains(id);
     }
     void ForgetCompleted()
     {
         completed.clear();
-        completedIdList.clear();
         completedIds.clear();
         completedIdsMade = 0;
     }

@@ -111,9 +111,11 @@ void Download::Private::EndStep(Job& s, bool drawWait)
     // no page, so a run holds at most one page per request in flight (and the
     // pages its search saved before, up to ResultsFile::MostHeldBytes, which wait
     // for the results file only while the search's next request is in flight).
-    PageCharset::LetGo(s.page);
-    if (s.includeArgs)
-        GiveBackPageArgs(std::move(s.includeArgs));
+    if (s.work) {
+        PageCharset::LetGo(s.work->page);
+        if (s.work->includeArgs)
+            GiveBackPageArgs(std::move(s.work->includeArgs));
+    }
     if (!s.stepOpen)
         return;
     s.stepOpen = false;
@@ -355,9 +357,11 @@ void Download::Private::Complete(Job& s, const QString& status)
     }
     EndStep(s, true);
     s.ended = true;
+    // Nothing of the work is read once the job has ended.
+    s.work.reset();
     job->SetStatus(0);
     job->SetRefusal(QString());
-    NoteCompleted(job, s.id);
+    NoteCompleted(job);
     RemoveFailureLine(*job);
     const QString line = ListLine(job, status, true);
     if (!Alive(serial))
@@ -392,7 +396,8 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
     s.redirectKeepsMethod = false;
     s.accountSent = false;
     job->RedirectedUrlHistory().RemoveAll();
-    s.linked.clear();
+    if (s.work)
+        s.work->linked.clear();
     s.freshAttempt = true;
     s.completion = QStringLiteral("Completed");
     s.bNextPage = 0;
@@ -405,6 +410,7 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
         failedJobs.append(&s);
     } else {
         s.ended = true;
+        s.work.reset();
         ++abandoned;
     }
     TraceLog::Instance().Note(QStringLiteral("Download: %1 failed (%2): %3")

@@ -231,7 +231,7 @@ const QList<std::pair<QString, QString>>& Download::Private::ParsedHeaderBlock(c
 const QList<std::pair<QString, QString>>& Download::Private::HeadersFor(Job& s, const QString& referer)
 {
     EngineClass& job = *s.job;
-    if (s.headers.isEmpty()) {
+    if (s.W().headers.isEmpty()) {
         BrowserHeaders::Options options;
         options.engineName = job.EngineName();
         options.acceptLanguage = job.AcceptLanguage();
@@ -258,24 +258,24 @@ const QList<std::pair<QString, QString>>& Download::Private::HeadersFor(Job& s, 
                 kept.headers = ParsedHeaderBlock(BrowserHeaders::BlockOfChoice(choice));
                 kept.withReferer.clear();
             }
-            s.headers = kept.headers;
+            s.W().headers = kept.headers;
             s.headersIdentity = choice.identity;
         } else {
             QString identity;
             const QString block = BrowserHeaders::BuildHeaderBlock(options, &identity);
             if (job.sUserAgentID().isEmpty())
                 job.SetSUserAgentID(identity);
-            s.headers = ParsedHeaderBlock(block);
+            s.W().headers = ParsedHeaderBlock(block);
             s.headersIdentity = -1;
         }
-        s.headersWithReferer.clear();
+        s.W().headersWithReferer.clear();
     }
     if (referer.isEmpty())
-        return s.headers;
+        return s.W().headers;
     // Headers that are still their identity's take one of its lists with a
     // Referer that no transfer holds (or a new one), its Referer set in place.
     if (s.headersIdentity >= 0 && s.headersIdentity < identityHeaders.size()
-        && identityHeaders.at(s.headersIdentity).headers.constData() == s.headers.constData()) {
+        && identityHeaders.at(s.headersIdentity).headers.constData() == s.W().headers.constData()) {
         auto& lists = identityHeaders[s.headersIdentity].withReferer;
         for (auto& list : lists) {
             if (list.isDetached()) {
@@ -286,8 +286,8 @@ const QList<std::pair<QString, QString>>& Download::Private::HeadersFor(Job& s, 
         }
         if (lists.size() < MostRefererLists) {
             QList<std::pair<QString, QString>> list;
-            list.reserve(s.headers.size() + 1);
-            list.append(s.headers);
+            list.reserve(s.W().headers.size() + 1);
+            list.append(s.W().headers);
             list.append({QStringLiteral("Referer"), referer});
             lists.append(std::move(list));
             return lists.constLast();
@@ -296,14 +296,14 @@ const QList<std::pair<QString, QString>>& Download::Private::HeadersFor(Job& s, 
     // The headers with a Referer behind them are kept as well, and only the
     // Referer's value changes from one request to the next: the list the
     // request before shared went with its transfer, so it changes in place.
-    if (s.headersWithReferer.isEmpty()) {
-        s.headersWithReferer.reserve(s.headers.size() + 1);
-        s.headersWithReferer.append(s.headers);
-        s.headersWithReferer.append({QStringLiteral("Referer"), referer});
-    } else if (s.headersWithReferer.constLast().second != referer) {
-        s.headersWithReferer.last().second = referer;
+    if (s.W().headersWithReferer.isEmpty()) {
+        s.W().headersWithReferer.reserve(s.W().headers.size() + 1);
+        s.W().headersWithReferer.append(s.W().headers);
+        s.W().headersWithReferer.append({QStringLiteral("Referer"), referer});
+    } else if (s.W().headersWithReferer.constLast().second != referer) {
+        s.W().headersWithReferer.last().second = referer;
     }
-    return s.headersWithReferer;
+    return s.W().headersWithReferer;
 }
 
 void Download::Private::StartPage(Job& s)
@@ -333,10 +333,10 @@ void Download::Private::StartPage(Job& s)
         CloseResults(s);
         if (q.m_SearchType == SearchKind::Reporter
             && !(job->PatternRunInProgress() && q.m_ParsingStage == Stage::Patterns)) {
-            s.results = ResultsFile::Reuse(job->LocalFileName());
+            s.W().results = ResultsFile::Reuse(job->LocalFileName());
             // A search refused after its first page keeps what it read.
-            if (s.results && s.savedInRun)
-                s.results->KeepWhenNothingWritten();
+            if (s.W().results && s.savedInRun)
+                s.W().results->KeepWhenNothingWritten();
         }
     }
 
@@ -462,7 +462,7 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
 {
     HttpRequest request = BlankRequest();
     request.url = url;
-    request.headers = HeadersFor(s, s.pageUrl);
+    request.headers = HeadersFor(s, s.W().pageUrl);
     if (s.job->HonorCookie())
         request.cookies = s.job->Cookies()->CookiesFor(url);
     request.proxy = proxy;
@@ -742,8 +742,8 @@ void Download::Private::NextLinked(Job& s)
 {
     EngineClass& job = *s.job;
     const QDateTime now = Clock::Instance().Now();
-    while (!s.linked.isEmpty()) {
-        const QString url = s.linked.takeFirst();
+    while (!s.W().linked.isEmpty()) {
+        const QString url = s.W().linked.takeFirst();
         if (job.LinkedFileList().Exists(url))
             job.LinkedFileList().Remove(url);
         if (linkedCache.IsFresh(url, now))
@@ -778,10 +778,10 @@ void Download::Private::HandleLinked(Job& s, const Flight& flight, const HttpRes
             && LinkedFiles::ShouldScan(response.Header(QStringLiteral("Content-Type")), job.LinkedFileTypesToScan())) {
             const QString text = TextCodec::Decode(response.body, TextCodec::Utf8);
             for (const QString& url : LinkedFiles::FindStyleSheetLinks(text, flight.url)) {
-                if (s.linkedSeen.contains(url) || LinkedFiles::IsFiltered(url, job.LinkedFileFilters()))
+                if (s.W().linkedSeen.contains(url) || LinkedFiles::IsFiltered(url, job.LinkedFileFilters()))
                     continue;
-                s.linkedSeen.insert(url);
-                s.linked.append(url);
+                s.W().linkedSeen.insert(url);
+                s.W().linked.append(url);
             }
         }
     }

@@ -172,14 +172,15 @@ std::shared_ptr<EngineClass> NewQueryJob(const QString& pack)
 }
 
 // Identity: the engine, its place in the engine list, its key and the keyword.
-void SetIdentity(EngineClass& job, qint16 listIndex, const QString& engine, const QString& keyword)
+void SetIdentity(EngineClass& job, qint16 listIndex, const QString& engine, const QString& keyword,
+                 qint16 termIndex, MissionJobBuilder::SharedTexts& shared)
 {
     job.SetListIndex(listIndex);
     job.SetControlIndex(0);
     job.SetEngineName(engine);
     job.SetPackName(MakeKey(engine, CommonProcs::EngineKeyMode));
     job.SetKeyword(keyword);
-    job.SetPackKeyword(MakeKey(keyword, CommonProcs::KeywordMode));
+    job.SetPackKeyword(shared.KeywordKey(keyword, termIndex));
 }
 
 // Request basics, read directly from the engine store.
@@ -238,13 +239,13 @@ void SetDomainSearches(EngineClass& job, const QString& pack, bool domainSearch,
 }
 
 // Markers and linked files (the engine's own settings, else the global ones).
-void SetMarkersAndLinkedFiles(EngineClass& job, const QString& pack)
+void SetMarkersAndLinkedFiles(EngineClass& job, const QString& pack, MissionJobBuilder::SharedTexts& shared)
 {
     job.SetMainPage(CachedText(pack, "MainPage"));
     job.SetServersBusy(CachedText(pack, "ServersBusy"));
     job.SetNextPageExtractCode(CachedText(pack, "NextPageExtractCode"));
     job.SetOriginalNextPageExtractCode(job.NextPageExtractCode());
-    job.SetURLStartString(CommonModule::ToUpperCase(CachedText(pack, "URLStartString", QStringLiteral("HTTP://"))));
+    job.SetURLStartString(shared.UpperCased(CachedText(pack, "URLStartString", QStringLiteral("HTTP://"))));
     job.SetURLStartChar(CachedText(pack, "URLStartChar", QStringLiteral("\"")));
     job.SetCriticIncludeFromHereOn(CachedText(pack, "CriticIncludeFromHereOn"));
     job.SetCriticExcludeEntirePage(CachedText(pack, "CriticExcludeEntirePage"));
@@ -582,6 +583,27 @@ void MissionJobBuilder::FinishPatternPhase(bool bSuccess)
 
 // ---------------------------------------------------------------- query jobs
 
+QString MissionJobBuilder::SharedTexts::UpperCased(const QString& text)
+{
+    if (!m_upperMade || m_upper.first != text) {
+        m_upper = {text, CommonModule::ToUpperCase(text)};
+        m_upperMade = true;
+    }
+    return m_upper.second;
+}
+
+QString MissionJobBuilder::SharedTexts::KeywordKey(const QString& keyword, qint16 termIndex)
+{
+    if (termIndex < 0)
+        return MakeKey(keyword, CommonProcs::KeywordMode);
+    if (m_keywordKeys.size() <= termIndex)
+        m_keywordKeys.resize(termIndex + 1);
+    std::pair<QString, QString>& kept = m_keywordKeys[termIndex];
+    if (kept.first != keyword || kept.second.isNull())
+        kept = {keyword, MakeKey(keyword, CommonProcs::KeywordMode)};
+    return kept.second;
+}
+
 void MissionJobBuilder::AddNewSearchEngine(EngineCollection& ThisCol, const QString& sEngine, const QString& Keyword,
                                            const QString& URL, qint16 SearchTermIndex, const QString& vPackName,
                                            bool bIsDomainSearch, bool bIsDomainLinkSearch, bool bIsDomainSiteSearch)
@@ -603,17 +625,23 @@ void MissionJobBuilder::AddNewSearchEngine(EngineCollection& ThisCol, const QStr
             ConfigureCustomEngine(*job, static_cast<qint16>(m_Form.EngineList1().EngineId(sEngine)), Keyword, URL,
                                   SearchTermIndex);
         } else {
-            SetIdentity(*job, static_cast<qint16>(m_Form.EngineList1().EngineId(sEngine)), sEngine, Keyword);
+            SetIdentity(*job, static_cast<qint16>(m_Form.EngineList1().EngineId(sEngine)), sEngine, Keyword,
+                        SearchTermIndex, m_sharedTexts);
             const QString pack = job->PackName();
             SetRequestBasics(*job, pack);
             SetMatches(*job, pack, MissionMatches());
             SetSearchedUrl(*job, URL, NumberOf(Cached(pack, "NoURLQuotes", false)) == -1);
             SetDomainSearches(*job, pack, bIsDomainSearch, bIsDomainLinkSearch, bIsDomainSiteSearch);
-            SetMarkersAndLinkedFiles(*job, pack);
+            SetMarkersAndLinkedFiles(*job, pack, m_sharedTexts);
             SetPaging(*job, pack, bIsDomainLinkSearch || bIsDomainSiteSearch);
             SetCountersAndLimits(*job, pack, SearchTermIndex);
             SetSubmissionAndMethod(*job, pack, m_Form, customExists);
         }
+        // The searches of an engine are built one after the other: each holds
+        // the engine's values of the one before when they are alike.
+        if (const std::shared_ptr<EngineClass> before = m_lastQueryJob.lock())
+            job->ShareEngineValues(*before);
+        m_lastQueryJob = job;
         if (!ThisCol.Exists(job->IDString()))
             ThisCol.Add(job, job->IDString());
     } catch (const std::exception& error) {

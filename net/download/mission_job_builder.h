@@ -4,8 +4,10 @@
 #include "missions/progress.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class Download;
 class IMissionForm;
@@ -79,6 +81,23 @@ public:
     // 32-bit number.
     static qint32 ActivityTimeoutMinutes(qint64 retries, qint64 waitSeconds, qint64 timeoutSeconds, qint64 jobs);
 
+    // The texts the searches of a run share instead of each making its own:
+    // a run holds every search until its reports are written.
+    class SharedTexts {
+    public:
+        // The upper-cased text, the same text for the searches of an engine.
+        QString UpperCased(const QString& text);
+        // The keyword's key (key mode 2), the same text for the searches of
+        // the keyword on every engine (the keywords come in the same order,
+        // by their number, for each engine).
+        QString KeywordKey(const QString& keyword, qint16 termIndex);
+
+    private:
+        std::pair<QString, QString> m_upper;
+        bool m_upperMade = false;
+        QList<std::pair<QString, QString>> m_keywordKeys;
+    };
+
 private:
     void FillPatternJob(EngineClass& job, qint16 listIndex, const QString& engineName, const QString& packName);
     qint16 MissionMatches() const;
@@ -87,4 +106,7 @@ private:
     Download& m_Download;
     bool m_DedicatedConnection = false;
     QDateTime m_PhaseClock;
+    SharedTexts m_sharedTexts;
+    // The query job built last (its engine's values are the next one's when alike).
+    std::weak_ptr<EngineClass> m_lastQueryJob;
 };

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace {
 
 TEST(EngineClassTest, NewJobHasTheInitialValues)
@@ -138,9 +142,14 @@ TEST(EngineClassTest, ACopyOfAJobHoldsItsOwnRareTextsAndCollections)
     job.SetCriticExcludeRecord(QStringLiteral("sponsored"));
     job.TopPages().Add(QStringLiteral("http://a.test/"), QStringLiteral("a"));
     job.SetNextPageExtractCode(QStringLiteral("next=1"));
+    job.SetPattern(QStringLiteral("http://a.test/?q=^SearchTerm^"));
     EXPECT_EQ(job.AcceptLanguage(), QStringLiteral("en"));
+    EXPECT_TRUE(job.BackupReferrer().isEmpty());
 
     EngineClass copy(job);
+    copy.SetBackupReferrer(QStringLiteral("http://a.test/form"));
+    EXPECT_EQ(copy.Pattern(), QStringLiteral("http://a.test/?q=^SearchTerm^"));
+    EXPECT_TRUE(job.BackupReferrer().isEmpty());
     copy.SetFailString(QStringLiteral("Busy"));
     copy.SetAcceptLanguage(QStringLiteral("de"));
     EXPECT_EQ(copy.NextPageExtractCode(), QStringLiteral("next=1"));
@@ -159,6 +168,105 @@ TEST(EngineClassTest, ACopyOfAJobHoldsItsOwnRareTextsAndCollections)
     EXPECT_EQ(copy.FailString(), QStringLiteral("Busy"));
     job.ClearLinkedFileList();
     EXPECT_EQ(std::as_const(job).LinkedFileList().Count(), 0);
+}
+
+// The searches of an engine hold one part for the values copied from its
+// definitions: a job takes another's part only when every one of them is
+// alike (an empty text is not a missing one), and a change through either
+// job afterwards is that job's alone, whichever value it is.
+TEST(EngineClassTest, JobsShareTheirEngineValuesOnlyWhileAlike)
+{
+    const auto engineJob = [] {
+        auto job = std::make_unique<EngineClass>();
+        job->SetMainPage(QStringLiteral("http://find.test/"));
+        job->SetEndOfPageString(QStringLiteral("</html>"));
+        job->SetURLStartString(QStringLiteral("HTTP://"));
+        job->SetNumMatches(20);
+        job->SetLinkedFilesDownloadPercent(50);
+        job->SetIncludeFilePrefix(QStringLiteral("<!--"));
+        return job;
+    };
+    const auto first = engineJob();
+    const auto second = engineJob();
+    second->ShareEngineValues(*first);
+    second->SetNumMatches(30);
+    second->SetNextPage(QStringLiteral("Next"));
+    second->SetHttpVersion(QStringLiteral("HTTP/1.0"));
+    EXPECT_EQ(first->NumMatches(), 20);
+    EXPECT_TRUE(first->NextPage().isEmpty());
+    EXPECT_EQ(first->HttpVersion(), QStringLiteral("HTTP/1.1"));
+    EXPECT_EQ(second->MainPage(), QStringLiteral("http://find.test/"));
+    EXPECT_EQ(second->NumMatches(), 30);
+
+    // A job unlike the other keeps its own values.
+    struct Case {
+        const char* name;
+        std::function<void(EngineClass&)> change;
+    };
+    const QList<Case> cases{
+        {"text", [](EngineClass& job) { job.SetMainPage(QStringLiteral("http://other.test/")); }},
+        {"empty text for none", [](EngineClass& job) { job.SetRegion(QStringLiteral("")); }},
+        {"number", [](EngineClass& job) { job.SetStartAtAdjust(1); }},
+        {"yes or no", [](EngineClass& job) { job.SetHonorCookie(true); }},
+        {"fraction", [](EngineClass& job) { job.SetLinkedFileDefaultExpiration(0.5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = engineJob();
+        const auto unlike = engineJob();
+        c.change(*unlike);
+        const EngineClass before(*unlike);
+        unlike->ShareEngineValues(*source);
+        source->SetNumMatches(99);
+        EXPECT_EQ(unlike->NumMatches(), 20);
+        EXPECT_EQ(unlike->MainPage(), before.MainPage());
+        EXPECT_EQ(unlike->Region().isNull(), before.Region().isNull());
+        EXPECT_EQ(unlike->StartAtAdjust(), before.StartAtAdjust());
+        EXPECT_EQ(unlike->HonorCookie(), before.HonorCookie());
+        EXPECT_EQ(unlike->LinkedFileDefaultExpiration(), before.LinkedFileDefaultExpiration());
+    }
+
+    // A job that shares keeps the values after the other has gone.
+    auto gone = engineJob();
+    EngineClass kept;
+    kept.SetMainPage(QStringLiteral("http://find.test/"));
+    kept.SetEndOfPageString(QStringLiteral("</html>"));
+    kept.SetURLStartString(QStringLiteral("HTTP://"));
+    kept.SetNumMatches(20);
+    kept.SetLinkedFilesDownloadPercent(50);
+    kept.SetIncludeFilePrefix(QStringLiteral("<!--"));
+    kept.ShareEngineValues(*gone);
+    gone.reset();
+    EXPECT_EQ(kept.EndOfPageString(), QStringLiteral("</html>"));
+    EXPECT_EQ(kept.LinkedFilesDownloadPercent(), 50.0f);
+}
+
+// A results file's name reads back as it was set, whatever its folder: the
+// jobs of one folder share its text, and a job given a name in another
+// folder leaves the others' names as they were.
+TEST(EngineClassTest, AResultsFileNameReadsBackAsSet)
+{
+    const QStringList paths{
+        QStringLiteral("/home/u/Results/R01_02-M3.htm"),
+        QStringLiteral("/home/u/Results/R01_03-M3.htm"),
+        QStringLiteral("R01_02-M3.htm"),
+        QString(),
+        QStringLiteral("/"),
+        QStringLiteral("/home/u/Ergebnisse/"),
+        QStringLiteral("/home/u/Ergebnisse/Küche \u2603.htm"),
+        QStringLiteral("//R.htm"),
+    };
+    std::vector<EngineClass> jobs(size_t(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        jobs[size_t(i)].SetLocalFileName(paths.at(i));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(jobs[size_t(i)].LocalFileName(), paths.at(i)) << paths.at(i).toStdString();
+    EXPECT_TRUE(jobs[3].LocalFileName().isEmpty());
+    jobs[0].SetLocalFileName(QStringLiteral("/other/R01_02-M3.TMP"));
+    EXPECT_EQ(jobs[0].LocalFileName(), QStringLiteral("/other/R01_02-M3.TMP"));
+    EXPECT_EQ(jobs[1].LocalFileName(), paths.at(1));
+    const EngineClass copy(jobs[1]);
+    EXPECT_EQ(copy.LocalFileName(), paths.at(1));
 }
 
 } // namespace

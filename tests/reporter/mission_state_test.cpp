@@ -1,5 +1,7 @@
 #include "reporter/mission_state.h"
 
+#include "engines/engine_class.h"
+
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
@@ -125,6 +127,43 @@ TEST_F(MissionStateTest, TextsInAnyScriptAreReadBackAsTheyWere)
     EXPECT_TRUE(next.CanContinueLastRun(2));
     EXPECT_EQ(next.ListCompletedSearches(), done.join(QChar(0)));
     EXPECT_EQ(next.LastState().DomainName, mission.DomainName);
+}
+
+// A run tells the state its completed searches themselves: the file holds
+// their descriptions, in completion order among those given as texts, the
+// same bytes a run telling the texts writes (a URL search's too).
+TEST_F(MissionStateTest, SearchesToldByThemselvesAreWrittenByTheirDescriptions)
+{
+    const auto search = [](const QString& engine, const QString& keyword, const QString& url) {
+        auto job = std::make_shared<EngineClass>();
+        job->SetEngineName(engine);
+        job->SetKeyword(keyword);
+        job->SetUrl(url);
+        return job;
+    };
+    {
+        CMissionState state;
+        state.Init(0, m_missionFile, SampleMission(), true);
+        state.SearchCompleted(std::shared_ptr<const EngineClass>(search(QStringLiteral("G"), QStringLiteral("k2"), {})));
+        state.SearchCompleted(QStringLiteral("Y (k2, )"));
+        state.SearchCompleted(std::shared_ptr<const EngineClass>());
+        EXPECT_EQ(state.CurrentState().NumCompleted, 2);
+        EXPECT_EQ(state.CurrentState().CompletedSearches, (QStringList{QStringLiteral("G (k2)"), QStringLiteral("Y (k2, )")}));
+    }
+    EXPECT_EQ(ReadFile(m_stateFile), GoldenBytes());
+
+    const QStringList done{QStringLiteral("\u042f (http://a.test/p, \u0444)"), QStringLiteral("Y (caf\u00e9)")};
+    {
+        CMissionState state;
+        state.Init(0, m_missionFile, SampleMission(), true);
+        state.SearchCompleted(std::shared_ptr<const EngineClass>(
+            search(QStringLiteral("\u042f"), QStringLiteral("http://a.test/p"), QStringLiteral("\u0444"))));
+        state.SearchCompleted(std::shared_ptr<const EngineClass>(search(QStringLiteral("Y"), QStringLiteral("caf\u00e9"), {})));
+    }
+    CMissionState next;
+    next.Init(0, m_missionFile, SampleMission(), false);
+    EXPECT_TRUE(next.CanContinueLastRun(2));
+    EXPECT_EQ(next.ListCompletedSearches(), done.join(QChar(0)));
 }
 
 TEST_F(MissionStateTest, TheNextRunContinuesOnlyAFileOfTheSameMissionWithinTwoDays)

@@ -386,6 +386,37 @@ TEST(DownloadListModelTest, LinesKeepTheirItemData)
     EXPECT_EQ(list.ListCount(), 0);
 }
 
+// The failure list of a long run has lines taken out and put in all the
+// time: the lines left read as they were written, with their item data, after
+// the texts of the removed ones have gone, and lines written afterwards too.
+TEST(DownloadListModelTest, LinesReadAsWrittenAfterManyAreRemoved)
+{
+    DownloadListModel list;
+    QStringList expected;
+    for (int i = 0; i < 3000; ++i) {
+        // Texts of every kind of character, an empty one among them.
+        const QString text =
+            i == 7 ? QString()
+                   : QStringLiteral("Timed out: Engine %1 (Küche \u2603 \U0001F600 %2)").arg(i).arg(QString(i % 50, QLatin1Char('x')));
+        list.AddItem(text, i + 1);
+        if (i % 3 != 0)
+            expected.append(text);
+    }
+    for (int i = 2999; i >= 0; i -= 3)
+        list.RemoveItem(static_cast<qint32>(list.IndexOfItemData(i - 2 + 1)));
+    ASSERT_EQ(list.ListCount(), 2000);
+    EXPECT_EQ(list.Lines(), expected);
+    EXPECT_EQ(list.ItemData(0), 2);
+    EXPECT_EQ(list.List(1999), expected.last());
+    list.AddItem(QStringLiteral("Completed: After (all)"), 5000);
+    EXPECT_EQ(list.data(list.index(2000)).toString(), QStringLiteral("Completed: After (all)"));
+    EXPECT_EQ(list.IndexOfItemData(5000), 2000);
+    while (list.ListCount() > 1)
+        list.RemoveItem(0);
+    EXPECT_EQ(list.Lines(), QStringList{QStringLiteral("Completed: After (all)")});
+    EXPECT_EQ(list.LongestLineLength(), 22);
+}
+
 TEST(DownloadViewTest, TheViewShowsTheControlsCaptionsAndLists)
 {
     Download control;
