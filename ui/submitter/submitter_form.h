@@ -5,6 +5,7 @@
 #include "submitter/submitter_mission.h"
 #include "ui/controls/multilist.h"
 #include "ui/shell/child_window.h"
+#include "ui/shell/close_after_send_now.h"
 
 #include "reporter/mission_locks.h"
 
@@ -223,8 +224,7 @@ private:
     bool m_closeAfterEnd = false;
     // A close asked during Send Now: the person chooses to wait for the
     // e-mail or to stop it, and the close goes on when the send is over.
-    bool QueryUnloadDuringSendNow();
-    bool m_closeAfterSendNow = false;
+    CloseAfterSendNow m_closeAfterSendNow{*this};
     // The window itself writes the results box.
     bool m_bSettingOutputPath = false;
     bool m_unattended = false;
