@@ -648,6 +648,11 @@ bool MissionForm::Form_KeyPress(QObject* control, const QString& text, int key, 
     return true;
 }
 
+bool MissionForm::ClosesAfterItsWork() const
+{
+    return m_sendNowButton->SendingNow();
+}
+
 bool MissionForm::QueryUnload()
 {
     TraceScope trace(QStringLiteral("MISSION.FRM"), QStringLiteral("SUB FORM_QUERYUNLOAD"));

@@ -97,6 +97,7 @@ public:
     bool ShowsResults() const override { return true; }
     QString FileName() const override;
     bool QueryUnload() override;
+    bool ClosesAfterItsWork() const override;
 
     // ---- IMissionFormView
     void ShowTab(int tab, int optionsSubtab, const QString& focusControl) override;

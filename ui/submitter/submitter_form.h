@@ -74,6 +74,7 @@ public:
     bool ShowsResults() const override { return true; }
     QString FileName() const override { return m_fileName; }
     bool QueryUnload() override;
+    bool ClosesAfterItsWork() const override;
     // The help topic of the tab in front.
     void ShowHelp() override;
     void mnuFileSaveAs_Click();

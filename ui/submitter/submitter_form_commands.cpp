@@ -376,6 +376,11 @@ bool SubmitterForm::WriteMission(bool quiet)
     return SaveSubmitterMission(m_fileName, &why, quiet);
 }
 
+bool SubmitterForm::ClosesAfterItsWork() const
+{
+    return m_reportsPane->Reports().SendingNow();
+}
+
 bool SubmitterForm::QueryUnload()
 {
     // Closing during Send Now never drops its e-mail without a word.
