@@ -231,6 +231,7 @@ void MissionSendNow::cmdSendEmailNow_Click()
     if (m_window.Elements().Check(QStringLiteral("chkEmail")) != 1)
         return;
     m_sendingNow = true;
+    m_sentNow = false;
     try {
         if (!MissionEmailCheck::CheckEmailSettings(m_window, m_customizeEmail, &m_selection)) {
             m_sendingNow = false;
@@ -265,6 +266,7 @@ void MissionSendNow::cmdSendEmailNow_Click()
         }
         Lock(false);
         SetCaption(IdleCaption());
+        m_sentNow = !failed;
         if (!failed)
             Prompt::Message(Localized(9694, "E-mail was sent successfully."), PromptButtons::Ok,
                             PromptIcon::Information);

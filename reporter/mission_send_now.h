@@ -41,6 +41,8 @@ public:
     void cmdSendEmailNow_Click();
     // Set for the whole of a Send Now.
     bool SendingNow() const { return m_sendingNow; }
+    // Whether the last Send Now sent its e-mail.
+    bool SentNow() const { return m_sentNow; }
     // Set while the window is locked (its tab shortcuts are ignored).
     bool Busy() const { return m_busy; }
     // The button's caption; a window shows it from captionChanged.
@@ -63,5 +65,6 @@ private:
     QString m_caption = IdleCaption();
     MissionEmailCheck::RecipientSelection m_selection;
     bool m_sendingNow = false;
+    bool m_sentNow = false;
     bool m_busy = false;
 };

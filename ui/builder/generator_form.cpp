@@ -798,6 +798,11 @@ bool GeneratorForm::LoadGeneratorMission(const QString& filenamein)
     return true;
 }
 
+bool GeneratorForm::ClosesAfterItsWork() const
+{
+    return m_building;
+}
+
 bool GeneratorForm::QueryUnload()
 {
     if (m_building) {

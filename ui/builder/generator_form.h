@@ -46,6 +46,7 @@ public:
     bool ShowsResults() const override { return true; }
     QString FileName() const override { return m_entries.FileName; }
     bool QueryUnload() override;
+    bool ClosesAfterItsWork() const override;
     void ShowHelp() override;
 
     // ---- IGeneratorForm ----

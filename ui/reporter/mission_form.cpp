@@ -24,6 +24,7 @@
 #include "ui/keywords/keyword_basket.h"
 #include "ui/reporter/send_now_button.h"
 #include "ui/shell/browser_launch.h"
+#include "ui/shell/close_after_send_now.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/shell/window_helpers.h"
 #include "ui/twips.h"
@@ -148,7 +149,10 @@ MissionForm::MissionForm(QWidget* parent)
     BindControls();
     BindDeepSearchControls();
     BindExportControls();
-    new SendNowButton(*this);
+    m_sendNowButton = new SendNowButton(*this);
+    m_closeAfterSendNow = std::make_unique<CloseAfterSendNow>(*this);
+    connect(m_sendNowButton, &SendNowButton::SendNowEnded, this,
+            [this] { m_closeAfterSendNow->SendNowEnded(m_sendNowButton->SentNow()); });
     m_run->SetDoubleClickMs(QApplication::doubleClickInterval());
     m_model->SetView(this);
     m_options->ShowSwitchStates();
@@ -644,10 +648,19 @@ bool MissionForm::Form_KeyPress(QObject* control, const QString& text, int key, 
     return true;
 }
 
+bool MissionForm::ClosesAfterItsWork() const
+{
+    return m_sendNowButton->SendingNow();
+}
+
 bool MissionForm::QueryUnload()
 {
     TraceScope trace(QStringLiteral("MISSION.FRM"), QStringLiteral("SUB FORM_QUERYUNLOAD"));
     try {
+        // Send Now locks the Close button; a close that still comes (the
+        // program's exit) never drops its e-mail without a word.
+        if (m_sendNowButton->SendingNow())
+            return m_closeAfterSendNow->QueryUnload([this] { m_sendNowButton->StopSending(); });
         QWidget* closeButton = Control(QStringLiteral("cmdCancel"));
         if (closeButton && !closeButton->isEnabled())
             return false;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+class CloseAfterSendNow;
 class DeepSearchControls;
 class DeepSearchWindowDelivery;
 class DownloadView;
@@ -27,6 +28,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class ReportSettings;
+class SendNowButton;
 
 // The Reporter mission window: seven wizard tabs (the fifth with five option
 // sub-tabs) above a row of buttons, over the window's model
@@ -95,6 +97,7 @@ public:
     bool ShowsResults() const override { return true; }
     QString FileName() const override;
     bool QueryUnload() override;
+    bool ClosesAfterItsWork() const override;
 
     // ---- IMissionFormView
     void ShowTab(int tab, int optionsSubtab, const QString& focusControl) override;
@@ -218,6 +221,8 @@ private:
     ::ReportSettings* m_reportSettings = nullptr;
     DownloadView* m_downloadView = nullptr;
     QPushButton* m_startButton = nullptr;
+    SendNowButton* m_sendNowButton = nullptr;
+    std::unique_ptr<CloseAfterSendNow> m_closeAfterSendNow;
     bool m_refreshing = false;
     bool m_initializing = false;
     bool m_unloaded = false;

@@ -30,6 +30,25 @@ void SendNowButton::cmdSendEmailNow_Click()
         m_sendNow->SetCaptionChanged([this](const QString& caption) { m_button->setText(caption); });
     }
     m_sendNow->cmdSendEmailNow_Click();
+    // A press during the send only cancelled it; the send itself ends later.
+    if (!m_sendNow->SendingNow())
+        emit SendNowEnded();
+}
+
+bool SendNowButton::SendingNow() const
+{
+    return m_sendNow && m_sendNow->SendingNow();
+}
+
+bool SendNowButton::SentNow() const
+{
+    return m_sendNow && m_sendNow->SentNow();
+}
+
+void SendNowButton::StopSending()
+{
+    if (SendingNow())
+        m_sendNow->cmdSendEmailNow_Click();
 }
 
 #include "moc_send_now_button.cpp"

@@ -24,6 +24,16 @@ public:
     QPushButton* Button() const { return m_button; }
     // The send under way, once the button was first pressed.
     MissionSendNow* SendNow() const { return m_sendNow.get(); }
+    // Whether a Send Now is under way (from its press to its last message).
+    bool SendingNow() const;
+    // Whether the last Send Now sent its e-mail.
+    bool SentNow() const;
+    // Aborts the send under way, as a second press does.
+    void StopSending();
+
+signals:
+    // Send Now is over, its last message answered.
+    void SendNowEnded();
 
 private:
     void cmdSendEmailNow_Click();

@@ -79,6 +79,11 @@ public:
     virtual QString FileName() const { return {}; }
     // Asked before the window closes; false keeps it open.
     virtual bool QueryUnload() { return true; }
+    // Whether a close asked now has to wait for work of the window's own (a
+    // build, an e-mail being sent): the window stops it or waits for it, and
+    // closes when it is over, asking the program's end again when that was
+    // what was asked. The program's end asks such windows before the others.
+    virtual bool ClosesAfterItsWork() const { return false; }
     // The window's own help (F1): the topic of its help context id in the
     // program's help file, nothing without one.
     virtual void ShowHelp();

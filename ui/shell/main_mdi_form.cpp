@@ -33,6 +33,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -816,7 +818,15 @@ void MainMDIForm::closeEvent(QCloseEvent* event)
         setWindowState(m_nLastWindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
     m_closing = true;
     const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (QMdiSubWindow* sub : subs) {
+    // A window whose work has to end first is asked before the others: it
+    // asks the program's end again once its work is over, and only then are
+    // the others asked, each once (a question answered now would come again).
+    QList<QMdiSubWindow*> asked = subs;
+    std::stable_partition(asked.begin(), asked.end(), [](QMdiSubWindow* sub) {
+        auto* child = qobject_cast<ChildWindow*>(sub->widget());
+        return child != nullptr && child->ClosesAfterItsWork();
+    });
+    for (QMdiSubWindow* sub : asked) {
         auto* child = qobject_cast<ChildWindow*>(sub->widget());
         if (child != nullptr && !child->QueryUnload()) {
             m_closing = false;

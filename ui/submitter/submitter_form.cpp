@@ -134,6 +134,8 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     setObjectName(QStringLiteral("frmSubmitter"));
     m_reportsPane = new SubmitterReportsPane(*this);
     m_run = std::make_unique<SubmitterRun>(*this, m_reportsPane->Reports());
+    connect(m_reportsPane, &SubmitterReportsPane::SendNowEnded, this,
+            [this] { m_closeAfterSendNow.SendNowEnded(m_reportsPane->Reports().SentNow()); });
     m_loginDialog = std::make_unique<LoginDialog>(this);
     m_run->SetLoginDialog(m_loginDialog.get());
     BuildMenus();

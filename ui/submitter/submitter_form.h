@@ -5,6 +5,7 @@
 #include "submitter/submitter_mission.h"
 #include "ui/controls/multilist.h"
 #include "ui/shell/child_window.h"
+#include "ui/shell/close_after_send_now.h"
 
 #include "reporter/mission_locks.h"
 
@@ -73,6 +74,7 @@ public:
     bool ShowsResults() const override { return true; }
     QString FileName() const override { return m_fileName; }
     bool QueryUnload() override;
+    bool ClosesAfterItsWork() const override;
     // The help topic of the tab in front.
     void ShowHelp() override;
     void mnuFileSaveAs_Click();
@@ -223,8 +225,7 @@ private:
     bool m_closeAfterEnd = false;
     // A close asked during Send Now: the person chooses to wait for the
     // e-mail or to stop it, and the close goes on when the send is over.
-    bool QueryUnloadDuringSendNow();
-    bool m_closeAfterSendNow = false;
+    CloseAfterSendNow m_closeAfterSendNow{*this};
     // The window itself writes the results box.
     bool m_bSettingOutputPath = false;
     bool m_unattended = false;

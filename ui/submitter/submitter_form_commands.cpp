@@ -376,54 +376,16 @@ bool SubmitterForm::WriteMission(bool quiet)
     return SaveSubmitterMission(m_fileName, &why, quiet);
 }
 
-bool SubmitterForm::QueryUnloadDuringSendNow()
+bool SubmitterForm::ClosesAfterItsWork() const
 {
-    if (m_closeAfterSendNow)
-        return false; // answered already; the send is ending
-    const int choice = Prompt::ShowCustom(
-        QStringLiteral("The e-mail of this mission's reports is still being sent.\r\n"
-                       "Wait: it goes first, then the closing goes on.\r\n"
-                       "Stop Sending: it is not sent (Send Now sends it later), and the closing goes on.\r\n"
-                       "Cancel: nothing is closed and the e-mail goes on."),
-        QStringLiteral("E-mail Being Sent"),
-        {QStringLiteral("&Wait"), QStringLiteral("&Stop Sending"), SubmitterCommandText(24206, "Cancel")}, {}, nullptr,
-        1);
-    if (choice != 1 && choice != 2)
-        return false;
-    // The program's end (File > Exit, the main window's close box) is asked
-    // again afterwards; Close All and the like close this window.
-    MainMDIForm* main = MainMDIForm::Instance();
-    const bool exit = main != nullptr && main->Closing();
-    const bool wait = choice == 1;
-    m_closeAfterSendNow = true;
-    connect(m_reportsPane, &SubmitterReportsPane::SendNowEnded, this, [this, exit, wait] {
-        m_closeAfterSendNow = false;
-        // An e-mail waited for that did not go: the person has been told why,
-        // and the program stays for it to be sent again.
-        if (wait && !m_reportsPane->Reports().SentNow())
-            return;
-        // Once the send's own handler is left.
-        QMetaObject::invokeMethod(this, [this, exit] {
-            if (exit) {
-                if (MainMDIForm* program = MainMDIForm::Instance())
-                    program->mnuFileExit_Click();
-            } else if (QMdiSubWindow* sub = SubWindow()) {
-                sub->close();
-            } else {
-                close();
-            }
-        }, Qt::QueuedConnection);
-    }, Qt::SingleShotConnection);
-    if (!wait)
-        m_reportsPane->Reports().SendEmail(true);
-    return false;
+    return m_reportsPane->Reports().SendingNow();
 }
 
 bool SubmitterForm::QueryUnload()
 {
     // Closing during Send Now never drops its e-mail without a word.
     if (m_reportsPane->Reports().SendingNow())
-        return QueryUnloadDuringSendNow();
+        return m_closeAfterSendNow.QueryUnload([this] { m_reportsPane->Reports().SendEmail(true); });
     // Closing during a run stops it first; its end saves.
     if (m_run->RunState() != 0)
         m_run->StopRun();
