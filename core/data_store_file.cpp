@@ -195,7 +195,8 @@ QString SharedName(QByteArrayView bytes, QString text)
 // by a 0 unit, as the text of every string is.
 class NamePool {
 public:
-    NamePool() = default;
+    // The list the names go to holds each block as well (StoreEntryList::KeepText).
+    explicit NamePool(StoreEntryList& records) : m_records(records) {}
     NamePool(const NamePool&) = delete;
     NamePool& operator=(const NamePool&) = delete;
     // Before any name it gave can go: those names then count among the owners of their block.
@@ -210,6 +211,7 @@ public:
             m_size = qMax(units, m_size == 0 ? FirstUnits : qMin(2 * m_size, MostUnits));
             m_block = QString(m_size, Qt::Uninitialized);
             m_at = m_block.data();
+            m_records.KeepText(m_block);
             m_free = m_size;
         }
         char16_t* const start = reinterpret_cast<char16_t*>(m_at);
@@ -238,6 +240,7 @@ private:
     static constexpr qsizetype FirstUnits = 256;
     static constexpr qsizetype MostUnits = qsizetype(1) << 16;
 
+    StoreEntryList& m_records;
     QString m_block;
     QChar* m_at = nullptr;
     qsizetype m_free = 0;
@@ -736,7 +739,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
     std::vector<SeenName> seenNames;
     // The last name read that was not the same as the record before's.
     QString unseenName;
-    NamePool names;
+    NamePool names(records);
     for (qint32 i = 0; i < recordCount; ++i) {
         StoreEntry* const entry = &records.EmplaceBack();
         const qint64 recordStart = in.Position();
@@ -933,16 +936,13 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
             w.Run(QByteArrayView(runStart, runEnd - runStart));
         runStart = runEnd = nullptr;
     };
-    // What the records after the next few hold is asked for ahead: the walk
-    // over a large store otherwise waits on memory at every record.
+    // The records after the next few are asked for ahead: the walk over a
+    // large store otherwise waits on memory at every record.
     constexpr size_t EntriesAhead = 16;
-    constexpr size_t BytesAhead = 8;
     const size_t recordCount = records.size();
     for (size_t i = 0; i < recordCount; ++i) {
         if (i + EntriesAhead < recordCount)
             __builtin_prefetch(records[i + EntriesAhead]);
-        if (i + BytesAhead < recordCount)
-            records[i + BytesAhead]->Record.FetchStoredAhead();
         const StoreEntry* const entry = records[i];
         const StoreRecord& record = entry->Record;
         const QByteArrayView stored = record.StoredBytes();

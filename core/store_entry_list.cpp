@@ -16,6 +16,7 @@ StoreEntryList::StoreEntryList(StoreEntryList&& other) noexcept
     : m_entries(std::exchange(other.m_entries, {})),
       m_fields(std::move(other.m_fields)),
       m_bytes(std::exchange(other.m_bytes, {})),
+      m_texts(std::exchange(other.m_texts, {})),
       m_blocks(std::exchange(other.m_blocks, {})),
       m_lastBlock(std::exchange(other.m_lastBlock, {nullptr, 0})),
       m_lastBlockUsed(std::exchange(other.m_lastBlockUsed, 0))
@@ -29,6 +30,7 @@ StoreEntryList& StoreEntryList::operator=(StoreEntryList&& other) noexcept
         m_entries = std::exchange(other.m_entries, {});
         m_fields = std::move(other.m_fields);
         m_bytes = std::exchange(other.m_bytes, {});
+        m_texts = std::exchange(other.m_texts, {});
         m_blocks = std::exchange(other.m_blocks, {});
         m_lastBlock = std::exchange(other.m_lastBlock, {nullptr, 0});
         m_lastBlockUsed = std::exchange(other.m_lastBlockUsed, 0);
@@ -149,4 +151,5 @@ void StoreEntryList::clear()
     if (m_fields)
         m_fields->Clear();
     m_bytes.clear();
+    m_texts.clear();
 }
