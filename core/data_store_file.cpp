@@ -1,5 +1,6 @@
 #include "core/data_store_file.h"
 
+#include "platform/string_cipher.h"
 #include "platform/text_codec.h"
 
 #include <QHash>
@@ -432,6 +433,31 @@ QString MadeFieldName(qint32 slot, QByteArrayView bytes)
     return text;
 }
 
+// Where the marker of an enciphered value ("RWC2:" or "RWC1:") ends in the
+// bytes from..to of a file (from at least its length less one): bit 0 for one
+// that lies wholly within them, bit 1 for one that begins before them. Every
+// marker ends in its colon, which most records never hold: only the places
+// before a colon are looked at.
+quint8 MarkersEndingIn(const char* data, qint64 from, qint64 to)
+{
+    constexpr qint64 Last = 4;
+    static_assert(StringCipher::Marker[Last] == ':' && StringCipher::LegacyMarker[Last] == ':' &&
+                  StringCipher::Marker[Last + 1] == 0 && StringCipher::LegacyMarker[Last + 1] == 0);
+    quint8 markers = 0;
+    const char* at = data + from;
+    const char* const end = data + to;
+    while (at < end) {
+        const auto* colon = static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(end - at)));
+        if (colon == nullptr)
+            break;
+        const char* start = colon - Last;
+        if (std::memcmp(start, StringCipher::Marker, Last) == 0 || std::memcmp(start, StringCipher::LegacyMarker, Last) == 0)
+            markers |= start >= data + from ? 1 : 2;
+        at = colon + 1;
+    }
+    return markers;
+}
+
 // Writes the bytes of a file by pointer into one buffer of a fixed size,
 // which goes to the sink each time it is full: the buffer stays in the
 // processor's caches, however large the file.
@@ -439,8 +465,8 @@ class Writer {
 public:
     static constexpr qsizetype ChunkSize = qsizetype(512) * 1024;
 
-    explicit Writer(const DataStoreFile::Sink& sink)
-        : m_sink(sink), m_buffer(ChunkSize, Qt::Uninitialized), m_at(m_buffer.data()), m_end(m_at + ChunkSize)
+    explicit Writer(const DataStoreFile::Sink& sink, const DataStoreFile::RunSink* runs)
+        : m_sink(sink), m_runs(runs), m_buffer(ChunkSize, Qt::Uninitialized), m_at(m_buffer.data()), m_end(m_at + ChunkSize)
     {
     }
 
@@ -485,7 +511,8 @@ public:
     }
     // Bytes that stay as they are until the sink has taken them: a long run
     // goes to the sink as it is, after what the buffer holds.
-    void Run(QByteArrayView bytes)
+    // holdsMarker: whether the marker of an enciphered value lies within them.
+    void Run(QByteArrayView bytes, bool holdsMarker)
     {
         if (bytes.size() < ChunkSize / 4) {
             Raw(bytes);
@@ -493,7 +520,7 @@ public:
         }
         Flush(0);
         if (m_sinkOk)
-            m_sinkOk = m_sink(bytes);
+            m_sinkOk = m_runs != nullptr ? (*m_runs)(bytes, holdsMarker) : m_sink(bytes);
         m_flushed += bytes.size();
     }
     // A name or value stored as it is: plain ASCII that does not start with
@@ -606,6 +633,7 @@ private:
     };
 
     const DataStoreFile::Sink& m_sink;
+    const DataStoreFile::RunSink* m_runs;
     bool m_sinkOk = true;
     qsizetype m_flushed = 0;
     QByteArray m_buffer;
@@ -779,7 +807,8 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
                 return ReadResult::Damaged;
             case PlainFields::Plain:
                 entry->Record.SetRead(kept.constData() + recordStart, static_cast<qint32>(in.Position() - recordStart),
-                                      static_cast<qint32>(fieldsStart - recordStart), count, &fieldBlocks);
+                                      static_cast<qint32>(fieldsStart - recordStart), count, &fieldBlocks,
+                                      MarkersEndingIn(kept.constData(), recordStart, in.Position()));
                 continue;
             case PlainFields::Other:
                 in.Seek(fieldsStart);
@@ -922,18 +951,21 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
 }
 
 bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double storeTime, const Sink& sink,
-                          QString* failure, bool* sinkOk)
+                          QString* failure, bool* sinkOk, const RunSink* runs)
 {
-    Writer w(sink);
+    Writer w(sink, runs);
     w.Raw(Magic());
     w.Int32(static_cast<qint32>(records.size()));
     // Records still as they were read go as their bytes, those that follow
     // one another in the file as one run.
     const char* runStart = nullptr;
     const char* runEnd = nullptr;
+    // A marker lies within the run: wholly within one of its records, or
+    // begun in the record before one that is not the first.
+    bool runMarker = false;
     const auto endRun = [&]() {
         if (runStart != nullptr)
-            w.Run(QByteArrayView(runStart, runEnd - runStart));
+            w.Run(QByteArrayView(runStart, runEnd - runStart), runMarker);
         runStart = runEnd = nullptr;
     };
     // The records after the next few are asked for ahead: the walk over a
@@ -947,9 +979,13 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
         const StoreRecord& record = entry->Record;
         const QByteArrayView stored = record.StoredBytes();
         if (!stored.isNull()) {
+            const quint8 markers = record.StoredMarkers();
             if (stored.data() != runEnd) {
                 endRun();
                 runStart = stored.data();
+                runMarker = (markers & 1) != 0;
+            } else {
+                runMarker = runMarker || markers != 0;
             }
             runEnd = stored.data() + stored.size();
             continue;

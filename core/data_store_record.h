@@ -208,9 +208,11 @@ public:
     // bytes.
     // Name must be set first: the text it holds then stands for the name read
     // (see StoredBytes).
+    // markers: see StoredMarkers.
     void SetRead(const char* bytes, qint32 size, qint32 fieldsAt, qint32 fieldCount,
-                 StoreEntryList::FieldBlocks* blocks)
+                 StoreEntryList::FieldBlocks* blocks, quint8 markers)
     {
+        m_markers = markers;
         m_fields.clear();
         m_blocks = blocks;
         m_bytes = bytes;
@@ -220,6 +222,10 @@ public:
         m_readFieldCount = fieldCount;
         m_unmade = true;
     }
+    // Where the marker of an enciphered value ends within the bytes the
+    // record was read from: bit 0 for one that lies wholly within them, bit 1
+    // for one that begins in the bytes before them in the file.
+    quint8 StoredMarkers() const { return m_markers; }
     // The bytes the record was read from, when they still stand for it; a
     // null view otherwise.
     QByteArrayView StoredBytes() const
@@ -262,6 +268,7 @@ private:
     qint32 m_readFieldCount = 0;
     // The fields are still only in the bytes.
     mutable bool m_unmade = false;
+    quint8 m_markers = 0;
 };
 
 // The stamp of a change made in memory and not yet saved. A save gives every
