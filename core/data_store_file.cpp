@@ -377,24 +377,70 @@ bool StartsWithPrefix(QByteArrayView bytes)
            bytes.startsWith(QByteArrayView(PrefixText, PrefixLength));
 }
 
+// What bytes hold of the few kinds of byte the reader looks for.
+struct ByteKinds {
+    bool high = false;     // a byte of 0x80 or above
+    bool percent = false;  // '%', with which the UTF-8 prefix starts
+    bool colon = false;    // ':', with which the marker of an enciphered value ends
+};
+
+// One pass over the bytes for all three kinds, sixteen bytes at a time, the
+// last sixteen overlapping those before.
+ByteKinds KindsOf(QByteArrayView bytes)
+{
+    const char* const p = bytes.data();
+    const qsizetype n = bytes.size();
+    ByteKinds kinds;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i percent = _mm_set1_epi8('%');
+        const __m128i colon = _mm_set1_epi8(':');
+        __m128i high = _mm_setzero_si128();
+        __m128i percents = _mm_setzero_si128();
+        __m128i colons = _mm_setzero_si128();
+        const auto take = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            high = _mm_or_si128(high, v);
+            percents = _mm_or_si128(percents, _mm_cmpeq_epi8(v, percent));
+            colons = _mm_or_si128(colons, _mm_cmpeq_epi8(v, colon));
+        };
+        for (qsizetype i = 0; i + 16 <= n; i += 16)
+            take(i);
+        take(n - 16);
+        kinds.high = _mm_movemask_epi8(high) != 0;
+        kinds.percent = _mm_movemask_epi8(percents) != 0;
+        kinds.colon = _mm_movemask_epi8(colons) != 0;
+        return kinds;
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i) {
+        kinds.high = kinds.high || static_cast<uchar>(p[i]) >= 0x80;
+        kinds.percent = kinds.percent || p[i] == '%';
+        kinds.colon = kinds.colon || p[i] == ':';
+    }
+    return kinds;
+}
+
 // Passes over the count fields at the reader's place, to their end unless
-// they are damaged.
-PlainFields ReadPlainFields(Reader& in, qint32 count)
+// they are damaged. *colon: whether the record's bytes, from recordStart to
+// the end of its fields, hold a colon.
+PlainFields ReadPlainFields(Reader& in, qint32 count, qint64 recordStart, bool* colon)
 {
     const qint64 start = in.Position();
-    bool prefixed = false;
     for (qint32 k = 0; k < count; ++k) {
         QByteArrayView name;
         QByteArrayView value;
         if (!in.StoredBytes(&name) || !in.StoredBytes(&value))
             return PlainFields::Damaged;
-        prefixed = prefixed || StartsWithPrefix(name) || StartsWithPrefix(value);
     }
-    if (prefixed)
-        return PlainFields::Other;
-    // Counts below 128 are ASCII bytes themselves, so the fields mostly pass
-    // as one run; a longer count is no sign of other text: each on its own.
-    if (IsAscii(in.Since(start)))
+    // The whole record is looked at in one pass. Counts below 128 are ASCII
+    // bytes themselves, so plain records mostly pass at once: without a byte
+    // of 0x80 or above, every text is ASCII, and without a '%', none starts
+    // with the UTF-8 prefix. Otherwise (a longer count is no sign of other
+    // text) each name and value is looked at on its own.
+    const ByteKinds kinds = KindsOf(in.Since(recordStart));
+    *colon = kinds.colon;
+    if (!kinds.high && !kinds.percent)
         return PlainFields::Plain;
     const qint64 end = in.Position();
     in.Seek(start);
@@ -404,8 +450,10 @@ PlainFields ReadPlainFields(Reader& in, qint32 count)
         QByteArrayView value;
         in.StoredBytes(&name);
         in.StoredBytes(&value);
-        if (name.size() > DataStoreFile::MaxStoredLength || value.size() > DataStoreFile::MaxStoredLength ||
-            !IsAscii(name) || !IsAscii(value))
+        if (StartsWithPrefix(name) || StartsWithPrefix(value))
+            kind = PlainFields::Other;
+        else if (kinds.high && (name.size() > DataStoreFile::MaxStoredLength ||
+                                value.size() > DataStoreFile::MaxStoredLength || !IsAscii(name) || !IsAscii(value)))
             kind = PlainFields::Other;
     }
     in.Seek(end);
@@ -802,13 +850,14 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         if (asWritten) {
             // The record is kept as its bytes when every name and value in
             // them is plain: its fields are made when first asked for.
-            switch (ReadPlainFields(in, count)) {
+            bool colon = false;
+            switch (ReadPlainFields(in, count, recordStart, &colon)) {
             case PlainFields::Damaged:
                 return ReadResult::Damaged;
             case PlainFields::Plain:
                 entry->Record.SetRead(kept.constData() + recordStart, static_cast<qint32>(in.Position() - recordStart),
                                       static_cast<qint32>(fieldsStart - recordStart), count, &fieldBlocks,
-                                      MarkersEndingIn(kept.constData(), recordStart, in.Position()));
+                                      colon ? MarkersEndingIn(kept.constData(), recordStart, in.Position()) : 0);
                 continue;
             case PlainFields::Other:
                 in.Seek(fieldsStart);
