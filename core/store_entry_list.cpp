@@ -129,6 +129,10 @@ void StoreEntryList::erase(std::size_t place)
 
 void StoreEntryList::clear()
 {
+    // The texts held for the names go with the names that share them, as
+    // any other text does: held to the end, they would be let go of after
+    // everything around them, which costs the allocator far more.
+    m_texts.clear();
     // Entries mostly follow one another in a block: the block of the one
     // before is tried first.
     const Block* holder = nullptr;
@@ -151,5 +155,4 @@ void StoreEntryList::clear()
     if (m_fields)
         m_fields->Clear();
     m_bytes.clear();
-    m_texts.clear();
 }
