@@ -533,7 +533,8 @@ void PrintWorkRatios()
         std::vector<double> ratios;
     };
     Kind kinds[] = {{"read every field", 0, {}}, {"change 10% of the records", 10, {}}, {"change every record", 1, {}}};
-    for (int round = 0; round < 11; ++round) {
+    // Round 0 is not counted (see PrintRatios).
+    for (int round = 0; round <= 11; ++round) {
         for (Kind& kind : kinds) {
             reset();
             double cpu = CpuSeconds();
@@ -543,7 +544,8 @@ void PrintWorkRatios()
             cpu = CpuSeconds();
             TightWork(source, target, kind.step);
             const double tight = CpuSeconds() - cpu;
-            kind.ratios.push_back(100.0 * tight / store);
+            if (round > 0)
+                kind.ratios.push_back(100.0 * tight / store);
         }
     }
     std::printf("  with the work a run does (CPU, the store against the same work in its leanest form; goal >= 50%%; "
@@ -563,7 +565,16 @@ void PrintRatios()
     const QByteArray source = QFile::encodeName(path);
     const QByteArray target = QFile::encodeName(dir.filePath(QStringLiteral("copy.dat")));
     std::vector<double> storeCpu, storeWall, rawCpu, rawWall, loadCpu, saveCpu, freeCpu, ratios, tightCpu, tightRatios;
-    for (int round = 0; round < 15; ++round) {
+    // Round 0 is done the same way and not counted: the first allocation of
+    // the store's file buffer sweeps up the small blocks that building the
+    // store above left free, which costs the first load a few hundred ms
+    // that no later load pays.
+    for (int round = 0; round <= 15; ++round) {
+        if (round == 1) {
+            for (auto* figures : {&storeCpu, &storeWall, &rawCpu, &rawWall, &loadCpu, &saveCpu, &freeCpu, &ratios,
+                                  &tightCpu, &tightRatios})
+                figures->clear();
+        }
         double cpu = CpuSeconds();
         double wall = WallSeconds();
         double saved = 0;

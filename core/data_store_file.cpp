@@ -1,5 +1,6 @@
 #include "core/data_store_file.h"
 
+#include "platform/string_cipher.h"
 #include "platform/text_codec.h"
 
 #include <QHash>
@@ -195,7 +196,8 @@ QString SharedName(QByteArrayView bytes, QString text)
 // by a 0 unit, as the text of every string is.
 class NamePool {
 public:
-    NamePool() = default;
+    // The list the names go to holds each block as well (StoreEntryList::KeepText).
+    explicit NamePool(StoreEntryList& records) : m_records(records) {}
     NamePool(const NamePool&) = delete;
     NamePool& operator=(const NamePool&) = delete;
     // Before any name it gave can go: those names then count among the owners of their block.
@@ -210,6 +212,7 @@ public:
             m_size = qMax(units, m_size == 0 ? FirstUnits : qMin(2 * m_size, MostUnits));
             m_block = QString(m_size, Qt::Uninitialized);
             m_at = m_block.data();
+            m_records.KeepText(m_block);
             m_free = m_size;
         }
         char16_t* const start = reinterpret_cast<char16_t*>(m_at);
@@ -238,6 +241,7 @@ private:
     static constexpr qsizetype FirstUnits = 256;
     static constexpr qsizetype MostUnits = qsizetype(1) << 16;
 
+    StoreEntryList& m_records;
     QString m_block;
     QChar* m_at = nullptr;
     qsizetype m_free = 0;
@@ -373,24 +377,70 @@ bool StartsWithPrefix(QByteArrayView bytes)
            bytes.startsWith(QByteArrayView(PrefixText, PrefixLength));
 }
 
+// What bytes hold of the few kinds of byte the reader looks for.
+struct ByteKinds {
+    bool high = false;     // a byte of 0x80 or above
+    bool percent = false;  // '%', with which the UTF-8 prefix starts
+    bool colon = false;    // ':', with which the marker of an enciphered value ends
+};
+
+// One pass over the bytes for all three kinds, sixteen bytes at a time, the
+// last sixteen overlapping those before.
+ByteKinds KindsOf(QByteArrayView bytes)
+{
+    const char* const p = bytes.data();
+    const qsizetype n = bytes.size();
+    ByteKinds kinds;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i percent = _mm_set1_epi8('%');
+        const __m128i colon = _mm_set1_epi8(':');
+        __m128i high = _mm_setzero_si128();
+        __m128i percents = _mm_setzero_si128();
+        __m128i colons = _mm_setzero_si128();
+        const auto take = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            high = _mm_or_si128(high, v);
+            percents = _mm_or_si128(percents, _mm_cmpeq_epi8(v, percent));
+            colons = _mm_or_si128(colons, _mm_cmpeq_epi8(v, colon));
+        };
+        for (qsizetype i = 0; i + 16 <= n; i += 16)
+            take(i);
+        take(n - 16);
+        kinds.high = _mm_movemask_epi8(high) != 0;
+        kinds.percent = _mm_movemask_epi8(percents) != 0;
+        kinds.colon = _mm_movemask_epi8(colons) != 0;
+        return kinds;
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i) {
+        kinds.high = kinds.high || static_cast<uchar>(p[i]) >= 0x80;
+        kinds.percent = kinds.percent || p[i] == '%';
+        kinds.colon = kinds.colon || p[i] == ':';
+    }
+    return kinds;
+}
+
 // Passes over the count fields at the reader's place, to their end unless
-// they are damaged.
-PlainFields ReadPlainFields(Reader& in, qint32 count)
+// they are damaged. *colon: whether the record's bytes, from recordStart to
+// the end of its fields, hold a colon.
+PlainFields ReadPlainFields(Reader& in, qint32 count, qint64 recordStart, bool* colon)
 {
     const qint64 start = in.Position();
-    bool prefixed = false;
     for (qint32 k = 0; k < count; ++k) {
         QByteArrayView name;
         QByteArrayView value;
         if (!in.StoredBytes(&name) || !in.StoredBytes(&value))
             return PlainFields::Damaged;
-        prefixed = prefixed || StartsWithPrefix(name) || StartsWithPrefix(value);
     }
-    if (prefixed)
-        return PlainFields::Other;
-    // Counts below 128 are ASCII bytes themselves, so the fields mostly pass
-    // as one run; a longer count is no sign of other text: each on its own.
-    if (IsAscii(in.Since(start)))
+    // The whole record is looked at in one pass. Counts below 128 are ASCII
+    // bytes themselves, so plain records mostly pass at once: without a byte
+    // of 0x80 or above, every text is ASCII, and without a '%', none starts
+    // with the UTF-8 prefix. Otherwise (a longer count is no sign of other
+    // text) each name and value is looked at on its own.
+    const ByteKinds kinds = KindsOf(in.Since(recordStart));
+    *colon = kinds.colon;
+    if (!kinds.high && !kinds.percent)
         return PlainFields::Plain;
     const qint64 end = in.Position();
     in.Seek(start);
@@ -400,8 +450,10 @@ PlainFields ReadPlainFields(Reader& in, qint32 count)
         QByteArrayView value;
         in.StoredBytes(&name);
         in.StoredBytes(&value);
-        if (name.size() > DataStoreFile::MaxStoredLength || value.size() > DataStoreFile::MaxStoredLength ||
-            !IsAscii(name) || !IsAscii(value))
+        if (StartsWithPrefix(name) || StartsWithPrefix(value))
+            kind = PlainFields::Other;
+        else if (kinds.high && (name.size() > DataStoreFile::MaxStoredLength ||
+                                value.size() > DataStoreFile::MaxStoredLength || !IsAscii(name) || !IsAscii(value)))
             kind = PlainFields::Other;
     }
     in.Seek(end);
@@ -429,6 +481,31 @@ QString MadeFieldName(qint32 slot, QByteArrayView bytes)
     return text;
 }
 
+// Where the marker of an enciphered value ("RWC2:" or "RWC1:") ends in the
+// bytes from..to of a file (from at least its length less one): bit 0 for one
+// that lies wholly within them, bit 1 for one that begins before them. Every
+// marker ends in its colon, which most records never hold: only the places
+// before a colon are looked at.
+quint8 MarkersEndingIn(const char* data, qint64 from, qint64 to)
+{
+    constexpr qint64 Last = 4;
+    static_assert(StringCipher::Marker[Last] == ':' && StringCipher::LegacyMarker[Last] == ':' &&
+                  StringCipher::Marker[Last + 1] == 0 && StringCipher::LegacyMarker[Last + 1] == 0);
+    quint8 markers = 0;
+    const char* at = data + from;
+    const char* const end = data + to;
+    while (at < end) {
+        const auto* colon = static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(end - at)));
+        if (colon == nullptr)
+            break;
+        const char* start = colon - Last;
+        if (std::memcmp(start, StringCipher::Marker, Last) == 0 || std::memcmp(start, StringCipher::LegacyMarker, Last) == 0)
+            markers |= start >= data + from ? 1 : 2;
+        at = colon + 1;
+    }
+    return markers;
+}
+
 // Writes the bytes of a file by pointer into one buffer of a fixed size,
 // which goes to the sink each time it is full: the buffer stays in the
 // processor's caches, however large the file.
@@ -436,8 +513,8 @@ class Writer {
 public:
     static constexpr qsizetype ChunkSize = qsizetype(512) * 1024;
 
-    explicit Writer(const DataStoreFile::Sink& sink)
-        : m_sink(sink), m_buffer(ChunkSize, Qt::Uninitialized), m_at(m_buffer.data()), m_end(m_at + ChunkSize)
+    explicit Writer(const DataStoreFile::Sink& sink, const DataStoreFile::RunSink* runs)
+        : m_sink(sink), m_runs(runs), m_buffer(ChunkSize, Qt::Uninitialized), m_at(m_buffer.data()), m_end(m_at + ChunkSize)
     {
     }
 
@@ -482,7 +559,8 @@ public:
     }
     // Bytes that stay as they are until the sink has taken them: a long run
     // goes to the sink as it is, after what the buffer holds.
-    void Run(QByteArrayView bytes)
+    // holdsMarker: whether the marker of an enciphered value lies within them.
+    void Run(QByteArrayView bytes, bool holdsMarker)
     {
         if (bytes.size() < ChunkSize / 4) {
             Raw(bytes);
@@ -490,7 +568,7 @@ public:
         }
         Flush(0);
         if (m_sinkOk)
-            m_sinkOk = m_sink(bytes);
+            m_sinkOk = m_runs != nullptr ? (*m_runs)(bytes, holdsMarker) : m_sink(bytes);
         m_flushed += bytes.size();
     }
     // A name or value stored as it is: plain ASCII that does not start with
@@ -603,6 +681,7 @@ private:
     };
 
     const DataStoreFile::Sink& m_sink;
+    const DataStoreFile::RunSink* m_runs;
     bool m_sinkOk = true;
     qsizetype m_flushed = 0;
     QByteArray m_buffer;
@@ -736,7 +815,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
     std::vector<SeenName> seenNames;
     // The last name read that was not the same as the record before's.
     QString unseenName;
-    NamePool names;
+    NamePool names(records);
     for (qint32 i = 0; i < recordCount; ++i) {
         StoreEntry* const entry = &records.EmplaceBack();
         const qint64 recordStart = in.Position();
@@ -771,12 +850,14 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         if (asWritten) {
             // The record is kept as its bytes when every name and value in
             // them is plain: its fields are made when first asked for.
-            switch (ReadPlainFields(in, count)) {
+            bool colon = false;
+            switch (ReadPlainFields(in, count, recordStart, &colon)) {
             case PlainFields::Damaged:
                 return ReadResult::Damaged;
             case PlainFields::Plain:
                 entry->Record.SetRead(kept.constData() + recordStart, static_cast<qint32>(in.Position() - recordStart),
-                                      static_cast<qint32>(fieldsStart - recordStart), count, &fieldBlocks);
+                                      static_cast<qint32>(fieldsStart - recordStart), count, &fieldBlocks,
+                                      colon ? MarkersEndingIn(kept.constData(), recordStart, in.Position()) : 0);
                 continue;
             case PlainFields::Other:
                 in.Seek(fieldsStart);
@@ -919,37 +1000,41 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
 }
 
 bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double storeTime, const Sink& sink,
-                          QString* failure, bool* sinkOk)
+                          QString* failure, bool* sinkOk, const RunSink* runs)
 {
-    Writer w(sink);
+    Writer w(sink, runs);
     w.Raw(Magic());
     w.Int32(static_cast<qint32>(records.size()));
     // Records still as they were read go as their bytes, those that follow
     // one another in the file as one run.
     const char* runStart = nullptr;
     const char* runEnd = nullptr;
+    // A marker lies within the run: wholly within one of its records, or
+    // begun in the record before one that is not the first.
+    bool runMarker = false;
     const auto endRun = [&]() {
         if (runStart != nullptr)
-            w.Run(QByteArrayView(runStart, runEnd - runStart));
+            w.Run(QByteArrayView(runStart, runEnd - runStart), runMarker);
         runStart = runEnd = nullptr;
     };
-    // What the records after the next few hold is asked for ahead: the walk
-    // over a large store otherwise waits on memory at every record.
+    // The records after the next few are asked for ahead: the walk over a
+    // large store otherwise waits on memory at every record.
     constexpr size_t EntriesAhead = 16;
-    constexpr size_t BytesAhead = 8;
     const size_t recordCount = records.size();
     for (size_t i = 0; i < recordCount; ++i) {
         if (i + EntriesAhead < recordCount)
             __builtin_prefetch(records[i + EntriesAhead]);
-        if (i + BytesAhead < recordCount)
-            records[i + BytesAhead]->Record.FetchStoredAhead();
         const StoreEntry* const entry = records[i];
         const StoreRecord& record = entry->Record;
         const QByteArrayView stored = record.StoredBytes();
         if (!stored.isNull()) {
+            const quint8 markers = record.StoredMarkers();
             if (stored.data() != runEnd) {
                 endRun();
                 runStart = stored.data();
+                runMarker = (markers & 1) != 0;
+            } else {
+                runMarker = runMarker || markers != 0;
             }
             runEnd = stored.data() + stored.size();
             continue;

@@ -75,12 +75,18 @@ public:
                       QByteArray* bytes, QString* failure = nullptr);
     // Takes the bytes of the file in turn, a part at a time; false to take no more.
     using Sink = std::function<bool(QByteArrayView)>;
-    // The same bytes handed to the sink in parts, in order. *sinkOk (when
-    // given) tells whether the sink took every part; after a refusal the rest
-    // is not offered. A name or value too long gives False as above, and the
-    // sink may have taken the bytes before it.
+    // Takes a long run of the bytes of records written as they were read,
+    // with whether the marker of an enciphered value (StringCipher) lies
+    // within the run, which the reader found out; false to take no more.
+    using RunSink = std::function<bool(QByteArrayView, bool holdsMarker)>;
+    // The same bytes handed to the sink in parts, in order; with runs, the
+    // long runs of records written as they were read go there instead, in
+    // their place in that order. *sinkOk (when given) tells whether the
+    // sinks took every part; after a refusal the rest is not offered. A name
+    // or value too long gives False as above, and the sinks may have taken
+    // the bytes before it.
     static bool Write(const StoreEntryList& records, bool writeTimes, double storeTime, const Sink& sink,
-                      QString* failure = nullptr, bool* sinkOk = nullptr);
+                      QString* failure = nullptr, bool* sinkOk = nullptr, const RunSink* runs = nullptr);
 
     // True when any UTF-16 unit of the text is 0x100 or above.
     static bool HasWideChars(const QString& text);

@@ -277,8 +277,13 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
     // A store that holds an enciphered value is its owner's alone.
     out.MakeOwnerOnlyWhenEnciphered();
     const DataStoreFile::Sink toFile = [&out](QByteArrayView part) { return out.Write(part); };
+    // Runs of records written as they were read come with what the reader
+    // found of enciphered values in them.
+    const DataStoreFile::RunSink runsToFile = [&out](QByteArrayView run, bool holdsMarker) {
+        return out.WriteKnown(run, holdsMarker);
+    };
     bool allWritten = false;
-    if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, toFile, &failure, &allWritten)) {
+    if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, toFile, &failure, &allWritten, &runsToFile)) {
         out.Discard();
         return tooLong();
     }

@@ -206,31 +206,42 @@ public:
     // first), plain ASCII in the store's own form, its fields starting
     // fieldsAt bytes in, to be made in the blocks of the list that keeps the
     // bytes.
+    // Name must be set first: the text it holds then stands for the name read
+    // (see StoredBytes).
+    // markers: see StoredMarkers.
     void SetRead(const char* bytes, qint32 size, qint32 fieldsAt, qint32 fieldCount,
-                 StoreEntryList::FieldBlocks* blocks)
+                 StoreEntryList::FieldBlocks* blocks, quint8 markers)
     {
+        m_markers = markers;
         m_fields.clear();
         m_blocks = blocks;
         m_bytes = bytes;
+        m_readName = Name.constData();
         m_size = size;
         m_fieldsAt = fieldsAt;
         m_readFieldCount = fieldCount;
         m_unmade = true;
     }
-    // Asks the processor to fetch what StoredBytes reads, ahead of the call.
-    void FetchStoredAhead() const
-    {
-        if (m_bytes != nullptr) {
-            __builtin_prefetch(m_bytes);
-            __builtin_prefetch(Name.constData());
-        }
-    }
+    // Where the marker of an enciphered value ends within the bytes the
+    // record was read from: bit 0 for one that lies wholly within them, bit 1
+    // for one that begins in the bytes before them in the file.
+    quint8 StoredMarkers() const { return m_markers; }
     // The bytes the record was read from, when they still stand for it; a
     // null view otherwise.
     QByteArrayView StoredBytes() const
     {
         if (m_bytes == nullptr)
             return QByteArrayView();
+        // A name that still holds the very text it was given when read is
+        // that name: the reader's texts are never changed in place, as the
+        // StoreEntryList that keeps the bytes holds them too (a change to a
+        // name gives it text of its own). Its length follows from where the
+        // fields start: after the count, the name, the field count and the
+        // list header, short for an empty list. Neither the name's text nor
+        // the bytes need be read for that.
+        const qsizetype readLength = m_fieldsAt - 2 - 4 - (m_readFieldCount == 0 ? 2 : 10);
+        if (Name.constData() == m_readName && Name.size() == readLength)
+            return QByteArrayView(m_bytes, m_size);
         // The name is stored first: its count and its bytes, one byte a unit.
         const auto length = static_cast<qsizetype>(static_cast<uchar>(m_bytes[0]) | static_cast<uchar>(m_bytes[1]) << 8);
         if (Name.size() != length)
@@ -250,11 +261,14 @@ private:
     mutable QList<StoreField> m_fields;
     StoreEntryList::FieldBlocks* m_blocks = nullptr;
     const char* m_bytes = nullptr;
+    // The text of the name when it was read.
+    const QChar* m_readName = nullptr;
     qint32 m_size = 0;
     qint32 m_fieldsAt = 0;
     qint32 m_readFieldCount = 0;
     // The fields are still only in the bytes.
     mutable bool m_unmade = false;
+    quint8 m_markers = 0;
 };
 
 // The stamp of a change made in memory and not yet saved. A save gives every

@@ -16,6 +16,7 @@ StoreEntryList::StoreEntryList(StoreEntryList&& other) noexcept
     : m_entries(std::exchange(other.m_entries, {})),
       m_fields(std::move(other.m_fields)),
       m_bytes(std::exchange(other.m_bytes, {})),
+      m_texts(std::exchange(other.m_texts, {})),
       m_blocks(std::exchange(other.m_blocks, {})),
       m_lastBlock(std::exchange(other.m_lastBlock, {nullptr, 0})),
       m_lastBlockUsed(std::exchange(other.m_lastBlockUsed, 0))
@@ -29,6 +30,7 @@ StoreEntryList& StoreEntryList::operator=(StoreEntryList&& other) noexcept
         m_entries = std::exchange(other.m_entries, {});
         m_fields = std::move(other.m_fields);
         m_bytes = std::exchange(other.m_bytes, {});
+        m_texts = std::exchange(other.m_texts, {});
         m_blocks = std::exchange(other.m_blocks, {});
         m_lastBlock = std::exchange(other.m_lastBlock, {nullptr, 0});
         m_lastBlockUsed = std::exchange(other.m_lastBlockUsed, 0);
@@ -127,6 +129,10 @@ void StoreEntryList::erase(std::size_t place)
 
 void StoreEntryList::clear()
 {
+    // The texts held for the names go with the names that share them, as
+    // any other text does: held to the end, they would be let go of after
+    // everything around them, which costs the allocator far more.
+    m_texts.clear();
     // Entries mostly follow one another in a block: the block of the one
     // before is tried first.
     const Block* holder = nullptr;

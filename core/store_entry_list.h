@@ -90,6 +90,10 @@ public:
 
     // Keeps the bytes alive as long as the list (or the list it moves to).
     void KeepBytes(const QByteArray& bytes) { m_bytes = bytes; }
+    // Holds a text that names of records read share, as long as the list: a
+    // name that shares it can then never change it in place, only take text
+    // of its own.
+    void KeepText(const QString& text) { m_texts.push_back(text); }
 
 private:
     // Blocks start small and double up to the largest, so that they never
@@ -109,6 +113,7 @@ private:
     std::vector<StoreEntry*> m_entries;
     std::unique_ptr<FieldBlocks> m_fields;
     QByteArray m_bytes;
+    std::vector<QString> m_texts;
     // The blocks in ascending order of address, and how many entries the last has given.
     std::vector<Block> m_blocks;
     Block m_lastBlock{nullptr, 0};

@@ -366,6 +366,20 @@ bool Writer::Write(QByteArrayView bytes)
         return false;
     if (m_watching && !m_ownerOnly && m_watch.Take(bytes))
         MakeOwnerOnly();
+    return Put(bytes);
+}
+
+bool Writer::WriteKnown(QByteArrayView bytes, bool holdsMarker)
+{
+    if (m_fd < 0)
+        return false;
+    if (m_watching && !m_ownerOnly && m_watch.TakeKnown(bytes, holdsMarker))
+        MakeOwnerOnly();
+    return Put(bytes);
+}
+
+bool Writer::Put(QByteArrayView bytes)
+{
     if (m_buffer.size() + bytes.size() <= BufferBytes) {
         m_buffer.append(bytes);
         m_size += bytes.size();

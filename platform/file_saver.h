@@ -61,6 +61,9 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     // At the end of what is written so far.
     bool Write(QByteArrayView bytes);
+    // Write for bytes whose writer knows whether an enciphered value's marker
+    // lies within them (holdsMarker): they are not read again to tell.
+    bool WriteKnown(QByteArrayView bytes, bool holdsMarker);
     bool WriteAt(qint64 offset, QByteArrayView bytes);
     // Cuts the content at `size` bytes (or lengthens it with zero bytes).
     bool Resize(qint64 size);
@@ -87,6 +90,7 @@ public:
 private:
     bool Fail(const QString& reason);
     bool Flush();
+    bool Put(QByteArrayView bytes);
     bool NameTheUnnamed(Sync sync);
 
     QString m_path;

@@ -261,6 +261,16 @@ bool StringCipher::HoldsEnciphered(QByteArrayView bytes)
 
 bool StringCipher::EncipheredWatch::Take(QByteArrayView part)
 {
+    return Taken(part, nullptr);
+}
+
+bool StringCipher::EncipheredWatch::TakeKnown(QByteArrayView part, bool holdsMarker)
+{
+    return Taken(part, &holdsMarker);
+}
+
+bool StringCipher::EncipheredWatch::Taken(QByteArrayView part, const bool* holdsMarker)
+{
     if (m_seen || part.isEmpty())
         return m_seen;
     const QByteArrayView head = EncipheredStoreStart();
@@ -275,7 +285,8 @@ bool StringCipher::EncipheredWatch::Take(QByteArrayView part)
     const qsizetype lead = qMin(part.size(), TailBytes);
     std::memcpy(joint, m_tail, size_t(m_tailSize));
     std::memcpy(joint + m_tailSize, part.data(), size_t(lead));
-    m_seen = m_seen || HoldsMarker(joint, m_tailSize + lead) || HoldsMarker(part.data(), part.size());
+    m_seen = m_seen || HoldsMarker(joint, m_tailSize + lead) ||
+             (holdsMarker != nullptr ? *holdsMarker : HoldsMarker(part.data(), part.size()));
     // The last bytes taken, for the next part.
     if (part.size() >= TailBytes) {
         std::memcpy(m_tail, part.data() + part.size() - TailBytes, TailBytes);

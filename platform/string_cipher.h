@@ -59,9 +59,14 @@ public:
         // True once the bytes taken so far, this part's among them, hold an
         // enciphered value; after that it looks no further.
         bool Take(QByteArrayView part);
+        // The same for a part whose own bytes are known to hold a marker or
+        // not (holdsMarker): only what joins it to the bytes before is read.
+        bool TakeKnown(QByteArrayView part, bool holdsMarker);
         bool Seen() const { return m_seen; }
 
     private:
+        bool Taken(QByteArrayView part, const bool* holdsMarker);
+
         static constexpr qsizetype TailBytes = 4;  // a marker's length less one
         char m_tail[TailBytes] = {};
         qsizetype m_tailSize = 0;
