@@ -6,7 +6,6 @@
 #include "critic/markup_text.h"
 
 #include <array>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -187,14 +186,17 @@ bool HoldsMarkup(QStringView text)
 // How many units from at on, up to end, the normalisation writes as they
 // are, looked at eight at a time: ASCII letters and digits, and blanks that
 // follow no blank. blankBefore: the unit written last is a blank, or none is
-// written yet.
-qsizetype CopiedUnits(const char16_t* units, qsizetype at, qsizetype end, bool blankBefore)
+// written yet. They are copied to out as they are looked at, each block of
+// eight whole: out has room for eight units past every block read (it
+// lies at or before units + at in a text as long as the one read).
+qsizetype CopiedUnits(const char16_t* units, qsizetype at, qsizetype end, bool blankBefore, char16_t* out)
 {
     qsizetype i = at;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 8 <= end; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (i - at)), v);
         // A digit is within 9 of "0", a letter (either case) within 25 of
         // "a" once 0x20 is set; saturating subtraction tells "within".
         const __m128i digit =
@@ -216,6 +218,7 @@ qsizetype CopiedUnits(const char16_t* units, qsizetype at, qsizetype end, bool b
     Q_UNUSED(units);
     Q_UNUSED(end);
     Q_UNUSED(blankBefore);
+    Q_UNUSED(out);
 #endif
     return i - at;
 }
@@ -285,9 +288,9 @@ void CCriticAnalyzer::PreProcessInto(QStringView input, const QString* whole, QS
             return;
         }
         // Letters, digits and single blanks before the next place are written as they are.
-        const qsizetype kept = CopiedUnits(in, i, nextPlace < 0 ? size : nextPlace, end == begin || end[-1] == u' ');
+        // They are written as they are looked at.
+        const qsizetype kept = CopiedUnits(in, i, nextPlace < 0 ? size : nextPlace, end == begin || end[-1] == u' ', end);
         if (kept > 0) {
-            std::memcpy(end, in + i, size_t(kept) * sizeof(char16_t));
             end += kept;
             i += kept;
             if (i == size)
