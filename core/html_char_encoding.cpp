@@ -1,8 +1,11 @@
 #include "core/html_char_encoding.h"
 
+#include "core/case_fold.h"
+
 #include <QList>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstring>
 
 namespace modHTMLCharEncoding {
@@ -189,6 +192,78 @@ void DecodeEntitiesInPlace(QString& text)
         return;
     std::memmove(units + written, units + copied, size_t(text.size() - copied) * sizeof(char16_t));
     written += text.size() - copied;
+    text.resize(written);
+}
+
+namespace {
+
+// "&lt; " in any letter case stands at at, a "&" of the units (no unit
+// outside ASCII upper-cases to "L" or "T").
+bool LessThanBlankAt(const char16_t* units, qsizetype size, qsizetype at)
+{
+    return at + 5 <= size && (units[at + 1] | 0x20) == u'l' && (units[at + 2] | 0x20) == u't' && units[at + 3] == u';' &&
+           units[at + 4] == u' ';
+}
+
+} // namespace
+
+void BlankLessThansAndDecodeEntitiesInPlace(QString& text)
+{
+    // The two passes in one: every "&lt; " becomes a blank, and the entity
+    // pass reads the text those blanks leave. Its ";" of an entity is the
+    // first after the "&" that ends no "&lt; "; an "&lt; " within the entity
+    // is taken with it, as its blank would be. The entity is read as it
+    // stands: where the blank would stand, its "&" ends a number and matches
+    // no name just as the blank does. An "&" without a ";" after it ends the
+    // entity pass, and the blanks go on to the text's end.
+    const char16_t* const in = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    const auto semicolonAfter = [in, size](qsizetype from) {
+        qsizetype at = CaseFold::IndexOfUnit(QStringView(in, size), u';', from);
+        while (at >= 3 && in[at - 3] == u'&' && LessThanBlankAt(in, size, at - 3))
+            at = CaseFold::IndexOfUnit(QStringView(in, size), u';', at + 1);
+        return at;
+    };
+    qsizetype copied = 0;      // the text before this position is written
+    qsizetype written = 0;     // where the next written unit goes
+    qsizetype semicolon = -1;  // the ";" last found (reused while it lies ahead)
+    bool entities = true;      // the entity pass goes on
+    char16_t* units = nullptr; // the text's own units, once something changes
+    const auto replace = [&](qsizetype at, qsizetype end, const char16_t* with, qsizetype count) {
+        if (units == nullptr)
+            units = reinterpret_cast<char16_t*>(text.data());
+        std::memmove(units + written, units + copied, size_t(at - copied) * sizeof(char16_t));
+        written += at - copied;
+        std::copy_n(with, count, units + written);
+        written += count;
+        copied = end;
+    };
+    for (qsizetype amp = CaseFold::IndexOfUnit(QStringView(in, size), u'&', 0); amp >= 0;) {
+        qsizetype next = amp + 1;
+        if (LessThanBlankAt(in, size, amp)) {
+            const char16_t blank = u' ';
+            replace(amp, amp + 5, &blank, 1);
+            next = amp + 5;
+        } else if (entities) {
+            if (semicolon <= amp)
+                semicolon = semicolonAfter(amp + 1);
+            if (semicolon < 0) {
+                entities = false;
+            } else {
+                const qint64 code = CodeOf(QStringView(in + amp, semicolon - amp + 1));
+                if (code >= 0) {
+                    char16_t decoded[2];
+                    replace(amp, semicolon + 1, decoded, UnitsOf(char32_t(code), decoded));
+                    next = semicolon + 1;
+                }
+            }
+        }
+        amp = CaseFold::IndexOfUnit(QStringView(in, size), u'&', next);
+    }
+    if (units == nullptr)
+        return;
+    std::memmove(units + written, units + copied, size_t(size - copied) * sizeof(char16_t));
+    written += size - copied;
     text.resize(written);
 }
 

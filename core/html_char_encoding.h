@@ -19,6 +19,10 @@ namespace modHTMLCharEncoding {
 QString DecodeEntities(const QString& text);
 // The same, done on the text itself: no second copy of it is made.
 void DecodeEntitiesInPlace(QString& text);
+// As making each "&lt; " (any letter case) one blank and then decoding the
+// entities of what is left in place, in one pass over the text: each "&" is
+// looked at once, and the text is moved once.
+void BlankLessThansAndDecodeEntitiesInPlace(QString& text);
 
 // The text with each character of the table written as its named entity, as
 // "&#" decimal ";", and as "&#x" two upper-case hex digits ";"; every other
