@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace modHTMLCharEncoding {
 
 namespace {
@@ -205,9 +209,31 @@ bool LessThanBlankAt(const char16_t* units, qsizetype size, qsizetype at)
            units[at + 4] == u' ';
 }
 
+// Where the first of two units stands in the units at or after from, eight
+// compared at a time; -1 when neither does.
+qsizetype IndexOfEither(const char16_t* units, qsizetype size, char16_t first, char16_t second, qsizetype from)
+{
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi16(short(first));
+    const __m128i b = _mm_set1_epi16(short(second));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (units[i] == first || units[i] == second)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
-void BlankLessThansAndDecodeEntitiesInPlace(QString& text)
+qsizetype BlankLessThansAndDecodeEntitiesInPlace(QString& text, QStringView find)
 {
     // The two passes in one: every "&lt; " becomes a blank, and the entity
     // pass reads the text those blanks leave. Its ";" of an entity is the
@@ -229,42 +255,87 @@ void BlankLessThansAndDecodeEntitiesInPlace(QString& text)
     qsizetype semicolon = -1;  // the ";" last found (reused while it lies ahead)
     bool entities = true;      // the entity pass goes on
     char16_t* units = nullptr; // the text's own units, once something changes
+
+    // Where find stands: each of its second units in the text as written,
+    // met in order, is decided where the text as written around it is what
+    // the pass leaves (no "&" in its reach, the unit before it not written
+    // by the pass); at the first that is not, or at a written unit that is
+    // find's second, the text the pass leaves is searched from there on.
+    const qsizetype findSize = find.size() >= 2 ? find.size() : 0;
+    const char16_t key = findSize > 0 ? find[1].unicode() : u'\0';
+    bool finding = findSize > 0;
+    qsizetype found = -1;     // in the text as it ends up
+    qsizetype searchFrom = -1; // in the text as it ends up, when the pass could not decide
+    const auto undecided = [&](qsizetype from) {
+        searchFrom = std::max<qsizetype>(from, 0);
+        finding = false;
+    };
     const auto replace = [&](qsizetype at, qsizetype end, const char16_t* with, qsizetype count) {
         if (units == nullptr)
             units = reinterpret_cast<char16_t*>(text.data());
         std::memmove(units + written, units + copied, size_t(at - copied) * sizeof(char16_t));
         written += at - copied;
+        if (finding && std::find(with, with + count, key) != with + count)
+            undecided(written - 1);
         std::copy_n(with, count, units + written);
         written += count;
         copied = end;
     };
-    for (qsizetype amp = CaseFold::IndexOfUnit(QStringView(in, size), u'&', 0); amp >= 0;) {
-        qsizetype next = amp + 1;
-        if (LessThanBlankAt(in, size, amp)) {
+    const auto next = [&](qsizetype from) {
+        return finding ? IndexOfEither(in, size, u'&', key, from) : CaseFold::IndexOfUnit(QStringView(in, size), u'&', from);
+    };
+    for (qsizetype at = next(0); at >= 0;) {
+        qsizetype after = at + 1;
+        if (in[at] != u'&') {
+            // find's second unit, in a stretch the pass leaves as it is.
+            const qsizetype start = at - 1;
+            const qsizetype end = start + findSize;
+            if (start < copied) {
+                undecided(written + start - copied);
+            } else if (end <= size) {
+                const QStringView reach(in + start, findSize);
+                if (reach.contains(u'&'))
+                    undecided(written + start - copied);
+                else if (reach == find) {
+                    found = written + start - copied;
+                    finding = false;
+                }
+            }
+        } else if (LessThanBlankAt(in, size, at)) {
             const char16_t blank = u' ';
-            replace(amp, amp + 5, &blank, 1);
-            next = amp + 5;
+            replace(at, at + 5, &blank, 1);
+            after = at + 5;
         } else if (entities) {
-            if (semicolon <= amp)
-                semicolon = semicolonAfter(amp + 1);
+            if (semicolon <= at)
+                semicolon = semicolonAfter(at + 1);
             if (semicolon < 0) {
                 entities = false;
             } else {
-                const qint64 code = CodeOf(QStringView(in + amp, semicolon - amp + 1));
+                const qint64 code = CodeOf(QStringView(in + at, semicolon - at + 1));
                 if (code >= 0) {
                     char16_t decoded[2];
-                    replace(amp, semicolon + 1, decoded, UnitsOf(char32_t(code), decoded));
-                    next = semicolon + 1;
+                    replace(at, semicolon + 1, decoded, UnitsOf(char32_t(code), decoded));
+                    after = semicolon + 1;
                 }
             }
         }
-        amp = CaseFold::IndexOfUnit(QStringView(in, size), u'&', next);
+        at = next(after);
     }
-    if (units == nullptr)
-        return;
-    std::memmove(units + written, units + copied, size_t(size - copied) * sizeof(char16_t));
-    written += size - copied;
-    text.resize(written);
+    if (units != nullptr) {
+        std::memmove(units + written, units + copied, size_t(size - copied) * sizeof(char16_t));
+        written += size - copied;
+        text.resize(written);
+    }
+    if (searchFrom >= 0) {
+        const QStringView result(text);
+        for (qsizetype at = CaseFold::IndexOfUnit(result, key, searchFrom + 1); at >= 0;
+             at = CaseFold::IndexOfUnit(result, key, at + 1)) {
+            if (result.sliced(at - 1).startsWith(find))
+                return at - 1;
+        }
+        return -1;
+    }
+    return found;
 }
 
 void GetEntityForms(QChar character, QString& namedForm, QString& decimalForm, QString& hexForm)

@@ -174,8 +174,10 @@ bool CCriticAnalyzer::LoadPageText(const QString& sFile, QString& sText, qint32&
     // text changed where it lies, so that the page is held once.
     sText.clear();
     QString text = PageDecoder::DecodeFile(sFile).text;
-    modHTMLCharEncoding::BlankLessThansAndDecodeEntitiesInPlace(text);
-    dModified = ModAnalyzer::TakeLastModifiedMarker(text);
+    // The Last-Modified marker is looked for as the same pass goes.
+    const qsizetype marker =
+        modHTMLCharEncoding::BlankLessThansAndDecodeEntitiesInPlace(text, ModAnalyzer::LastModifiedMarkerStart());
+    dModified = ModAnalyzer::TakeLastModifiedMarkerAt(text, marker);
     nLength = qint32(text.size());
     sText = std::move(text);
     return true;

@@ -109,6 +109,24 @@ TEST(HtmlCharEncodingTest, LessThanBlanksAndEntitiesInOnePassAreTheTwoPassesInTu
         ASSERT_EQ(done, BlanksThenEntities(text)) << qPrintable(text);
     }
 
+    // A text looked for as the pass goes is found where it stands in the
+    // text the pass leaves, wherever the pass wrote it or a part of it.
+    const char* const tokens[] = {"&", ";", "lt", "LT", " ", "#", "x", "21", "33", "&#33;", "&#x21;", "&lt;",
+                                  "&lt; ", "<", "!", "-", "!--", "<!--", "&#60;", "e", "&amp;", "&#x3c;"};
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int count = int(draw() % 12);
+        for (int k = 0; k < count; ++k)
+            text += QLatin1StringView(tokens[draw() % std::size(tokens)]);
+        for (const QStringView find : {QStringView(u"<!--"), QStringView(u"<!"), QStringView(u"- <")}) {
+            QString done = text;
+            const qsizetype at = BlankLessThansAndDecodeEntitiesInPlace(done, find);
+            const QString expected = BlanksThenEntities(text);
+            ASSERT_EQ(done, expected) << qPrintable(text);
+            ASSERT_EQ(at, expected.indexOf(find)) << qPrintable(text) << " / " << qPrintable(find.toString());
+        }
+    }
+
     // A copy that shares the text keeps what it held; many blanks between an
     // "&" and its ";" stay linear.
     const QString page = QStringLiteral("a&lt; b&#x1F600;c");
