@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -113,8 +114,21 @@ qint64 CodeOf(QStringView entity)
     }
     if (entity.size() > kLongestNamedEntity)
         return -1;
-    for (const EntityRow& row : EntityTable()) {
-        if (row.entity.size() == entity.size() && row.entity.at(1) == entity.at(1) && row.entity == entity)
+    // Only the rows whose name begins with the entity's first unit are
+    // compared, in the table's order: every name begins with an ASCII letter.
+    const QList<EntityRow>& table = EntityTable();
+    static const std::array<QList<qsizetype>, 128> rowsByFirst = [&table] {
+        std::array<QList<qsizetype>, 128> rows;
+        for (qsizetype i = 0; i < table.size(); ++i)
+            rows[table[i].entity.at(1).unicode() & 127].append(i);
+        return rows;
+    }();
+    const char16_t first = entity.at(1).unicode();
+    if (first >= 128)
+        return -1;
+    for (const qsizetype i : rowsByFirst[first]) {
+        const EntityRow& row = table[i];
+        if (row.entity.size() == entity.size() && row.entity == entity)
             return row.code;
     }
     return -1;
