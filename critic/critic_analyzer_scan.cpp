@@ -360,9 +360,13 @@ TagFacts ReadTag(QStringView page, qsizetype from, qsizetype close, QString& roo
     }
     upper = QStringView(units, length);
     facts.marks |= MarksAtOpen(upper, 0);
+    // A tag rarely holds another "<", and one that does may hold little else:
+    // its units are read one by one.
     if (moreOpens) {
-        for (qsizetype at = CaseFold::IndexOfUnit(upper, u'<', 1); at >= 0; at = CaseFold::IndexOfUnit(upper, u'<', at + 1))
-            facts.marks |= MarksAtOpen(upper, at);
+        for (qsizetype at = 1; at < length; ++at) {
+            if (units[at] == u'<')
+                facts.marks |= MarksAtOpen(upper, at);
+        }
     }
     return facts;
 }
