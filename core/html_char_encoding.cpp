@@ -1,9 +1,17 @@
 #include "core/html_char_encoding.h"
 
+#include "core/case_fold.h"
+
 #include <QList>
 #include <QStringView>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace modHTMLCharEncoding {
 
@@ -106,8 +114,21 @@ qint64 CodeOf(QStringView entity)
     }
     if (entity.size() > kLongestNamedEntity)
         return -1;
-    for (const EntityRow& row : EntityTable()) {
-        if (row.entity.size() == entity.size() && row.entity.at(1) == entity.at(1) && row.entity == entity)
+    // Only the rows whose name begins with the entity's first unit are
+    // compared, in the table's order: every name begins with an ASCII letter.
+    const QList<EntityRow>& table = EntityTable();
+    static const std::array<QList<qsizetype>, 128> rowsByFirst = [&table] {
+        std::array<QList<qsizetype>, 128> rows;
+        for (qsizetype i = 0; i < table.size(); ++i)
+            rows[table[i].entity.at(1).unicode() & 127].append(i);
+        return rows;
+    }();
+    const char16_t first = entity.at(1).unicode();
+    if (first >= 128)
+        return -1;
+    for (const qsizetype i : rowsByFirst[first]) {
+        const EntityRow& row = table[i];
+        if (row.entity.size() == entity.size() && row.entity == entity)
             return row.code;
     }
     return -1;
@@ -190,6 +211,145 @@ void DecodeEntitiesInPlace(QString& text)
     std::memmove(units + written, units + copied, size_t(text.size() - copied) * sizeof(char16_t));
     written += text.size() - copied;
     text.resize(written);
+}
+
+namespace {
+
+// "&lt; " in any letter case stands at at, a "&" of the units (no unit
+// outside ASCII upper-cases to "L" or "T").
+bool LessThanBlankAt(const char16_t* units, qsizetype size, qsizetype at)
+{
+    return at + 5 <= size && (units[at + 1] | 0x20) == u'l' && (units[at + 2] | 0x20) == u't' && units[at + 3] == u';' &&
+           units[at + 4] == u' ';
+}
+
+// Where the first of two units stands in the units at or after from, eight
+// compared at a time; -1 when neither does.
+qsizetype IndexOfEither(const char16_t* units, qsizetype size, char16_t first, char16_t second, qsizetype from)
+{
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi16(short(first));
+    const __m128i b = _mm_set1_epi16(short(second));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (units[i] == first || units[i] == second)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+qsizetype BlankLessThansAndDecodeEntitiesInPlace(QString& text, QStringView find)
+{
+    // The two passes in one: every "&lt; " becomes a blank, and the entity
+    // pass reads the text those blanks leave. Its ";" of an entity is the
+    // first after the "&" that ends no "&lt; "; an "&lt; " within the entity
+    // is taken with it, as its blank would be. The entity is read as it
+    // stands: where the blank would stand, its "&" ends a number and matches
+    // no name just as the blank does. An "&" without a ";" after it ends the
+    // entity pass, and the blanks go on to the text's end.
+    const char16_t* const in = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    const auto semicolonAfter = [in, size](qsizetype from) {
+        qsizetype at = CaseFold::IndexOfUnit(QStringView(in, size), u';', from);
+        while (at >= 3 && in[at - 3] == u'&' && LessThanBlankAt(in, size, at - 3))
+            at = CaseFold::IndexOfUnit(QStringView(in, size), u';', at + 1);
+        return at;
+    };
+    qsizetype copied = 0;      // the text before this position is written
+    qsizetype written = 0;     // where the next written unit goes
+    qsizetype semicolon = -1;  // the ";" last found (reused while it lies ahead)
+    bool entities = true;      // the entity pass goes on
+    char16_t* units = nullptr; // the text's own units, once something changes
+
+    // Where find stands: each of its second units in the text as written,
+    // met in order, is decided where the text as written around it is what
+    // the pass leaves (no "&" in its reach, the unit before it not written
+    // by the pass); at the first that is not, or at a written unit that is
+    // find's second, the text the pass leaves is searched from there on.
+    const qsizetype findSize = find.size() >= 2 ? find.size() : 0;
+    const char16_t key = findSize > 0 ? find[1].unicode() : u'\0';
+    bool finding = findSize > 0;
+    qsizetype found = -1;     // in the text as it ends up
+    qsizetype searchFrom = -1; // in the text as it ends up, when the pass could not decide
+    const auto undecided = [&](qsizetype from) {
+        searchFrom = std::max<qsizetype>(from, 0);
+        finding = false;
+    };
+    const auto replace = [&](qsizetype at, qsizetype end, const char16_t* with, qsizetype count) {
+        if (units == nullptr)
+            units = reinterpret_cast<char16_t*>(text.data());
+        std::memmove(units + written, units + copied, size_t(at - copied) * sizeof(char16_t));
+        written += at - copied;
+        if (finding && std::find(with, with + count, key) != with + count)
+            undecided(written - 1);
+        std::copy_n(with, count, units + written);
+        written += count;
+        copied = end;
+    };
+    const auto next = [&](qsizetype from) {
+        return finding ? IndexOfEither(in, size, u'&', key, from) : CaseFold::IndexOfUnit(QStringView(in, size), u'&', from);
+    };
+    for (qsizetype at = next(0); at >= 0;) {
+        qsizetype after = at + 1;
+        if (in[at] != u'&') {
+            // find's second unit, in a stretch the pass leaves as it is.
+            const qsizetype start = at - 1;
+            const qsizetype end = start + findSize;
+            if (start < copied) {
+                undecided(written + start - copied);
+            } else if (end <= size) {
+                const QStringView reach(in + start, findSize);
+                if (reach.contains(u'&'))
+                    undecided(written + start - copied);
+                else if (reach == find) {
+                    found = written + start - copied;
+                    finding = false;
+                }
+            }
+        } else if (LessThanBlankAt(in, size, at)) {
+            const char16_t blank = u' ';
+            replace(at, at + 5, &blank, 1);
+            after = at + 5;
+        } else if (entities) {
+            if (semicolon <= at)
+                semicolon = semicolonAfter(at + 1);
+            if (semicolon < 0) {
+                entities = false;
+            } else {
+                const qint64 code = CodeOf(QStringView(in + at, semicolon - at + 1));
+                if (code >= 0) {
+                    char16_t decoded[2];
+                    replace(at, semicolon + 1, decoded, UnitsOf(char32_t(code), decoded));
+                    after = semicolon + 1;
+                }
+            }
+        }
+        at = next(after);
+    }
+    if (units != nullptr) {
+        std::memmove(units + written, units + copied, size_t(size - copied) * sizeof(char16_t));
+        written += size - copied;
+        text.resize(written);
+    }
+    if (searchFrom >= 0) {
+        const QStringView result(text);
+        for (qsizetype at = CaseFold::IndexOfUnit(result, key, searchFrom + 1); at >= 0;
+             at = CaseFold::IndexOfUnit(result, key, at + 1)) {
+            if (result.sliced(at - 1).startsWith(find))
+                return at - 1;
+        }
+        return -1;
+    }
+    return found;
 }
 
 void GetEntityForms(QChar character, QString& namedForm, QString& decimalForm, QString& hexForm)

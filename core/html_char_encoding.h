@@ -19,6 +19,14 @@ namespace modHTMLCharEncoding {
 QString DecodeEntities(const QString& text);
 // The same, done on the text itself: no second copy of it is made.
 void DecodeEntitiesInPlace(QString& text);
+// As making each "&lt; " (any letter case) one blank and then decoding the
+// entities of what is left in place, in one pass over the text: each "&" is
+// looked at once, and the text is moved once. Answers where find (when given:
+// two units or more, no "&" among them) first stands in the text as it ends
+// up, -1 when nowhere: it is looked for at each of its second unit as the
+// pass goes, where the text stands as written, and in the text it ends up
+// from the first place a change of the pass may reach.
+qsizetype BlankLessThansAndDecodeEntitiesInPlace(QString& text, QStringView find = {});
 
 // The text with each character of the table written as its named entity, as
 // "&#" decimal ";", and as "&#x" two upper-case hex digits ";"; every other

@@ -238,9 +238,9 @@ bool HandlerShapeBefore(QStringView upper, qsizetype eq)
 }
 
 // What an "=" at eq of the upper-cased text tells: a background colour, a
-// language, an image text and the shape of an event handler are read from
-// the names before it.
-void ReadEquals(QStringView upper, qsizetype eq, TagFacts& facts)
+// language, an image text and (when handlers are sought) the shape of an
+// event handler are read from the names before it.
+void ReadEquals(QStringView upper, qsizetype eq, TagFacts& facts, bool handlers)
 {
     // Each name is told by the unit just before the "=", its last or a blank.
     switch (eq > 0 ? upper[eq - 1].unicode() : u'\0') {
@@ -253,7 +253,7 @@ void ReadEquals(QStringView upper, qsizetype eq, TagFacts& facts)
         break;
     default: break;
     }
-    facts.handlerCandidate = facts.handlerCandidate || HandlerShapeBefore(upper, eq);
+    facts.handlerCandidate = facts.handlerCandidate || (handlers && HandlerShapeBefore(upper, eq));
 }
 
 // What a ":" at colon of the upper-cased text tells: a background colour set by a style.
@@ -264,8 +264,10 @@ void ReadColon(QStringView upper, qsizetype colon, TagFacts& facts)
 
 // The text upper-cased into room (grown as needed, never shrunk), with what
 // the scan reads of it: the units a fact hangs on ("<", "=", ":") are found
-// eight at a time and read where they stand.
-TagFacts UpperCased(QStringView text, QString& room, QStringView& upper)
+// eight at a time and read where they stand. handlers: the shape of an
+// event handler is looked for (a page already known to hold script needs
+// no more).
+TagFacts UpperCased(QStringView text, QString& room, QStringView& upper, bool handlers)
 {
     const qsizetype size = text.size();
     // Eight units more for the marks' reading.
@@ -278,7 +280,7 @@ TagFacts UpperCased(QStringView text, QString& room, QStringView& upper)
     const auto read = [&](qsizetype at) {
         switch (units[at]) {
         case u'<': facts.marks |= MarksAtOpen(upper, at); break;
-        case u'=': ReadEquals(upper, at, facts); break;
+        case u'=': ReadEquals(upper, at, facts, handlers); break;
         case u':': ReadColon(upper, at, facts); break;
         default: break;
         }
@@ -311,7 +313,7 @@ TagFacts UpperCased(QStringView text, QString& room, QStringView& upper)
 // it, in one pass eight units at a time: each block is upper-cased into room
 // (sized once, as UpperCased sizes it) and its "=" and ":" read where they
 // stand; its "<" are read once the tag is whole.
-TagFacts ReadTag(QStringView page, qsizetype from, qsizetype close, QString& room, QStringView& upper)
+TagFacts ReadTag(QStringView page, qsizetype from, qsizetype close, QString& room, QStringView& upper, bool handlers)
 {
     const char16_t* const in = page.utf16();
     const qsizetype length = close - from + 1;
@@ -349,7 +351,7 @@ TagFacts ReadTag(QStringView page, qsizetype from, qsizetype close, QString& roo
                 const qsizetype at = k + bit / 2;
                 switch (units[at]) {
                 case u':': ReadColon(written, at, facts); break;
-                case u'=': ReadEquals(written, at, facts); break;
+                case u'=': ReadEquals(written, at, facts, handlers); break;
                 default: moreOpens = true; break;
                 }
                 marks &= ~(3u << bit);
@@ -358,9 +360,13 @@ TagFacts ReadTag(QStringView page, qsizetype from, qsizetype close, QString& roo
     }
     upper = QStringView(units, length);
     facts.marks |= MarksAtOpen(upper, 0);
+    // A tag rarely holds another "<", and one that does may hold little else:
+    // its units are read one by one.
     if (moreOpens) {
-        for (qsizetype at = CaseFold::IndexOfUnit(upper, u'<', 1); at >= 0; at = CaseFold::IndexOfUnit(upper, u'<', at + 1))
-            facts.marks |= MarksAtOpen(upper, at);
+        for (qsizetype at = 1; at < length; ++at) {
+            if (units[at] == u'<')
+                facts.marks |= MarksAtOpen(upper, at);
+        }
     }
     return facts;
 }
@@ -498,6 +504,9 @@ struct CCriticAnalyzer::ScanChunk {
     QString room;
     bool isTag = false;
     TagFacts facts; // of a tag
+    // The tag's facts say whether it may hold an event handler: only a
+    // document without script yet asks.
+    bool handlersSought = true;
 };
 
 void CCriticAnalyzer::SetPageText(const QString& text)
@@ -570,7 +579,7 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
                 chunk.end = end;
                 chunk.text = page.sliced(at, end - at + 1);
                 chunk.isTag = true;
-                chunk.facts = ReadTag(page, at, end, chunk.room, chunk.upper);
+                chunk.facts = ReadTag(page, at, end, chunk.room, chunk.upper, chunk.handlersSought);
                 return true;
             }
 #endif
@@ -587,7 +596,7 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
         // Only a chunk that starts at a "<" holds one.
         chunk.isTag = chunk.text.front() == u'<';
         if (chunk.isTag)
-            chunk.facts = UpperCased(chunk.text, chunk.room, chunk.upper);
+            chunk.facts = UpperCased(chunk.text, chunk.room, chunk.upper, chunk.handlersSought);
         else
             chunk.upper = {};
         return true;
@@ -652,7 +661,8 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
         const AnalysisFlags& flags = AnalysisFlags::Instance();
         bool cancelled = false;
         ScanChunk chunk;
-        while (ReadChunk(chunk)) {
+        // Once the document holds script, a tag's event handler adds nothing.
+        for (chunk.handlersSought = doc.HasJScript == 0; ReadChunk(chunk); chunk.handlersSought = doc.HasJScript == 0) {
             if (flags.g_bCancelAnalysis) {
                 cancelled = true;
                 break;
@@ -661,7 +671,7 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
             if (!chunk.isTag) {
                 // A text run holds no "<": of the tests below only the language's can hold.
                 if (CaseFold::IndexOfUpper(chunk.text, QLatin1StringView("LANGUAGE")) >= 0) {
-                    UpperCased(chunk.text, chunk.room, chunk.upper);
+                    UpperCased(chunk.text, chunk.room, chunk.upper, false);
                     if (chunk.upper.contains(QLatin1StringView("LANGUAGE=")) ||
                         chunk.upper.contains(QLatin1StringView("LANGUAGE =")))
                         ScanLanguage(doc, chunk);

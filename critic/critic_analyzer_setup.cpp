@@ -19,7 +19,6 @@
 
 #include <QFile>
 
-#include <cstring>
 
 namespace {
 
@@ -54,28 +53,6 @@ bool OccursWithin(const QString& upperPageStart, const QString& text, qsizetype 
 {
     const qsizetype at = upperPageStart.indexOf(CommonModule::ToUpperCase(text));
     return at >= 0 && at < reach;
-}
-
-// Each "&lt; " (any letter case) made one blank, found one after another,
-// without an upper-cased copy of the page; done on the text itself, which
-// only grows shorter.
-void LessThanBlanksToBlanks(QString& text)
-{
-    const QLatin1StringView entity("&LT; ");
-    qsizetype at = CaseFold::IndexOfUpper(text, entity);
-    if (at < 0)
-        return;
-    char16_t* const units = reinterpret_cast<char16_t*>(text.data());
-    qsizetype copied = 0;  // the text before this position is written
-    qsizetype written = 0; // where the next written unit goes
-    for (; at >= 0; at = CaseFold::IndexOfUpper(text, entity, at + entity.size())) {
-        std::memmove(units + written, units + copied, size_t(at - copied) * sizeof(char16_t));
-        written += at - copied;
-        units[written++] = u' ';
-        copied = at + entity.size();
-    }
-    std::memmove(units + written, units + copied, size_t(text.size() - copied) * sizeof(char16_t));
-    text.resize(written + text.size() - copied);
 }
 
 } // namespace
@@ -197,9 +174,10 @@ bool CCriticAnalyzer::LoadPageText(const QString& sFile, QString& sText, qint32&
     // text changed where it lies, so that the page is held once.
     sText.clear();
     QString text = PageDecoder::DecodeFile(sFile).text;
-    LessThanBlanksToBlanks(text);
-    modHTMLCharEncoding::DecodeEntitiesInPlace(text);
-    dModified = ModAnalyzer::TakeLastModifiedMarker(text);
+    // The Last-Modified marker is looked for as the same pass goes.
+    const qsizetype marker =
+        modHTMLCharEncoding::BlankLessThansAndDecodeEntitiesInPlace(text, ModAnalyzer::LastModifiedMarkerStart());
+    dModified = ModAnalyzer::TakeLastModifiedMarkerAt(text, marker);
     nLength = qint32(text.size());
     sText = std::move(text);
     return true;

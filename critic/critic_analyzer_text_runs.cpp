@@ -6,7 +6,6 @@
 #include "critic/markup_text.h"
 
 #include <array>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -184,11 +183,15 @@ bool HoldsMarkup(QStringView text)
     return false;
 }
 
-// How many units from at on, up to end, the normalisation writes as they
-// are, looked at eight at a time: ASCII letters and digits, and blanks that
-// follow no blank. blankBefore: the unit written last is a blank, or none is
-// written yet.
-qsizetype CopiedUnits(const char16_t* units, qsizetype at, qsizetype end, bool blankBefore)
+// How many units from at on, up to end, the normalisation writes one for
+// one, looked at eight at a time: ASCII letters and digits as they are, and
+// blanks and the ASCII units that always become one (all but letters,
+// digits, the apostrophe and the hyphen) as a blank, where they follow no
+// blank. blankBefore: the unit written last is a blank, or none is written
+// yet. They are written to out as they are looked at, each block of eight
+// whole: out has room for eight units past every block read (it lies at or
+// before units + at in a text as long as the one read).
+qsizetype CopiedUnits(const char16_t* units, qsizetype at, qsizetype end, bool blankBefore, char16_t* out)
 {
     qsizetype i = at;
 #if defined(__SSE2__)
@@ -203,8 +206,17 @@ qsizetype CopiedUnits(const char16_t* units, qsizetype at, qsizetype end, bool b
             _mm_subs_epu16(_mm_sub_epi16(_mm_or_si128(v, _mm_set1_epi16(0x20)), _mm_set1_epi16(short(u'a'))),
                            _mm_set1_epi16(25)),
             zero);
-        const int blanks = _mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u' '))));
-        const int word = _mm_movemask_epi8(_mm_or_si128(digit, letter));
+        const __m128i words = _mm_or_si128(digit, letter);
+        // The other ASCII units (those of 0x7F and below) but the apostrophe
+        // and the hyphen become blanks; the blank is one of them.
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
+        const __m128i neighbours =
+            _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'\''))), _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'-'))));
+        const __m128i blanked = _mm_andnot_si128(_mm_or_si128(words, neighbours), ascii);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (i - at)),
+                         _mm_or_si128(_mm_andnot_si128(blanked, v), _mm_and_si128(blanked, _mm_set1_epi16(short(u' ')))));
+        const int blanks = _mm_movemask_epi8(blanked);
+        const int word = _mm_movemask_epi8(words);
         // Two bits a unit: a blank after a blank, inside the block or across its start.
         const int doubled = blanks & ((blanks << 2) | (blankBefore ? 3 : 0));
         const int stops = (~(word | blanks) & 0xFFFF) | doubled;
@@ -216,6 +228,7 @@ qsizetype CopiedUnits(const char16_t* units, qsizetype at, qsizetype end, bool b
     Q_UNUSED(units);
     Q_UNUSED(end);
     Q_UNUSED(blankBefore);
+    Q_UNUSED(out);
 #endif
     return i - at;
 }
@@ -284,10 +297,10 @@ void CCriticAnalyzer::PreProcessInto(QStringView input, const QString* whole, QS
             out.resize(0);
             return;
         }
-        // Letters, digits and single blanks before the next place are written as they are.
-        const qsizetype kept = CopiedUnits(in, i, nextPlace < 0 ? size : nextPlace, end == begin || end[-1] == u' ');
+        // Letters, digits and single blanks (the ASCII separators among them) before the next place
+        // are written one for one as they are looked at.
+        const qsizetype kept = CopiedUnits(in, i, nextPlace < 0 ? size : nextPlace, end == begin || end[-1] == u' ', end);
         if (kept > 0) {
-            std::memcpy(end, in + i, size_t(kept) * sizeof(char16_t));
             end += kept;
             i += kept;
             if (i == size)

@@ -37,12 +37,17 @@ QString* CollectedTextOf(CCriticDocument& doc, qint32 type, QStringView& joint)
     }
 }
 
-// The text is copied, never shared, so that the run's buffer stays ours.
+// The text is copied, never shared, so that the run's buffer stays ours:
+// the joint (none before the first) and the text written in one step, the
+// room growing as a list's does.
 void AppendJoined(QString& collected, QStringView text, QStringView joint)
 {
-    if (!collected.isEmpty())
-        collected.append(joint);
-    collected.append(text);
+    const qsizetype at = collected.size();
+    const qsizetype jointSize = at > 0 ? joint.size() : 0;
+    collected.resize(at + jointSize + text.size());
+    char16_t* const out = reinterpret_cast<char16_t*>(collected.data()) + at;
+    std::copy_n(joint.utf16(), jointSize, out);
+    std::copy_n(text.utf16(), text.size(), out + jointSize);
 }
 
 bool SpaceOrEdge(const QString& text, qsizetype at)
@@ -231,8 +236,7 @@ void CCriticAnalyzer::ParseRun(CCriticDocument& doc, QStringView stringin, const
                 doc.AccumBodyText.append(QStringView(run));
                 counts.bodySpaces = blanks;
             } else {
-                doc.AccumBodyText += u' ';
-                doc.AccumBodyText += run;
+                AppendJoined(doc.AccumBodyText, run, u" ");
                 counts.bodySpaces += blanks + 1;
             }
         }

@@ -32,14 +32,20 @@ qsizetype IndexOfMarkerStart(QStringView text)
     return -1;
 }
 
-bool FindMarker(const QString& text, qsizetype& start, qsizetype& dateFrom, qsizetype& end)
+// The marker whose start stands at start (-1: none).
+bool MarkerAt(const QString& text, qsizetype start, qsizetype& dateFrom, qsizetype& end)
 {
-    start = IndexOfMarkerStart(text);
     if (start < 0)
         return false;
     dateFrom = start + kMarkerStart.size();
     end = text.indexOf(kMarkerEnd, dateFrom);
     return end >= 0;
+}
+
+bool FindMarker(const QString& text, qsizetype& start, qsizetype& dateFrom, qsizetype& end)
+{
+    start = IndexOfMarkerStart(text);
+    return MarkerAt(text, start, dateFrom, end);
 }
 
 bool ToNumber(const QString& text, int& value)
@@ -145,6 +151,22 @@ double TakeLastModifiedMarker(QString& text)
     const double date = MarkerDate(QStringView(text).mid(from, end - from));
     text.remove(start, end + kMarkerEnd.size() - start);
     return date;
+}
+
+double TakeLastModifiedMarkerAt(QString& text, qsizetype start)
+{
+    qsizetype from = 0;
+    qsizetype end = 0;
+    if (!MarkerAt(text, start, from, end))
+        return 0;
+    const double date = MarkerDate(QStringView(text).mid(from, end - from));
+    text.remove(start, end + kMarkerEnd.size() - start);
+    return date;
+}
+
+QStringView LastModifiedMarkerStart()
+{
+    return kMarkerStart;
 }
 
 void RemoveLastModifiedMarker(QString& text)

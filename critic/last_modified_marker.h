@@ -27,5 +27,10 @@ void RemoveLastModifiedMarker(QString& text);
 // The two at once, the marker looked for once: its date (0 without one), and
 // the text without it.
 double TakeLastModifiedMarker(QString& text);
+// The same for a text whose first marker start is known to stand at start
+// (-1: the text holds none).
+double TakeLastModifiedMarkerAt(QString& text, qsizetype start);
+// The text a marker starts with ("<!-- Last-Modified: ").
+QStringView LastModifiedMarkerStart();
 
 } // namespace ModAnalyzer

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using namespace modHTMLCharEncoding;
@@ -54,6 +56,87 @@ TEST(HtmlCharEncodingTest, DecodesNamedDecimalAndHexEntities)
     DecodeEntitiesInPlace(decoded);
     EXPECT_EQ(decoded, QStringLiteral("a<b😀c&amp;d>"));
     EXPECT_EQ(page, QStringLiteral("a&lt;b&#x1F600;c&amp;d&gt;"));
+}
+
+// Each "&lt; " (any letter case) made a blank, then the entities decoded: the two passes in turn.
+QString BlanksThenEntities(QString text)
+{
+    text.replace(QStringLiteral("&lt; "), QStringLiteral(" "), Qt::CaseInsensitive);
+    DecodeEntitiesInPlace(text);
+    return text;
+}
+
+TEST(HtmlCharEncodingTest, LessThanBlanksAndEntitiesInOnePassAreTheTwoPassesInTurn)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a &lt; b &LT; c &Lt; d &lt;e", "a  b  c  d <e"},
+        {"&#x41&lt; ;", "A"},          // the entity's ";" is past the blank, which it takes
+        {"&#x41&lt; x", "&#x41 x"},    // no other ";": no entity, and the blank stays
+        {"&#65&lt; ;", "&#65 ;"},      // a blank ends a number
+        {"&amp&lt; ;", "&amp ;"},
+        {"&&lt; ;&eacute;", "& ;é"},
+        {"&lt;&lt; ", "< "},           // not "&lt; " at first: an entity, then a blank
+        {"&lt&lt; ;", "&lt ;"},
+        {"x & y &lt; z", "x & y  z"},  // no ";" after the "&": blanks go on, entities stop
+        {"& &lt; &eacute", "&  &eacute"},
+        {"&lt; ", " "},
+        {"&lt;", "<"},
+        {"&lt;  &lt;", "  <"},        // the first is "&lt; " and a blank
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.in);
+        const QString text = QString::fromUtf8(tc.in);
+        QString done = text;
+        BlankLessThansAndDecodeEntitiesInPlace(done);
+        EXPECT_EQ(done, QString::fromUtf8(tc.out));
+        EXPECT_EQ(done, BlanksThenEntities(text));
+    }
+
+    // Short texts of the units the two passes look at, drawn at random.
+    const char16_t alphabet[] = u"&;lLtT #x4e1ac";
+    std::mt19937 draw(86);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int size = int(draw() % 24);
+        for (int k = 0; k < size; ++k)
+            text += QChar(alphabet[draw() % (std::size(alphabet) - 1)]);
+        QString done = text;
+        BlankLessThansAndDecodeEntitiesInPlace(done);
+        ASSERT_EQ(done, BlanksThenEntities(text)) << qPrintable(text);
+    }
+
+    // A text looked for as the pass goes is found where it stands in the
+    // text the pass leaves, wherever the pass wrote it or a part of it.
+    const char* const tokens[] = {"&", ";", "lt", "LT", " ", "#", "x", "21", "33", "&#33;", "&#x21;", "&lt;",
+                                  "&lt; ", "<", "!", "-", "!--", "<!--", "&#60;", "e", "&amp;", "&#x3c;"};
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int count = int(draw() % 12);
+        for (int k = 0; k < count; ++k)
+            text += QLatin1StringView(tokens[draw() % std::size(tokens)]);
+        for (const QStringView find : {QStringView(u"<!--"), QStringView(u"<!"), QStringView(u"- <")}) {
+            QString done = text;
+            const qsizetype at = BlankLessThansAndDecodeEntitiesInPlace(done, find);
+            const QString expected = BlanksThenEntities(text);
+            ASSERT_EQ(done, expected) << qPrintable(text);
+            ASSERT_EQ(at, expected.indexOf(find)) << qPrintable(text) << " / " << qPrintable(find.toString());
+        }
+    }
+
+    // A copy that shares the text keeps what it held; many blanks between an
+    // "&" and its ";" stay linear.
+    const QString page = QStringLiteral("a&lt; b&#x1F600;c");
+    QString decoded = page;
+    BlankLessThansAndDecodeEntitiesInPlace(decoded);
+    EXPECT_EQ(decoded, QStringLiteral("a b😀c"));
+    EXPECT_EQ(page, QStringLiteral("a&lt; b&#x1F600;c"));
+    QString spread = QStringLiteral("&#x41") + QStringLiteral("&lt; ").repeated(200000) + QStringLiteral(";&lt; ");
+    BlankLessThansAndDecodeEntitiesInPlace(spread);
+    EXPECT_EQ(spread, QStringLiteral("A "));
 }
 
 TEST(HtmlCharEncodingTest, DecodeEntityTakesOneEntity)

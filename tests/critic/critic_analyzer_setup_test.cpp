@@ -2,6 +2,7 @@
 // its words, the matching options and the statistics store; the page loader,
 // the main-page validity test and the analyzer's engine look-ups.
 #include "core/data_store.h"
+#include "core/html_char_encoding.h"
 #include "critic/analysis_flags.h"
 #include "critic/analyzer_info.h"
 #include "critic/critic_analyzer.h"
@@ -228,6 +229,45 @@ TEST_F(AnalyzerSetUpTest, PageLoaderDecodesEntitiesAndTakesTheLastModifiedMarker
     EXPECT_EQ(text, QString());
     EXPECT_EQ(length, 0);
     EXPECT_EQ(modified, 0);
+}
+
+TEST_F(AnalyzerSetUpTest, PageLoaderTakesOutTheFirstMarkerOfThePageItLeaves)
+{
+    // The marker is looked for in the page as the blanks and entities leave
+    // it, as if it were looked for after them: one written with entities
+    // counts, one that an entity breaks does not.
+    const char* const pages[] = {
+        "a<!-- Last-Modified: Fri, 09 Jan 2026 23:59:58 GMT -->b",
+        "a&lt;!-- Last-Modified: Fri, 09 Jan 2026 23:59:58 GMT -->b",
+        "a<&#33;-- Last-Modified: Fri, 09 Jan 2026 23:59:58 GMT -->b",
+        "a<!--&#32;Last-Modified: Fri, 09 Jan 2026 23:59:58 GMT -->b",
+        "a&lt; <!-- Last-Modified: Fri, 09 Jan 2026 23:59:58 GMT -->b",
+        "<!-- Last-Modified:&amp;Fri, 09 Jan 2026 23:59:58 GMT --> <!-- Last-Modified: Sat, 10 Jan 2026 01:02:03 GMT -->",
+        "&eacute;<!DOCTYPE html>&lt;!-- Last-Modified: Sat, 10 Jan 2026 01:02:03 GMT --><!-- Last-Modified: Fri, 09 Jan "
+        "2026 23:59:58 GMT -->",
+        "<!-- Last-Modified: Fri, 09 Jan 2026 23:59:58 GMT",
+        "!<!-- Last-Modified: Fri, 09 Jan 2026 23:59:58 GMT -->&amp;",
+    };
+    CCriticAnalyzer analyzer;
+    for (const char* const page : pages) {
+        SCOPED_TRACE(page);
+        QString expected = QString::fromUtf8(page);
+        expected.replace(QStringLiteral("&lt; "), QStringLiteral(" "), Qt::CaseInsensitive);
+        modHTMLCharEncoding::DecodeEntitiesInPlace(expected);
+        const double expectedDate = ModAnalyzer::TakeLastModifiedMarker(expected);
+        QString text;
+        qint32 length = -1;
+        double modified = -1;
+        ASSERT_TRUE(analyzer.LoadPageText(WriteFile(QStringLiteral("marked.htm"), page), text, length, modified));
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(modified, expectedDate);
+    }
+    // The cases tell the two dates apart where their order matters.
+    QString text;
+    qint32 length = -1;
+    double modified = -1;
+    analyzer.LoadPageText(WriteFile(QStringLiteral("marked.htm"), pages[6]), text, length, modified);
+    EXPECT_EQ(modified, OleDate::FromDateAndTime(QDate(2026, 1, 10), QTime(1, 2, 3)));
 }
 
 TEST_F(AnalyzerSetUpTest, PageLoaderReadsThePageInTheCharsetItsDownloadMarked)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 TEST(TextRunNormalisationTest, MarkupAndPunctuationBecomeBlanks)
@@ -114,6 +116,53 @@ TEST(TextRunNormalisationTest, LongStretchesOfWordsAndBlanks)
         analyzer.SetSearchWords(c.searchWords);
         EXPECT_EQ(analyzer.PreProcess(c.text), c.expected) << c.text.toStdString();
     }
+}
+
+// The normalisation of a text without markup or search words, unit by unit:
+// letters, digits and other units kept, separators a blank, the apostrophe
+// and the hyphen kept between a word unit written and a unit that is no
+// blank, blanks collapsed and none at either end.
+QString NormalisedUnitByUnit(const QString& text)
+{
+    const auto separator = [](char16_t c) {
+        return (c <= 38 && c != 32) || (c >= 40 && c <= 44) || c == 46 || c == 47 || (c >= 58 && c <= 64) ||
+               (c >= 91 && c <= 96) || (c >= 123 && c <= 191) || (c >= 8211 && c <= 8260) ||
+               (c >= 8453 && c <= 9835) || c == 32;
+    };
+    QString out;
+    const auto put = [&out](char16_t c) {
+        if (c != u' ' || (!out.isEmpty() && !out.endsWith(u' ')))
+            out += QChar(c);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\'' || c == u'-')
+            put(i + 1 < text.size() && text.at(i + 1) != u' ' && !out.isEmpty() && !out.endsWith(u' ') ? c : u' ');
+        else
+            put(separator(c) ? u' ' : c);
+    }
+    if (out.endsWith(u' '))
+        out.chop(1);
+    return out;
+}
+
+TEST(TextRunNormalisationTest, SeparatorsInLongStretchesAreBlanksAsEachAlone)
+{
+    // Addresses and prose: separators one by one and in runs, beside blanks,
+    // the apostrophe, the hyphen and units outside ASCII, at every place of
+    // the eight-unit blocks the normalisation reads.
+    const QString units = QStringLiteral("ab1 ./:?=_,-'\u00e9\u2022\t\x7f\x01");
+    std::mt19937 draw(7);
+    CCriticAnalyzer analyzer;
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        const int size = int(draw() % 40);
+        for (int k = 0; k < size; ++k)
+            text += units.at(qsizetype(draw() % units.size()));
+        ASSERT_EQ(analyzer.PreProcess(text), NormalisedUnitByUnit(text)) << qPrintable(text);
+    }
+    EXPECT_EQ(analyzer.PreProcess(QStringLiteral("https://duckduckgo.com/?q=some+keyword&t=h_&ia=web")),
+              QStringLiteral("https duckduckgo com q some keyword t h ia web"));
 }
 
 TEST(TextRunNormalisationTest, NoiseWordsAndSmallWordsAreTakenOutAndCounted)
