@@ -961,6 +961,8 @@ bool frmAnalyzer::QueryUnload()
     if (m_running) {
         // The run (or the collecting mission) stops first; the window closes once it has ended.
         m_bUnloadAfterStop = true;
+        MainMDIForm* main = MainMDIForm::Instance();
+        m_exitAfterStop = main != nullptr && main->Closing();
         mnuMissionStop_Click();
         return false;
     }

@@ -70,6 +70,7 @@ public:
     // declined save keeps the window), No closes, Cancel keeps the window.
     // While a run is on, closing stops it and the window closes at its end.
     bool QueryUnload() override;
+    bool ClosesAfterItsWork() const override { return m_running; }
 
     // ---- IAnalyzerForm ----
     void Analyze() override;
@@ -261,6 +262,10 @@ private:
     // nothing.
     void StartTopPagesMission();
     // The end of every Start: the idle state back, and a close asked during the run carried out.
+    // The close asked during the run, once it has ended: the window closes
+    // (its save question may keep it), then the program's end is asked again
+    // when that was what stopped the run.
+    void CloseAfterStop();
     void EndStart(bool resumed);
 
     PageEditorModel m_editor{*this};
@@ -280,6 +285,7 @@ private:
     QPointer<TopPagesMission> m_topPagesMission;
     bool m_bReporterReturnAfterMission = false;
     bool m_bUnloadAfterStop = false;
+    bool m_exitAfterStop = false; // the close that stopped the run was the program's end
     bool m_loadingEditor = false;
     bool m_settingView = false;
     bool m_unselectingEngine = false; // the picker's clicks while a disabled engine is cleared

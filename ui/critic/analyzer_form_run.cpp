@@ -43,6 +43,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <utility>
+
 namespace {
 
 QString RunText(qint32 id, const QString& english)
@@ -180,10 +182,8 @@ void frmAnalyzer::cmdStart_Click()
             m_stopRequested = false;
             m_bReporterReturnAfterMission = false;
             lblStatus->setText(RunText(8745, QStringLiteral("Rirodi Run Cancelled!")));
-            if (m_bUnloadAfterStop) {
-                m_bUnloadAfterStop = false;
-                QMetaObject::invokeMethod(this, [this] { cmdCancel->click(); }, Qt::QueuedConnection);
-            }
+            if (m_bUnloadAfterStop)
+                CloseAfterStop();
             return;
         }
     } else if (m_running) {
@@ -414,10 +414,23 @@ void frmAnalyzer::EndStart(bool resumed)
     // person's next Start is a fresh one.
     if (resumed && !m_waitingForTopPages)
         m_bReporterReturnAfterMission = false;
-    if (m_bUnloadAfterStop) {
-        m_bUnloadAfterStop = false;
-        QMetaObject::invokeMethod(this, [this] { cmdCancel->click(); }, Qt::QueuedConnection);
-    }
+    if (m_bUnloadAfterStop)
+        CloseAfterStop();
+}
+
+void frmAnalyzer::CloseAfterStop()
+{
+    m_bUnloadAfterStop = false;
+    const bool exit = std::exchange(m_exitAfterStop, false);
+    QMetaObject::invokeMethod(this, [this, exit] {
+        QPointer<QWidget> frame = SubWindow() != nullptr ? static_cast<QWidget*>(SubWindow()) : this;
+        cmdCancel->click();
+        const bool closed = frame.isNull() || !frame->isVisible();
+        if (closed && exit) {
+            if (MainMDIForm* main = MainMDIForm::Instance())
+                main->mnuFileExit_Click();
+        }
+    }, Qt::QueuedConnection);
 }
 
 void frmAnalyzer::ShowDownloadError(const QString& page)

@@ -666,6 +666,7 @@ bool MissionForm::QueryUnload()
             return false;
         if (StartButtonCaption() == StopCaption())
             StartButton_Click();
+        m_changesDroppedOnClose = false;
         if (!m_model->DataChanged())
             return true;
         const bool fileExists = !FileName().isEmpty() && QFileInfo::exists(FileName());
@@ -695,11 +696,19 @@ bool MissionForm::QueryUnload()
         if (answer != 2)
             return false;
         m_model->SetDataChanged(false);
+        m_changesDroppedOnClose = true;
         return true;
     } catch (const AppError& error) {
         trace.ReportOrRethrow(error);
         return false;
     }
+}
+
+void MissionForm::CloseCalledOff()
+{
+    if (m_changesDroppedOnClose)
+        m_model->SetDataChanged(true);
+    m_changesDroppedOnClose = false;
 }
 
 void MissionForm::closeEvent(QCloseEvent* event)

@@ -98,6 +98,7 @@ public:
     QString FileName() const override;
     bool QueryUnload() override;
     bool ClosesAfterItsWork() const override;
+    void CloseCalledOff() override;
 
     // ---- IMissionFormView
     void ShowTab(int tab, int optionsSubtab, const QString& focusControl) override;
@@ -226,4 +227,6 @@ private:
     bool m_refreshing = false;
     bool m_initializing = false;
     bool m_unloaded = false;
+    // The last close question was answered No (its changes dropped).
+    bool m_changesDroppedOnClose = false;
 };

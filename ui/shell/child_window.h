@@ -84,6 +84,10 @@ public:
     // closes when it is over, asking the program's end again when that was
     // what was asked. The program's end asks such windows before the others.
     virtual bool ClosesAfterItsWork() const { return false; }
+    // The program's end, which this window agreed to in QueryUnload, was
+    // called off by a window asked after it: a No to its save question is
+    // taken back (its changes are marked again), so that a later close asks again.
+    virtual void CloseCalledOff() {}
     // The window's own help (F1): the topic of its help context id in the
     // program's help file, nothing without one.
     virtual void ShowHelp();

@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -826,13 +827,23 @@ void MainMDIForm::closeEvent(QCloseEvent* event)
         auto* child = qobject_cast<ChildWindow*>(sub->widget());
         return child != nullptr && child->ClosesAfterItsWork();
     });
+    // A refusal leaves every window as it was: those that agreed before it
+    // take their answer back.
+    QList<QPointer<ChildWindow>> agreed;
     for (QMdiSubWindow* sub : asked) {
         auto* child = qobject_cast<ChildWindow*>(sub->widget());
-        if (child != nullptr && !child->QueryUnload()) {
+        if (child == nullptr)
+            continue;
+        if (!child->QueryUnload()) {
+            for (const QPointer<ChildWindow>& window : agreed) {
+                if (window)
+                    window->CloseCalledOff();
+            }
             m_closing = false;
             event->ignore();
             return;
         }
+        agreed << child;
     }
     for (QMdiSubWindow* sub : subs) {
         if (auto* child = qobject_cast<ChildWindow*>(sub->widget()))

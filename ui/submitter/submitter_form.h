@@ -75,6 +75,7 @@ public:
     QString FileName() const override { return m_fileName; }
     bool QueryUnload() override;
     bool ClosesAfterItsWork() const override;
+    void CloseCalledOff() override;
     // The help topic of the tab in front.
     void ShowHelp() override;
     void mnuFileSaveAs_Click();
@@ -220,6 +221,8 @@ private:
     QHash<QString, qint32> m_fileRowOrder;
     QString m_fileName;
     bool m_modified = false;
+    // The last close question was answered No (its changes dropped).
+    bool m_changesDroppedOnClose = false;
     bool m_keepOpen = false;
     // A close waits for the end of the run to be over.
     bool m_closeAfterEnd = false;

@@ -390,6 +390,7 @@ bool SubmitterForm::QueryUnload()
     if (m_run->RunState() != 0)
         m_run->StopRun();
     m_guidedPane->Guided().StoreGuidedEdits();
+    m_changesDroppedOnClose = false;
     const auto unsaved = [this] { return m_modified || m_guidedPane->Guided().HasGuidedChanges(); };
     if (!unsaved())
         return true;
@@ -422,8 +423,16 @@ bool SubmitterForm::QueryUnload()
     }
     if (answer != 2)
         return false;
+    m_changesDroppedOnClose = m_modified;
     m_modified = false;
     return true;
+}
+
+void SubmitterForm::CloseCalledOff()
+{
+    if (m_changesDroppedOnClose)
+        m_modified = true;
+    m_changesDroppedOnClose = false;
 }
 
 void SubmitterForm::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 // whole run against the local search-engine server.
 
 #include "tests/ui/critic/analyzer_window_test.h"
+#include "app/shutdown.h"
 #include "tests/support/mission_file_cuts.h"
 
 #include <QRegularExpression>
@@ -449,6 +450,60 @@ TEST_F(AnalyzerMissionTest, ClosingAsksToSaveAChangedMissionAndWaitsForARunToSto
     ASSERT_TRUE(CriticMissionFile::Load(path, stored, QString()));
     EXPECT_EQ(stored.PageName, QStringLiteral("http://my.pages.test/page.html#run"));
     EXPECT_EQ(stored.ResultsPath, report);
+}
+
+// The program closed during an analysis run, with the main window's close box
+// or the window's File > Exit: the run stops, the window saves and closes once
+// it has ended, and then the program ends.
+TEST_F(AnalyzerMissionTest, ClosingTheProgramDuringARunStopsItAndThenEndsTheProgram)
+{
+    QList<int> exits;
+    GlobalModule::SetExitHook([&exits](int code) { exits << code; });
+    const struct {
+        const char* name;
+        bool closeBox; // else File > Exit of the window
+    } cases[] = {
+        {"the main window's close box", true},
+        {"File > Exit", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalModule::ResetShutdownState();
+        exits.clear();
+        frmAnalyzer* form = NewWithBasics();
+        ASSERT_NE(form, nullptr);
+        const QString path = PathIn(QStringLiteral("exit%1.cmis").arg(++n));
+        Files().QueueSave(path);
+        form->Item(QStringLiteral("mnuFileSave"))->trigger();
+        ASSERT_TRUE(QFile::exists(path));
+        const QString report = WriteReport(QStringLiteral("exit%1.htm").arg(n));
+        bool stillOpen = false;
+        ModAnalyzer::SetAnalyzePageHook([&](CAnalyzerInfo&, const QString&) {
+            if (c.closeBox)
+                m_main->close();
+            else
+                form->Item(QStringLiteral("mnuFileExit"))->trigger();
+            QCoreApplication::processEvents();
+            stillOpen = Windows().size() == 1 && AnalysisFlags::Instance().g_bCancelAnalysis;
+            return report;
+        });
+        Prompts().Clear();
+        Prompts().QueueCustom(1, 0); // the save question once the run has ended: Yes
+        Click(form->cmdStart);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ModAnalyzer::SetAnalyzePageHook({});
+        EXPECT_TRUE(stillOpen);
+        EXPECT_TRUE(Windows().isEmpty());
+        EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+        EXPECT_EQ(exits, QList<int>{0});
+        EXPECT_FALSE(m_main->isVisible());
+        // The next case in a program opened afresh.
+        OpenMainWindow();
+    }
+    GlobalModule::SetExitHook({});
+    GlobalModule::ResetShutdownState();
 }
 
 TEST_F(AnalyzerMissionTest, HelpShowsTheTopicOfTheCurrentTab)
