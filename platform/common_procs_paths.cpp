@@ -4,9 +4,13 @@
 #include "platform/trace_log.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,15 +82,31 @@ int AttributesOf(const QFileInfo& info)
 void StartListing(const QString& folder, const QString& mask, CommonProcs::FindState& state)
 {
     state = CommonProcs::FindState();
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                          QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& entry : entries) {
-        if (!CommonProcs::MatchesMask(entry.fileName(), mask))
+    // The entries are read one by one and only those matching the mask are
+    // kept: a results folder holds a saved page of every search, and the
+    // details of them all would cost tens of megabytes for a few names.
+    struct Found {
+        QString key; // the name in lower case, the order of the listing
+        QString name;
+        int attributes;
+    };
+    std::vector<Found> found;
+    QDirIterator it(folder.isEmpty() ? QStringLiteral(".") : folder,
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (!CommonProcs::MatchesMask(name, mask))
             continue;
-        state.names.append(entry.fileName());
-        state.attributes.append(AttributesOf(entry));
+        found.push_back({name.toLower(), name, AttributesOf(it.fileInfo())});
+    }
+    // By name with case ignored, as a sorted listing gives them.
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+    state.names.reserve(qsizetype(found.size()));
+    state.attributes.reserve(qsizetype(found.size()));
+    for (const Found& entry : found) {
+        state.names.append(entry.name);
+        state.attributes.append(entry.attributes);
     }
 }
 
@@ -239,15 +259,18 @@ QString CommonProcs::LookUpFile(const QString& path)
             current = exact;
             continue;
         }
-        const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-        const QStringList names =
-            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        // The first by name of the entries that equal the part with case
+        // ignored. The names are read one by one and only the best one is
+        // kept: a results folder holds a saved page of every search, and a
+        // sorted list of them all costs tens of megabytes for one name.
         QString match;
-        for (const QString& name : names) {
-            if (SameText(name, part)) {
+        QDirIterator names(current.isEmpty() ? QStringLiteral(".") : current,
+                           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (names.hasNext()) {
+            names.next();
+            const QString name = names.fileName();
+            if (SameText(name, part) && (match.isEmpty() || name.compare(match) < 0))
                 match = name;
-                break;
-            }
         }
         if (match.isEmpty())
             return wanted;

@@ -329,6 +329,22 @@ TEST_F(CommonProcsFiles, LookUpIgnoresLetterCase)
     EXPECT_EQ(CommonProcs::LookUpFile(PathIn("data/none.cfg")), PathIn("data/none.cfg"));
 }
 
+TEST_F(CommonProcsFiles, LookUpOfNamesAlikeButForCaseFindsTheFirstByName)
+{
+    // Among many entries; of the ones equal with case ignored, the first by name wins,
+    // in the folder's part of the path and in the file's.
+    for (int i = 0; i < 50; ++i)
+        WriteFile(QStringLiteral("res/page%1.htm").arg(i), "x");
+    WriteFile("res/report.htm", "x");
+    WriteFile("res/Report.HTM", "x");
+    WriteFile("res/rEPORT.htm", "x");
+    WriteFile("Res/other.txt", "x");
+    EXPECT_EQ(CommonProcs::LookUpFile(PathIn("res/REPORT.htm")), PathIn("res/Report.HTM"));
+    EXPECT_EQ(CommonProcs::LookUpFile(PathIn("RES/OTHER.TXT")), PathIn("Res/other.txt"));
+    EXPECT_EQ(CommonProcs::LookUpFile(PathIn("res/page7.HTM")), PathIn("res/page7.htm"));
+    EXPECT_EQ(CommonProcs::LookUpFile(PathIn("res/missing.htm")), PathIn("res/missing.htm"));
+}
+
 TEST_F(CommonProcsFiles, DeleteRemovesOnlyPlainFilesAndRefusesDangerousPaths)
 {
     WriteFile("cache/a.tmp", "1");
