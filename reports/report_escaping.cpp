@@ -442,6 +442,19 @@ bool IsPlainHtmlAttribute(QStringView text)
     return HtmlEscaping::IsPlainHtmlAttribute(text);
 }
 
+#if defined(__SSE2__)
+// Eight units of printable ASCII other than \ ' " ` $ < > &, the units a
+// script string holds as they are.
+static inline bool IsPlainJsBlock(__m128i v)
+{
+    // Signed: a unit from 0x8000 up reads below 0x20.
+    __m128i hit = _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E)));
+    for (const short c : {'\\', '\'', '"', '`', '$', '<', '>', '&'})
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(c)));
+    return _mm_movemask_epi8(hit) == 0;
+}
+#endif
+
 bool IsPlainJsString(QStringView text)
 {
     const char16_t* units = text.utf16();
@@ -451,15 +464,8 @@ bool IsPlainJsString(QStringView text)
     // The usual texts, printable ASCII other than \ ' " ` $ < > &, pass
     // eight units at a time; from the first block holding anything else on,
     // each unit is asked of the escaping's own table.
-    const __m128i below = _mm_set1_epi16(0x20);
-    const __m128i above = _mm_set1_epi16(0x7E);
     for (; i + 8 <= size; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        // Signed: a unit from 0x8000 up reads below 0x20.
-        __m128i hit = _mm_or_si128(_mm_cmplt_epi16(v, below), _mm_cmpgt_epi16(v, above));
-        for (const short c : {'\\', '\'', '"', '`', '$', '<', '>', '&'})
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(c)));
-        if (_mm_movemask_epi8(hit) != 0)
+        if (!IsPlainJsBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i))))
             break;
     }
 #endif
@@ -479,14 +485,9 @@ bool WritePlainAsciiJsString(QStringView text, char* to)
     const qsizetype size = text.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i below = _mm_set1_epi16(0x20);
-    const __m128i above = _mm_set1_epi16(0x7E);
     for (; i + 8 <= size; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        __m128i hit = _mm_or_si128(_mm_cmplt_epi16(v, below), _mm_cmpgt_epi16(v, above));
-        for (const short c : {'\\', '\'', '"', '`', '$', '<', '>', '&'})
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(c)));
-        if (_mm_movemask_epi8(hit) != 0)
+        if (!IsPlainJsBlock(v))
             return false;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(v, v));
     }
